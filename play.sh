@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the game (installing what it needs) and plays it from build/data.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target fishery fishery-script makedata data
+cd build/data
+exec ../fishery

@@ -1,0 +1,5 @@
+#include "model/game_state.h"
+
+namespace model {
+GameStateRecord GameState;
+}

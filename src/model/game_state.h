@@ -1,0 +1,44 @@
+// The single record of all game figures, the model constants and the derived figures.
+#pragma once
+#include <cstdint>
+
+namespace model {
+
+using Real48 = double;
+
+constexpr int16_t LastYear = 15;
+constexpr Real48 CapacityA = 3000;
+constexpr Real48 CapacityB = 3500;
+constexpr Real48 FishValue = 100;
+constexpr Real48 CostInPort = 5500;
+constexpr Real48 CostInZoneA = 7500;
+constexpr Real48 CostInZoneB = 10000;
+
+constexpr int kYearSlots = 17;  // indexed by year 1..16; entry 0 unused
+
+struct GameStateRecord {
+  int16_t Year = 0;
+  int16_t SelectedZone = 0;
+  Real48 Money = 0;
+  Real48 ShipPrice = 0;
+  int32_t Ships = 0;
+  int32_t ShipsBought = 0;
+  int32_t ShipsSold = 0;
+  int16_t OtherShipsA = 0;
+  int16_t OtherShipsB = 0;
+  int32_t FleetByYear[kYearSlots] = {};
+  int32_t ShipsInZoneA[kYearSlots] = {};
+  int32_t ShipsInZoneB[kYearSlots] = {};
+  Real48 MoneyByYear[kYearSlots] = {};
+  Real48 PopulationA[kYearSlots] = {};
+  Real48 PopulationB[kYearSlots] = {};
+  Real48 StartPopulationA[kYearSlots] = {};
+  Real48 StartPopulationB[kYearSlots] = {};
+  Real48 CatchPerShipA[kYearSlots] = {};
+  Real48 CatchPerShipB[kYearSlots] = {};
+  Real48 RevenueByYear[kYearSlots] = {};
+};
+
+extern GameStateRecord GameState;
+
+}  // namespace model

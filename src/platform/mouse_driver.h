@@ -1,0 +1,51 @@
+// The interrupt-33h mouse driver model: one mickey per pixel, pointer drawn by the backend.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+using MouseHandler = void (*)(uint16_t condition, uint16_t buttons, uint16_t x, uint16_t y);
+
+struct MouseDriver {
+  bool installed = false;     // a driver sits behind interrupt 33h
+  int16_t hide_counter = -1;  // pointer shown while 0
+  uint16_t x = 0, y = 0;
+  uint16_t buttons = 0;      // true state: bit 0 left, 1 right, 2 middle
+  uint16_t min_x = 0, max_x = 639, min_y = 0, max_y = 349;
+  int32_t motion_x = 0, motion_y = 0;  // mickeys since the last reading
+  uint16_t press_count[3] = {}, release_count[3] = {};
+  uint16_t press_x[3] = {}, press_y[3] = {}, release_x[3] = {}, release_y[3] = {};
+  // Typematic report of a held left button to the press query.
+  bool left_unreported = false;  // a press not yet reported (survives a quick release)
+  uint32_t left_down_ms = 0;
+  uint32_t next_report_ms = 0;
+  int reports = 0;
+  uint16_t handler_mask = 0;
+  MouseHandler handler = nullptr;
+};
+extern MouseDriver Mouse;
+
+constexpr uint32_t kTypematicDelayMs = 400;
+constexpr uint32_t kTypematicPeriodMs = 50;
+
+// Interrupt 33h functions.
+bool MouseFnReset();                                                    // 0: true = AX FFFFh
+void MouseFnShow();                                                     // 1
+void MouseFnHide();                                                     // 2
+void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y);      // 3
+void MouseFnSetPosition(uint16_t x, uint16_t y);                        // 4
+// 5: the returned state reports a held left button typematically (bit 0); other bits are true.
+void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);
+void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
+                        uint16_t& y);                                   // 6
+void MouseFnSetRangeX(uint16_t min, uint16_t max);                      // 7
+void MouseFnSetRangeY(uint16_t min, uint16_t max);                      // 8
+void MouseFnGetMotion(int16_t& dx, int16_t& dy);                        // 0Bh
+void MouseFnSetHandler(uint16_t mask, MouseHandler handler);            // 0Ch
+
+// Backend side: the pointer moved to (x, y) in page pixels and/or the buttons changed.
+void MouseInput(int x, int y, uint16_t buttons);
+bool MousePointerShown();
+void ResetMouseDriver(bool installed);
+
+}  // namespace platform

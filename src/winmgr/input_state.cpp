@@ -1,0 +1,5 @@
+#include "winmgr/input_state.h"
+
+namespace winmgr {
+InputStateRecord Input;
+}

@@ -1,0 +1,5 @@
+#include "winmgr/window_table.h"
+
+namespace winmgr {
+WindowTableRecord Win;
+}

@@ -1,0 +1,41 @@
+// fishery-script SCRIPT [DIR]: runs the game on the scripted backend.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script_host.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "shell/shell_state.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: fishery-script SCRIPT [DIR]\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "fishery-script: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (argc == 3 && chdir(argv[2]) != 0) {
+    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
+    return 2;
+  }
+  headless::ScriptHost host(std::move(lines));
+  host.Prepare();
+  if (!host.error().empty()) {
+    std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
+    return 2;
+  }
+  platform::SetHost(&host);
+  const int code = platform::RunProgram(shell::GameMain);
+  platform::SetHost(nullptr);
+  platform::HeapReset();
+  return code;
+}
