@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "resources/messages.h"
+#include "shell/fatal.h"
+
+namespace {
+
+void Fatal5() { shell::FatalError(5, platform::Cp866("Окно с данным номером уже существует")); }
+
+}  // namespace
+
+TEST(EnoughMemoryFor, NeedsStrictlyMoreThanTheImagePlusReserve) {
+  platform::HeapReset(11);
+  EXPECT_TRUE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));  // 10 needed
+  platform::HeapReset(10);
+  EXPECT_FALSE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));
+  platform::HeapReset(52131);
+  EXPECT_TRUE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));  // 52130 needed
+  platform::HeapReset(52130);
+  EXPECT_FALSE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));
+  platform::HeapReset();
+}
+
+TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithZero) {
+  platform::ResetMachine();
+  resources::MessageFile = resources::MessageTable{};
+  resources::MessageFile.MessagesLoaded = true;
+  resources::MessageFile.Messages[5] = platform::Cp866("Пояснение");
+  graph::InitGraph();
+  testing::internal::CaptureStdout();
+  const int code = platform::RunProgram(Fatal5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out, "Окно с данным номером уже существует\nПояснение\n\n");
+}
+
+TEST(FatalError, SaysNothingWithoutMessages) {
+  platform::ResetMachine();
+  resources::MessageFile = resources::MessageTable{};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(platform::RunProgram(Fatal5), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
