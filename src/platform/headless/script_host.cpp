@@ -88,14 +88,22 @@ void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
 void ScriptHost::Poll() {
   now_ms_ += 1;
   if (now_ms_ < wait_until_ms_) return;
-  if (click_phase_ == 1) {  // the button of a click was held for one poll
-    click_phase_ = 0;
-    platform::MouseInput(platform::Mouse.x, platform::Mouse.y, 0);
+  if (click_phase_ > 0 && --click_phase_ == 0) {  // the button of a click was held for one poll
+    platform::MouseInput(platform::Mouse.x, platform::Mouse.y,
+                         static_cast<uint16_t>(platform::Mouse.buttons & ~1u));
     return;
   }
+  if (click_phase_ > 0) return;
   const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
-  if (pending && ++busy_polls_ < kBusyPollLimit) return;
+  if (pending) {
+    idle_polls_ = 0;
+    if (++busy_polls_ < kBusyPollLimit) return;
+  } else if (++idle_polls_ < 2) {
+    // One empty poll is a check (draining the keyboard, say); a second one in a row is a wait.
+    return;
+  }
   busy_polls_ = 0;
+  idle_polls_ = 0;
   TakeLine();
 }
 
@@ -178,7 +186,7 @@ bool ScriptHost::Execute(const std::string& line) {
     platform::MouseInput(x, y, platform::Mouse.buttons);
     if (verb == "click") {
       platform::MouseInput(x, y, static_cast<uint16_t>(platform::Mouse.buttons | 1));
-      click_phase_ = 1;
+      click_phase_ = 2;
     }
     return true;
   }

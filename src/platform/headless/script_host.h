@@ -40,8 +40,9 @@ class ScriptHost : public platform::Host {
   uint64_t wait_until_ms_ = 0;
   uint8_t base_flags_ = 0;  // Scroll Lock state; key modifiers apply to one key only
   bool flags_temporary_ = false;
-  int click_phase_ = 0;  // 1: button held for one poll, then released
+  int click_phase_ = 0;  // polls left until a click's button is released
   uint32_t busy_polls_ = 0;
+  uint32_t idle_polls_ = 0;
   uint32_t tone_hz_ = 0;
   bool graphics_ = false;
   bool mouse_ = true;
