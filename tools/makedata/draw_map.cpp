@@ -101,6 +101,12 @@ void DrawTrawler(int x, int y, bool right) {
   Plot(x + 7 * d, y - 10, kRed);
 }
 
+void DrawSmallShip(int x, int y) {
+  FillPolygon({{x, y}, {x + 15, y}, {x + 13, y + 3}, {x + 2, y + 3}}, kBlack);
+  FillRect(x + 4, y - 3, x + 8, y - 1, kBlack);
+  DrawLine(x + 11, y - 6, x + 11, y - 1, kBlack);
+}
+
 void DrawHouse(int x, int y) {
   FillRect(x, y, x + 7, y + 5, kWhite);
   FrameRect(x, y, x + 7, y + 5, kBlack);
@@ -109,7 +115,6 @@ void DrawHouse(int x, int y) {
 
 void DrawCompass(int cx, int cy, const BitmapFont& font8) {
   DrawEllipse(cx, cy, 20, 20, kBlue);
-  DrawEllipse(cx, cy, 16, 16, kBlue, 2);
   // The north half of each arm dark, the south half light, as on printed charts.
   FillPolygon({{cx, cy - 24}, {cx + 5, cy}, {cx - 5, cy}}, kBlack);
   FillPolygon({{cx, cy + 24}, {cx + 5, cy}, {cx - 5, cy}}, kWhite);
@@ -120,17 +125,19 @@ void DrawCompass(int cx, int cy, const BitmapFont& font8) {
   DrawText(font8, cx - 3, cy - 35, "С", kBlack);
 }
 
-void DrawZone(const BitmapFont& font14, const BitmapFont& font8, int cx, int cy, int rx, int ry,
-              const char* name, const char* note) {
-  FillEllipse(cx, cy, rx, ry, kCyan);
-  DrawEllipse(cx, cy, rx, ry, kBlue);
-  DrawEllipse(cx, cy, rx + 3, ry + 3, kRed, 4);
+void DrawZone(const BitmapFont& font14, const BitmapFont& font8, const std::vector<Point>& edge,
+              int cx, int label_y, int note_y, const char* name, const char* note) {
+  FillPolygon(edge, kCyan);
+  std::vector<Point> closed = edge;
+  closed.push_back(edge.front());
+  // The boundary of a fishing ground: a blue line under red dashes.
+  DrawPolyline(closed, kBlue, 0, 2);
+  DrawPolyline(closed, kRed, 6, 2);
   const int w = TextWidth(name) + 12;
-  const int top = cy - ry + 14;
-  FillRect(cx - w / 2, top, cx + w / 2, top + 18, kWhite);
-  FrameRect(cx - w / 2, top, cx + w / 2, top + 18, kBlack);
-  DrawCentredText(font14, cx + 1, top + 2, name, kBlack);
-  DrawCentredText(font8, cx, cy + ry - 22, note, kBlack);
+  FillRect(cx - w / 2, label_y, cx + w / 2, label_y + 18, kWhite);
+  FrameRect(cx - w / 2, label_y, cx + w / 2, label_y + 18, kBlack);
+  DrawCentredText(font14, cx + 1, label_y + 2, name, kBlack);
+  DrawCentredText(font8, cx, note_y, note, kBlack);
 }
 
 void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
@@ -158,8 +165,14 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawPolyline({{330, 214}, {346, 208}, {360, 214}, {352, 224}, {336, 224}, {330, 214}}, kBlack);
 
   // The fishing grounds.
-  DrawZone(font14, font8, 272, 116, 92, 58, "Зона А", "ближняя");
-  DrawZone(font14, font8, 500, 150, 100, 66, "Зона Б", "дальняя");
+  DrawZone(font14, font8,
+           {{184, 82}, {232, 58}, {318, 60}, {364, 94}, {358, 150}, {306, 176}, {220, 172},
+            {180, 136}},
+           272, 70, 158, "Зона А", "ближняя");
+  DrawZone(font14, font8,
+           {{404, 112}, {452, 84}, {548, 86}, {604, 124}, {600, 190}, {540, 218}, {448, 214},
+            {400, 172}},
+           502, 98, 198, "Зона Б", "дальняя");
   DrawFish(236, 112, true, kBlue);
   DrawFish(268, 128, false, kBlue);
   DrawFish(306, 108, true, kBlue);
@@ -184,7 +197,7 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawHouse(38, 184);
   DrawHouse(58, 116);
   DrawHaloText(font14, 12, 145, "Порт", kBlack, kWhite);
-  DrawTrawler(66, 152, true);
+  DrawTrawler(62, 152, true);
 
   // Fairways from the harbour to the grounds.
   DrawPolyline({{102, 150}, {140, 140}, {182, 124}}, kBlue, 4);
@@ -194,8 +207,8 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   // Soundings.
   DrawText(font8, 140, 60, "35", kBlue);
   DrawText(font8, 176, 200, "48", kBlue);
-  DrawText(font8, 402, 104, "120", kBlue);
-  DrawText(font8, 560, 234, "210", kBlue);
+  DrawText(font8, 374, 120, "120", kBlue);
+  DrawText(font8, 590, 214, "210", kBlue);
   DrawText(font8, 250, 222, "74", kBlue);
   DrawText(font8, 470, 36, "180", kBlue);
 
@@ -246,7 +259,7 @@ void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
   DrawGroupBox(3, 261, 155, 346);
   DrawText(font14, 10, kYearField.y1 - 3, "Год", kBlack);
   DrawField(kYearField);
-  DrawText(font14, 116, kYearField.y1 - 3, "из 15", kBlack);
+  DrawText(font14, 115, kYearField.y1 - 3, "из 15", kBlack);
   DrawText(font14, 10, kFleetField.y1 - 2, "Флот", kBlack);
   DrawText(font8, 46, kFleetField.y1 + 1, "суд.", kDarkGrey);
   DrawField(kFleetField);
@@ -264,6 +277,8 @@ void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
   DrawCentredText(font14, (kOtherBField.x1 + kOtherBField.x2 + 1) / 2, 302, "в зоне Б", kBlack);
   DrawField(kOtherAField);
   DrawField(kOtherBField);
+  DrawSmallShip(kOtherAField.x1 - 22, kOtherAField.y1 + 4);
+  DrawSmallShip(kOtherBField.x1 - 22, kOtherBField.y1 + 4);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void DrawSky() {
     FillEllipse(c.x + 14, c.y - 8, 20, 9, kWhite);
   }
   // Gulls.
-  for (const Point g : {Point{250, 96}, Point{270, 86}, Point{300, 100}, Point{452, 126}}) {
+  for (const Point g : {Point{250, 96}, Point{270, 86}, Point{300, 100}, Point{420, 78}}) {
     DrawLine(g.x - 5, g.y - 3, g.x, g.y, kBlack);
     DrawLine(g.x, g.y, g.x + 5, g.y - 3, kBlack);
   }
@@ -84,31 +84,64 @@ void DrawTrawler() {
   FillRect(370, 118, 400, 122, kBlack);
   DrawLine(372, 122, 300, 250, kBlack);
   DrawLine(398, 122, 330, 258, kBlack);
-  // Name on the bow.
-  FillRect(0, 0, 0, 0, kBlack);
+  // Portholes and the flag at the stern.
+  for (int x = 420; x < 560; x += 16) FillEllipse(x, 182, 2, 2, kWhite);
+  DrawLine(358, 150, 358, 169, kBlack);
+  FillRect(346, 150, 357, 156, kRed);
 }
 
-void DrawNet(const BitmapFont&) {
-  // A trawl net below the surface, with fish inside.
-  const std::vector<Point> mouth = {{300, 250}, {330, 258}, {240, 330}, {190, 316}};
-  DrawPolyline({{300, 250}, {150, 300}, {100, 296}, {190, 316}}, kLightGrey);
-  DrawPolyline({{330, 258}, {160, 318}, {100, 296}}, kLightGrey);
-  for (int i = 1; i < 6; ++i) {
-    DrawLine(300 - i * 25, 250 + i * 8, 330 - i * 28, 258 + i * 10, kLightGrey);
+bool Inside(const std::vector<Point>& poly, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Point& a = poly[i];
+    const Point& b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y)) {
+      in = !in;
+    }
   }
-  (void)mouth;
+  return in;
+}
+
+void DrawNet() {
+  // A trawl net below the surface: a diamond mesh narrowing from its mouth to the cod-end.
+  const std::vector<Point> net = {{296, 248}, {334, 262}, {196, 316}, {120, 318}, {112, 300},
+                                  {188, 284}};
+  for (int y = 240; y < 330; ++y) {
+    for (int x = 100; x < 340; ++x) {
+      if (Inside(net, x + 0.5, y + 0.5) && ((x + y) % 9 == 0 || (x - y + 900) % 9 == 0)) {
+        Plot(x, y, kLightGrey);
+      }
+    }
+  }
+  std::vector<Point> closed = net;
+  closed.push_back(net.front());
+  DrawPolyline(closed, kWhite);
+  DrawLine(296, 248, 334, 262, kYellow, 0, 2);  // the head rope with its floats
+}
+
+void DrawSeabed() {
+  std::vector<Point> sand = {{0, 349}, {0, 338}};
+  for (int x = 0; x <= 640; x += 40) sand.push_back({x, 340 + (x / 40 % 2 ? -4 : 2)});
+  sand.push_back({639, 349});
+  FillPolygon(sand, kOlive);
+  for (const int x : {34, 270, 292, 470, 612}) {
+    DrawPolyline({{x, 342}, {x - 3, 332}, {x + 2, 322}, {x - 2, 312}}, kGreen, 0, 2);
+    DrawPolyline({{x + 6, 342}, {x + 9, 334}, {x + 5, 326}}, kGreen, 0, 2);
+  }
 }
 
 }  // namespace
 
-void DrawTitleScreen(const BitmapFont& font8, const BitmapFont& font14) {
+void DrawTitleScreen(const BitmapFont&, const BitmapFont& font14) {
   ClearPage(kWhite);
   DrawSky();
   DrawSea();
   DrawTrawler();
-  DrawNet(font8);
-  DrawFishShape(150, 300, 28, false, kYellow);
-  DrawFishShape(200, 286, 22, false, kOlive);
+  DrawNet();
+  DrawSeabed();
+  DrawFishShape(160, 302, 22, false, kYellow);
+  DrawFishShape(214, 294, 18, false, kOlive);
+  DrawFishShape(250, 280, 16, true, kYellow);
   DrawFishShape(430, 300, 34, true, kLightGreen);
   DrawFishShape(520, 326, 26, false, kYellow);
   DrawFishShape(600, 290, 22, true, kPink);
