@@ -45,6 +45,8 @@ static_assert(Complete(kLiteralTable) && Complete(kLengthTable) && Complete(kDis
 // The bits of one match at most: flag, length code and extra bits, distance code and low bits.
 constexpr int kMaxSymbolBits = 1 + kMaxLengthBits + 8 + kMaxDistanceBits + kMaxDictBits;
 static_assert(kMaxSymbolBits <= 56);
+// Every piece handed to the output callback must fit its 16-bit count.
+static_assert(ExplodeWork::kOutputSize <= 65535);
 
 class Decoder {
  public:
@@ -93,7 +95,8 @@ class Decoder {
         const int extra = kLengthExtra[l.symbol];
         const int length = kLengthBase[l.symbol] + static_cast<int>(bits_ & ((1u << extra) - 1));
         Drop(extra);
-        if (length == kEndOfStream) return count_ < 0 ? ExplodeResult::Truncated : ExplodeResult::Ok;
+        if (length == kEndOfStream)
+          return count_ < 0 ? ExplodeResult::Truncated : ExplodeResult::Ok;
         const int low_bits = length == kMinMatch ? kShortMatchLowBits : dict_bits;
         const Entry d = kDistanceTable[bits_ & ((1u << kMaxDistanceBits) - 1)];
         Drop(d.bits);
@@ -186,7 +189,7 @@ class Decoder {
   int in_end_ = 0;
   bool at_end_ = false;
   uint64_t bits_ = 0;
-  int count_ = 0;  // valid bits in bits_
+  int count_ = 0;    // valid bits in bits_
   int pos_ = 0;      // decoded bytes in out_
   int flushed_ = 0;  // of which already written
 };

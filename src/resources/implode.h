@@ -25,7 +25,7 @@ enum class ExplodeResult : uint8_t {
 struct ExplodeWork {
   static constexpr int kInputSize = 8192;
   static constexpr int kWindow = implode::kMaxDictionary;
-  static constexpr int kPiece = 32768;  // decoded bytes handed out per write, at most
+  static constexpr int kPiece = 32768;  // decoded bytes gathered before a write
   // Room for one more match past the flush point, and for 8-byte copies running over its end.
   static constexpr int kOutputSize = kWindow + kPiece + implode::kMaxMatch + 8;
 

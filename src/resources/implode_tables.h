@@ -28,16 +28,15 @@ constexpr int kLengthCodes = 16;
 constexpr std::array<uint8_t, kLengthCodes> kLengthBits = {3, 2, 3, 3, 4, 4, 4, 5,
                                                            5, 5, 5, 6, 6, 6, 7, 7};
 // Length code i covers kLengthBase[i] .. kLengthBase[i] + 2^kLengthExtra[i] - 1.
-constexpr std::array<uint16_t, kLengthCodes> kLengthBase = {2,  3,  4,  5,  6,  7,   8,   9,
+constexpr std::array<uint16_t, kLengthCodes> kLengthBase = {2,  3,  4,  5,  6,  7,  8,   9,
                                                             10, 12, 16, 24, 40, 72, 136, 264};
 constexpr std::array<uint8_t, kLengthCodes> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0,
                                                             1, 2, 3, 4, 5, 6, 7, 8};
 
 constexpr int kDistanceCodes = 64;
 constexpr std::array<uint8_t, kDistanceCodes> kDistanceBits = {
-    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
-    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-    7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
 };
 
 constexpr int kLiteralCodes = 256;

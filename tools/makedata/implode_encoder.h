@@ -15,3 +15,14 @@ bool Implode(std::string_view data, resources::implode::LiteralMode mode, int di
              std::string& out);
 
 }  // namespace makedata
+
+namespace makedata {
+
+// makedata subcommands on raw implode streams (no file header):
+//   implode [--ascii|--binary] [--dict 1024|2048|4096] IN OUT   (defaults: binary, 4096)
+//   explode IN OUT
+// argv[0] is the subcommand's name. Return the process exit code.
+int ImplodeCommand(int argc, char** argv);
+int ExplodeCommand(int argc, char** argv);
+
+}  // namespace makedata

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "implode_encoder.h"
 #include "makedata.h"
 
 namespace makedata {
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     rc |= makedata::BuildPictures(paths);
     rc |= makedata::BuildHelpText(paths);
     return rc == 0 ? 0 : 1;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "implode") == 0) {
+    return makedata::ImplodeCommand(argc - 1, argv + 1);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "explode") == 0) {
+    return makedata::ExplodeCommand(argc - 1, argv + 1);
   }
   std::fprintf(stderr, "usage: makedata all SRC_DIR OUT_DIR FONT14.psf.gz FONT8.psf.gz\n");
   return 2;
