@@ -107,6 +107,14 @@ void DrawSmallShip(int x, int y) {
   DrawLine(x + 11, y - 6, x + 11, y - 1, kBlack);
 }
 
+void DrawAnchor(int x, int y) {
+  DrawEllipse(x, y, 2, 2, kBlack);
+  DrawLine(x, y + 2, x, y + 14, kBlack);
+  DrawLine(x - 4, y + 5, x + 4, y + 5, kBlack);
+  DrawPolyline({{x - 6, y + 10}, {x - 4, y + 13}, {x, y + 15}, {x + 4, y + 13}, {x + 6, y + 10}},
+               kBlack);
+}
+
 void DrawHouse(int x, int y) {
   FillRect(x, y, x + 7, y + 5, kWhite);
   FrameRect(x, y, x + 7, y + 5, kBlack);
@@ -146,6 +154,9 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   // Depth contours along the coast, then the land over them.
   DrawPolyline(Offset(kCoast, 22), kCyan, 3);
   DrawPolyline(Offset(kCoast, 48), kCyan, 3);
+  // The harbour basin is dredged: no contours inside its breakwaters.
+  FillPolygon({{76, 134}, {98, 142}, {98, 162}, {76, 170}, {54, 164}, {48, 152}, {54, 140}},
+              kLightCyan);
   FillPolygon(LandPolygon(), kOlive);
   DrawPolyline(kCoast, kBlack);
   // Hills and a wood inland.
@@ -197,7 +208,7 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawHouse(38, 184);
   DrawHouse(58, 116);
   DrawHaloText(font14, 12, 145, "Порт", kBlack, kWhite);
-  DrawTrawler(62, 152, true);
+  DrawAnchor(68, 145);
 
   // Fairways from the harbour to the grounds.
   DrawPolyline({{102, 150}, {140, 140}, {182, 124}}, kBlue, 4);
