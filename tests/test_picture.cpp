@@ -99,6 +99,7 @@ TEST_F(Picture, DecodesPacketsIntoPlanesColumnByColumn) {
       {"320 runs of 100 bytes", runs, 0, 32000, runs_of_100},
       {"literal cut short by the end of the data", truncated_literal, 0, 10, counting},
       {"repeat without its byte", Bytes({1, 0, 0x85}), 0, 1, counting},
+      {"literal count 0 takes what the data holds", Bytes({0, 0, 1, 2}), 0, 3, counting},
       {"count 0 repeats 65536 times", Bytes({0x80, 0x42}), 0, 65536, all_0x42},
       {"stream past 112000 bytes stops there", overlong, 0, 112000, all_0x07},
       {"page 1", Bytes({255, 0, 1, 15}), 1, 128, zero_then_15},
