@@ -1,7 +1,10 @@
-// Placeholder: the full library lands separately.
+// The graphics library subset: every routine draws into page 0 of display memory, clipped to the
+// screen, and leaves the adapter with all four planes enabled.
 #include "platform/graph.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/host.h"
@@ -9,6 +12,175 @@
 namespace graph {
 
 GraphState Graph;
+
+namespace {
+
+using platform::kBytesPerRow;
+using platform::kPlanes;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+constexpr int kDrawPage = 0;
+
+uint8_t* PlaneRow(int plane, int y) {
+  return &platform::Display.planes[kDrawPage][plane][y * kBytesPerRow];
+}
+
+// Floor division by 8 for possibly negative pixel x.
+int ByteColumn(int x) { return x >> 3; }
+
+// Replaces the pixels selected by mask in one byte column of row y with the per-plane bytes.
+// Column and row must be on the screen.
+void BlendByte(int y, int column, uint8_t mask, const uint8_t values[kPlanes]) {
+  const int offset = y * kBytesPerRow + column;
+  for (int p = 0; p < kPlanes; ++p) {
+    uint8_t& b = platform::Display.planes[kDrawPage][p][offset];
+    b = static_cast<uint8_t>((b & ~mask) | (values[p] & mask));
+  }
+}
+
+// The per-plane bytes that paint every pixel of a byte: set bits of pattern in color, clear
+// bits in colour 0.
+void PlaneValues(uint8_t pattern, int color, uint8_t values[kPlanes]) {
+  for (int p = 0; p < kPlanes; ++p) values[p] = ((color >> p) & 1) != 0 ? pattern : 0;
+}
+
+// Paints pixels x1..x2 of row y with the per-plane bytes, whole bytes at a time in the middle.
+void FillSpan(int y, int x1, int x2, const uint8_t values[kPlanes]) {
+  if (y < 0 || y >= kScreenHeight) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (x1 < 0) x1 = 0;
+  if (x2 >= kScreenWidth) x2 = kScreenWidth - 1;
+  if (x1 > x2) return;
+  const int c1 = x1 >> 3;
+  const int c2 = x2 >> 3;
+  const uint8_t left = static_cast<uint8_t>(0xFF >> (x1 & 7));
+  const uint8_t right = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  if (c1 == c2) {
+    BlendByte(y, c1, left & right, values);
+    return;
+  }
+  BlendByte(y, c1, left, values);
+  if (c2 - c1 > 1) {
+    for (int p = 0; p < kPlanes; ++p) std::memset(PlaneRow(p, y) + c1 + 1, values[p], c2 - c1 - 1);
+  }
+  BlendByte(y, c2, right, values);
+}
+
+void SetPixel(int x, int y, int color) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  uint8_t values[kPlanes] = {};
+  PlaneValues(0xFF, color, values);
+  BlendByte(y, x >> 3, static_cast<uint8_t>(0x80 >> (x & 7)), values);
+}
+
+// Ends a drawing routine: the library's normal adapter state and a picture to present.
+void Finish() {
+  platform::SetMapMask(0x0F);
+  platform::MarkDisplayChanged();
+}
+
+uint16_t CurrentLinePattern() {
+  switch (Graph.line_style) {
+    case DashedLn:
+      return kDashedPattern;
+    case UserBitLn:
+      return Graph.line_pattern;
+    default:
+      return 0xFFFF;
+  }
+}
+
+// One Bresenham line, both ends included; thick lines add the two neighbours across the line.
+// Always walked from the same end so that a line and its reverse paint the same pixels.
+void DrawLine(int x1, int y1, int x2, int y2) {
+  const int color = Graph.color;
+  const bool thick = Graph.thickness == ThickWidth;
+  const uint16_t pattern = CurrentLinePattern();
+  int dx = std::abs(x2 - x1);
+  int dy = std::abs(y2 - y1);
+  const bool x_major = dx >= dy;
+
+  if (pattern == 0xFFFF && (y1 == y2 || x1 == x2)) {
+    uint8_t values[kPlanes] = {};
+    PlaneValues(0xFF, color, values);
+    if (y1 == y2) {
+      for (int o = thick ? -1 : 0; o <= (thick ? 1 : 0); ++o) FillSpan(y1 + o, x1, x2, values);
+      return;
+    }
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = y1 < 0 ? 0 : y1; y <= y2 && y < kScreenHeight; ++y) {
+      for (int o = thick ? -1 : 0; o <= (thick ? 1 : 0); ++o) SetPixel(x1 + o, y, color);
+    }
+    return;
+  }
+
+  if ((x_major && x1 > x2) || (!x_major && y1 > y2)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int sx = x2 >= x1 ? 1 : -1;
+  const int sy = y2 >= y1 ? 1 : -1;
+  const int steps = x_major ? dx : dy;
+  int error = x_major ? 2 * dy - dx : 2 * dx - dy;
+  int x = x1;
+  int y = y1;
+  for (int i = 0; i <= steps; ++i) {
+    if ((pattern & (0x8000 >> (i & 15))) != 0) {
+      SetPixel(x, y, color);
+      if (thick) {
+        if (x_major) {
+          SetPixel(x, y - 1, color);
+          SetPixel(x, y + 1, color);
+        } else {
+          SetPixel(x - 1, y, color);
+          SetPixel(x + 1, y, color);
+        }
+      }
+    }
+    if (x_major) {
+      x += sx;
+      if (error > 0) {
+        y += sy;
+        error -= 2 * dx;
+      }
+      error += 2 * dy;
+    } else {
+      y += sy;
+      if (error > 0) {
+        x += sx;
+        error -= 2 * dy;
+      }
+      error += 2 * dx;
+    }
+  }
+}
+
+const uint8_t* GlyphOf(unsigned char c) {
+  if (c < 128) return &kLowGlyphs8x8[c * 8];
+  if (Graph.high_glyphs == nullptr) return nullptr;
+  return &Graph.high_glyphs[(c - 128) * 8];
+}
+
+// Byte i of a row of the given plane as seen from pixel x (any x): 0 off the screen.
+uint8_t ScreenByteAt(int plane, int y, int x) {
+  const int column = ByteColumn(x);
+  const int shift = x & 7;
+  auto byte_at = [plane, y](int c) -> unsigned {
+    return c >= 0 && c < kBytesPerRow ? PlaneRow(plane, y)[c] : 0u;
+  };
+  if (shift == 0) return static_cast<uint8_t>(byte_at(column));
+  return static_cast<uint8_t>((byte_at(column) << shift) | (byte_at(column + 1) >> (8 - shift)));
+}
+
+void PutWord(uint8_t* at, int value) {
+  at[0] = static_cast<uint8_t>(value & 0xFF);
+  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+int GetWord(const uint8_t* at) { return at[0] | (at[1] << 8); }
+
+}  // namespace
 
 void InitGraph() {
   Graph = GraphState{};
@@ -36,49 +208,173 @@ void SetAllPalette(const uint8_t values[16]) {
 
 void SetColor(int color) { Graph.color = color & 15; }
 int GetColor() { return Graph.color; }
+
 void SetLineStyle(int style, uint16_t pattern, int thickness) {
   Graph.line_style = style;
-  Graph.line_pattern = pattern;
-  Graph.thickness = thickness;
+  Graph.line_pattern = style == DashedLn ? kDashedPattern : style == UserBitLn ? pattern : 0xFFFF;
+  Graph.thickness = thickness == ThickWidth ? ThickWidth : NormWidth;
 }
+
 void SetFillStyle(int pattern, int color) {
   Graph.fill_pattern = pattern;
   Graph.fill_color = color & 15;
 }
+
 void SetFillPattern(const uint8_t pattern[8], int color) {
   std::memcpy(Graph.user_pattern, pattern, 8);
+  Graph.fill_pattern = UserFill;
   Graph.fill_color = color & 15;
 }
+
 void SetHighGlyphTable(const uint8_t* table) { Graph.high_glyphs = table; }
 
+void Bar(int x1, int y1, int x2, int y2) {
+  if (y1 > y2) std::swap(y1, y2);
+  if (y1 < 0) y1 = 0;
+  if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
+  uint8_t rows[8][kPlanes] = {};
+  for (int r = 0; r < 8; ++r) {
+    switch (Graph.fill_pattern) {
+      case EmptyFill:
+        PlaneValues(0x00, 0, rows[r]);
+        break;
+      case UserFill:
+        PlaneValues(Graph.user_pattern[r], Graph.fill_color, rows[r]);
+        break;
+      default:
+        PlaneValues(0xFF, Graph.fill_color, rows[r]);
+        break;
+    }
+  }
+  for (int y = y1; y <= y2; ++y) FillSpan(y, x1, x2, rows[y & 7]);
+  Finish();
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  DrawLine(x1, y1, x2, y1);
+  DrawLine(x2, y1, x2, y2);
+  DrawLine(x1, y2, x2, y2);
+  DrawLine(x1, y1, x1, y2);
+  Finish();
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  DrawLine(x1, y1, x2, y2);
+  Finish();
+}
+
+void OutTextXY(int x, int y, std::string_view text) {
+  uint8_t values[kPlanes] = {};
+  PlaneValues(0xFF, Graph.color, values);
+  for (size_t k = 0; k < text.size(); ++k) {
+    const uint8_t* glyph = GlyphOf(static_cast<unsigned char>(text[k]));
+    const long cell_x = x + 8L * static_cast<long>(k);
+    if (glyph == nullptr || cell_x >= kScreenWidth) continue;
+    if (cell_x <= -8) continue;
+    const int cx = static_cast<int>(cell_x);
+    const int column = ByteColumn(cx);
+    const int shift = cx & 7;
+    for (int r = 0; r < 8; ++r) {
+      const int row = y + r;
+      if (row < 0 || row >= kScreenHeight || glyph[r] == 0) continue;
+      const uint8_t first = static_cast<uint8_t>(glyph[r] >> shift);
+      const uint8_t second = static_cast<uint8_t>(shift == 0 ? 0 : glyph[r] << (8 - shift));
+      if (column >= 0 && first != 0) BlendByte(row, column, first, values);
+      if (column + 1 < kBytesPerRow && second != 0) BlendByte(row, column + 1, second, values);
+    }
+  }
+  Finish();
+}
+
+uint32_t ImageSize(int x1, int y1, int x2, int y2) {
+  const uint32_t w = static_cast<uint32_t>(std::abs(x2 - x1)) / 8 + 1;
+  const uint32_t h = static_cast<uint32_t>(std::abs(y2 - y1)) + 1;
+  const uint64_t size = 6 + 4ull * w * h;
+  return size >= 65536 ? 0 : static_cast<uint32_t>(size);
+}
+
+void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
+  if (block == nullptr || ImageSize(x1, y1, x2, y2) == 0) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const int width = x2 - x1 + 1;
+  const int height = y2 - y1 + 1;
+  const int w = (width - 1) / 8 + 1;
+  // Pixels right of the image in its last byte are stored as 0.
+  const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - ((width - 1) & 7)));
+  PutWord(block, width - 1);
+  PutWord(block + 2, height - 1);
+  uint8_t* out = block + 4;
+  for (int r = 0; r < height; ++r) {
+    const int y = y1 + r;
+    const bool on_screen = y >= 0 && y < kScreenHeight;
+    for (int p = 0; p < kPlanes; ++p) {
+      for (int i = 0; i < w; ++i) {
+        uint8_t b = on_screen ? ScreenByteAt(p, y, x1 + 8 * i) : 0;
+        if (i == w - 1) b &= last_mask;
+        *out++ = b;
+      }
+    }
+  }
+  out[0] = 0;
+  out[1] = 0;
+}
+
+void PutImage(int x, int y, const uint8_t* block) {
+  if (block == nullptr) return;
+  const int width = GetWord(block) + 1;
+  const int height = GetWord(block + 2) + 1;
+  const int w = (width - 1) / 8 + 1;
+  const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - ((width - 1) & 7)));
+  const int column = ByteColumn(x);
+  const int shift = x & 7;
+  const uint8_t* in = block + 4;
+  for (int r = 0; r < height; ++r, in += kPlanes * w) {
+    const int row = y + r;
+    if (row < 0 || row >= kScreenHeight) continue;
+    for (int p = 0; p < kPlanes; ++p) {
+      const uint8_t* src = in + p * w;
+      uint8_t* dst = PlaneRow(p, row);
+      if (shift == 0) {
+        // Aligned: whole bytes straight across, the last one masked.
+        int first = column < 0 ? -column : 0;
+        int end = w;
+        if (column + end > kBytesPerRow) end = kBytesPerRow - column;
+        if (end <= first) continue;
+        const int full_end = end == w ? w - 1 : end;
+        if (full_end > first) std::memcpy(dst + column + first, src + first, full_end - first);
+        if (end == w) {
+          uint8_t& b = dst[column + w - 1];
+          b = static_cast<uint8_t>((b & ~last_mask) | (src[w - 1] & last_mask));
+        }
+        continue;
+      }
+      for (int i = 0; i < w; ++i) {
+        const uint8_t mask = i == w - 1 ? last_mask : 0xFF;
+        const uint8_t v = src[i];
+        const int c = column + i;
+        const uint8_t m0 = static_cast<uint8_t>(mask >> shift);
+        const uint8_t m1 = static_cast<uint8_t>(mask << (8 - shift));
+        if (c >= 0 && c < kBytesPerRow) {
+          dst[c] = static_cast<uint8_t>((dst[c] & ~m0) | ((v >> shift) & m0));
+        }
+        if (c + 1 >= 0 && c + 1 < kBytesPerRow && m1 != 0) {
+          dst[c + 1] = static_cast<uint8_t>((dst[c + 1] & ~m1) | ((v << (8 - shift)) & m1));
+        }
+      }
+    }
+  }
+  Finish();
+}
+
 int GetPixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return 0;
-  return platform::PixelColor(0, x, y);
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+  return platform::PixelColor(kDrawPage, x, y);
 }
 
 void PutPixel(int x, int y, int color) {
-  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return;
-  const int offset = y * platform::kBytesPerRow + (x >> 3);
-  const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < platform::kPlanes; ++p) {
-    uint8_t& b = platform::Display.planes[0][p][offset];
-    b = (color >> p) & 1 ? (b | bit) : (b & ~bit);
-  }
-  platform::SetMapMask(0x0F);
-  platform::MarkDisplayChanged();
+  SetPixel(x, y, color & 15);
+  Finish();
 }
-
-void Bar(int, int, int, int) {}
-void Rectangle(int, int, int, int) {}
-void Line(int, int, int, int) {}
-void OutTextXY(int, int, std::string_view) {}
-uint32_t ImageSize(int x1, int y1, int x2, int y2) {
-  const uint32_t w = static_cast<uint32_t>(x2 > x1 ? x2 - x1 : x1 - x2) / 8 + 1;
-  const uint32_t h = static_cast<uint32_t>(y2 > y1 ? y2 - y1 : y1 - y2) + 1;
-  const uint32_t size = 6 + 4 * w * h;
-  return size >= 65536 ? 0 : size;
-}
-void GetImage(int, int, int, int, uint8_t*) {}
-void PutImage(int, int, const uint8_t*) {}
 
 }  // namespace graph

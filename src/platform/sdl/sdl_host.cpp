@@ -1,4 +1,423 @@
-// Placeholder until the desktop backend lands.
+#include "platform/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_mapping.h"
+#include "platform/sdl/sdl_picture.h"
+
 namespace sdlhost {
-int Placeholder() { return 0; }
+namespace {
+
+constexpr uint32_t kFrameMs = 16;           // at most ~60 presents a second
+constexpr uint32_t kIdleSleepMs = 1;        // idle poll right after activity
+constexpr uint32_t kDeepIdleSleepMs = 10;   // idle poll after a quiet spell; input still wakes it
+constexpr uint32_t kQuietSpellMs = 250;
+constexpr uint32_t kStalledKeyMs = 50;      // a stroke nobody reads: stop spinning on it
+constexpr uint8_t kScanF9 = 0x43;
+constexpr int kAudioRate = 44100;
+constexpr int16_t kAudioAmplitude = 4000;
+constexpr uint32_t kAudioAheadMs = 100;
+
+uint64_t Ticks() { return SDL_GetTicks64(); }
+
+}  // namespace
+
+SdlHost::~SdlHost() { Close(); }
+
+bool SdlHost::Open(std::string& error) {
+  // Signals end the program the ordinary way instead of arriving as a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  video_ = true;
+  SDL_Rect usable{};
+  int w = 0, h = 0;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+  InitialWindowSize(usable.w, usable.h, w, h);
+  window_ = SDL_CreateWindow("Рыболовство", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (info.max_texture_width > 0) max_texture_w_ = info.max_texture_width;
+    if (info.max_texture_height > 0) max_texture_h_ = info.max_texture_height;
+    if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) max_texture_w_ = max_texture_h_ = 0;
+  }
+  page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, platform::kScreenWidth,
+                                    platform::kScreenHeight);
+  if (page_texture_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+  frame_.assign(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight, 0);
+
+  std::vector<uint32_t> icon(static_cast<size_t>(kIconSize) * kIconSize, 0);
+  DrawIcon(icon.data());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+  SDL_StartTextInput();
+
+  // Sound is optional: without a device the speaker is simply silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = nullptr;  // queued from the poll: nothing of ours runs on the audio thread
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    audio_rate_ = have.freq > 0 ? have.freq : kAudioRate;
+    if (audio_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  last_activity_ms_ = Ticks();
+  return true;
+}
+
+void SdlHost::Close() {
+  if (audio_ != 0) {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+  }
+  if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
+  if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  sharp_texture_ = page_texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_) SDL_Quit();
+  video_ = false;
+}
+
+bool SdlHost::PumpEvents() {
+  // The flag byte belongs to the stroke waiting in the buffer until the game has read it.
+  if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+  SDL_PumpEvents();
+  bool delivered = false;
+  SDL_Event event{};
+  for (int guard = 0; guard < 512; ++guard) {
+    int n = 0;
+    if (platform::KeyBufferEmpty()) {
+      n = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else {
+      // Keyboard events wait while a stroke is unread, so that the game reads each key with
+      // the modifiers that were down with it; everything else goes on.
+      n = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1);
+      if (n == 0) n = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_LASTEVENT);
+    }
+    if (n <= 0) break;
+    if (HandleEvent(event)) delivered = true;
+  }
+  return delivered;
+}
+
+void SdlHost::PushStrokes(const std::vector<platform::BiosStroke>& strokes) {
+  if (strokes.empty()) return;
+  platform::SetKeyboardFlags(flags_);
+  for (const platform::BiosStroke& s : strokes) platform::PushKey(s.character, s.scan_code);
+}
+
+bool SdlHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window asks as F9 does. A close already waiting unread is not repeated.
+      if (platform::KeyBufferEmpty()) {
+        platform::SetKeyboardFlags(0);  // read as plain F9 whatever modifiers are on
+        platform::PushKey(0, kScanF9);
+      }
+      return true;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
+        scroll_lock_ = !scroll_lock_;
+      }
+      flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
+      if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
+        if (event.key.repeat == 0) ToggleFullscreen();
+        suppress_text_ = false;
+        return false;
+      }
+      const std::vector<platform::BiosStroke> strokes = StrokesForKeyDown(k.sym, k.mod, flags_);
+      suppress_text_ = !strokes.empty();
+      PushStrokes(strokes);
+      return !strokes.empty();
+    }
+    case SDL_KEYUP: {
+      const SDL_Keysym& k = event.key.keysym;
+      flags_ = FlagsForKeyEvent(k.mod, k.scancode, false, scroll_lock_);
+      if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+      return false;
+    }
+    case SDL_TEXTINPUT: {
+      if (suppress_text_) {
+        suppress_text_ = false;
+        return false;
+      }
+      const std::vector<platform::BiosStroke> strokes = StrokesForText(event.text.text, flags_);
+      PushStrokes(strokes);
+      return !strokes.empty();
+    }
+    case SDL_MOUSEMOTION:
+      UpdateDesktopCursor(event.motion.x, event.motion.y);
+      MouseAt(event.motion.x, event.motion.y);
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint16_t bit = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
+      else if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
+      else if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+      if (bit == 0) return false;
+      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit;
+      else buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
+      MouseAt(event.button.x, event.button.y);
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+          if (!desktop_cursor_shown_) SDL_ShowCursor(SDL_ENABLE);
+          desktop_cursor_shown_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
+      sharp_texture_ = nullptr;
+      sharp_w_ = sharp_h_ = 0;
+      dirty_ = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void SdlHost::MouseAt(int wx, int wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  int px = 0, py = 0;
+  WindowToPage(PictureRect(ww, wh), wx, wy, px, py);
+  platform::MouseInput(px, py, buttons_);
+}
+
+void SdlHost::UpdateDesktopCursor(int wx, int wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Rect r = PictureRect(ww, wh);
+  const bool over = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
+  // Over the picture the game's own pointer stands in for the desktop's.
+  if (over == desktop_cursor_shown_) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    desktop_cursor_shown_ = !over;
+  }
+}
+
+bool SdlHost::PictureChanged() const {
+  if (dirty_ || platform::Display.version != presented_version_) return true;
+  const bool shown = platform::MousePointerShown();
+  if (shown != presented_pointer_) return true;
+  return shown && (platform::Mouse.x != presented_x_ || platform::Mouse.y != presented_y_);
+}
+
+void SdlHost::Present() {
+  const uint64_t now = Ticks();
+  presented_version_ = platform::Display.version;
+  presented_pointer_ = platform::MousePointerShown();
+  presented_x_ = platform::Mouse.x;
+  presented_y_ = platform::Mouse.y;
+  dirty_ = false;
+  respond_ = false;
+  last_present_ms_ = now;
+  last_activity_ms_ = now;
+  if (renderer_ == nullptr || !graphics_) return;
+  ++presents_;
+  RenderVisiblePage(frame_.data());
+  if (presented_pointer_) DrawPointer(frame_.data(), presented_x_, presented_y_);
+  SDL_UpdateTexture(page_texture_, nullptr, frame_.data(), platform::kScreenWidth * 4);
+
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const Rect r = PictureRect(ow, oh);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int kx = 1, ky = 1;
+  UpscaleFactors(r, kx, ky);
+  while (kx > 1 && kx * platform::kScreenWidth > max_texture_w_) --kx;
+  while (ky > 1 && ky * platform::kScreenHeight > max_texture_h_) --ky;
+  const int sw = kx * platform::kScreenWidth, sh = ky * platform::kScreenHeight;
+  const bool exact = sw == r.w && sh == r.h;
+  const bool sharp_possible = max_texture_w_ > 0 && (kx > 1 || ky > 1);
+  if (!exact && sharp_possible && (sharp_texture_ == nullptr || sw != sharp_w_ || sh != sharp_h_)) {
+    if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
+    sharp_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, sw, sh);
+    sharp_w_ = sw;
+    sharp_h_ = sh;
+    if (sharp_texture_ != nullptr) SDL_SetTextureScaleMode(sharp_texture_, SDL_ScaleModeLinear);
+  }
+  if (!exact && sharp_possible && sharp_texture_ != nullptr &&
+      SDL_SetRenderTarget(renderer_, sharp_texture_) == 0) {
+    // Blocky pixels first, then a smooth reduction: sharp edges without uneven rows.
+    SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, sharp_texture_, nullptr, &dst);
+  } else {
+    SDL_RenderCopy(renderer_, page_texture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::Poll() {
+  const bool delivered = PumpEvents();
+  FeedAudio();
+  const uint64_t now = Ticks();
+  const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
+  const bool waiting = !delivered && !pending;
+  if (delivered) {
+    respond_ = true;
+    last_activity_ms_ = now;
+  }
+  if (PictureChanged() && ((waiting && respond_) || now - last_present_ms_ >= kFrameMs)) {
+    Present();
+  }
+  if (!waiting) {
+    if (!pending) return;
+    if (pending_since_ms_ == 0) pending_since_ms_ = now;
+    if (now - pending_since_ms_ < kStalledKeyMs) return;
+    SDL_Delay(1);  // a stroke the game does not read (it is in a mouse loop, say)
+    return;
+  }
+  pending_since_ms_ = 0;
+  const uint32_t sleep_ms =
+      now - last_activity_ms_ < kQuietSpellMs ? kIdleSleepMs : kDeepIdleSleepMs;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
+}
+
+void SdlHost::Wait(uint32_t ms) {
+  if (PictureChanged()) Present();
+  const uint64_t deadline = Ticks() + ms;
+  for (;;) {
+    if (PumpEvents()) last_activity_ms_ = Ticks();
+    FeedAudio();
+    const uint64_t now = Ticks();
+    if (now >= deadline) break;
+    const int slice = static_cast<int>(std::min<uint64_t>(deadline - now, 5));
+    if (platform::KeyBufferEmpty()) {
+      SDL_WaitEventTimeout(nullptr, slice);
+    } else {
+      SDL_Delay(static_cast<uint32_t>(std::min(slice, 2)));  // held keyboard events stay queued
+    }
+  }
+}
+
+uint32_t SdlHost::MillisecondsSinceMidnight() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const int64_t now_s = static_cast<int64_t>(ts.tv_sec);
+  const int64_t hour = now_s / 3600;
+  if (hour != utc_offset_hour_) {
+    // The local offset only moves on whole hours; take it again once an hour.
+    const time_t t = static_cast<time_t>(now_s);
+    tm local{};
+    localtime_r(&t, &local);
+    utc_offset_s_ = static_cast<int64_t>(local.tm_gmtoff);
+    utc_offset_hour_ = hour;
+  }
+  const int64_t local_ms = (now_s + utc_offset_s_) * 1000 + ts.tv_nsec / 1000000;
+  const int64_t day_ms = 86400000;
+  return static_cast<uint32_t>(((local_ms % day_ms) + day_ms) % day_ms);
+}
+
+void SdlHost::Tone(uint32_t hz) {
+  if (hz == 0) {
+    Silence();
+    return;
+  }
+  hz = std::clamp<uint32_t>(hz, 20, 20000);
+  if (hz == tone_hz_) return;
+  tone_hz_ = hz;
+  if (audio_ == 0) return;
+  SDL_ClearQueuedAudio(audio_);
+  FeedAudio();
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlHost::Silence() {
+  tone_hz_ = 0;
+  if (audio_ == 0) return;
+  SDL_ClearQueuedAudio(audio_);
+  SDL_PauseAudioDevice(audio_, 1);  // a paused device costs nothing while the speaker is off
+}
+
+void SdlHost::FeedAudio() {
+  if (audio_ == 0 || tone_hz_ == 0) return;
+  const uint32_t ahead_bytes = static_cast<uint32_t>(audio_rate_) * kAudioAheadMs / 1000 * 2;
+  int16_t chunk[512] = {};
+  const double step = static_cast<double>(tone_hz_) / audio_rate_;
+  while (SDL_GetQueuedAudioSize(audio_) < ahead_bytes) {
+    for (int16_t& sample : chunk) {
+      sample = phase_ < 0.5 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
+      phase_ += step;
+      if (phase_ >= 1.0) phase_ -= 1.0;
+    }
+    if (SDL_QueueAudio(audio_, chunk, sizeof chunk) != 0) break;
+  }
+}
+
+void SdlHost::GraphicsMode(bool on) {
+  graphics_ = on;
+  if (window_ == nullptr) return;
+  if (on) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    dirty_ = true;
+  } else {
+    SDL_HideWindow(window_);
+  }
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
 }  // namespace sdlhost
