@@ -1,0 +1,14 @@
+// The line of current figures on the main screen: money, fleet, year and the other ships.
+#pragma once
+
+namespace model {
+
+// All five fields, without clearing bars: the freshly loaded map has them empty.
+void DrawStatusPanel();
+// Each one hides the mouse, clears its bar in colour 0 and writes the value in colour 2.
+void RedrawMoneyField();
+void RedrawFleetField();
+void RedrawYearField();
+void RedrawOtherShipsFields();
+
+}  // namespace model
