@@ -41,4 +41,16 @@ struct GameStateRecord {
 
 extern GameStateRecord GameState;
 
+// Every field back to 0, as at program start (tests).
+void ResetGameState();
+// The values of a new game, in the order the start-up relies on.
+void InitGameState();
+
+// Ships of the current year in neither zone.
+int32_t PortShips();
+// The company's catch of closed year y (1..16).
+Real48 YearCatch(int y);
+// The change of Money made by closing year y (1..16).
+Real48 YearProfit(int y);
+
 }  // namespace model

@@ -34,6 +34,38 @@ void ClearAndWrite(const PanelField& field, const std::string& text) {
   graph::OutTextXY(field.x, field.y, text);
 }
 
+const PanelField& FieldOf(StatusField field) {
+  switch (field) {
+    case StatusField::Money:
+      return kMoneyField;
+    case StatusField::Fleet:
+      return kFleetField;
+    case StatusField::Year:
+      return kYearField;
+    case StatusField::OtherShipsA:
+      return kOtherAField;
+    case StatusField::OtherShipsB:
+      break;
+  }
+  return kOtherBField;
+}
+
+std::string TextOf(StatusField field) {
+  switch (field) {
+    case StatusField::Money:
+      return MoneyText();
+    case StatusField::Fleet:
+      return FleetText();
+    case StatusField::Year:
+      return YearText();
+    case StatusField::OtherShipsA:
+      return OtherAText();
+    case StatusField::OtherShipsB:
+      break;
+  }
+  return OtherBText();
+}
+
 void BeginFieldDrawing() {
   winmgr::HideMouse();
   graph::SetFillStyle(graph::SolidFill, 0);
@@ -41,6 +73,8 @@ void BeginFieldDrawing() {
 }
 
 }  // namespace
+
+void ClearAndWriteField(StatusField field) { ClearAndWrite(FieldOf(field), TextOf(field)); }
 
 void DrawStatusPanel() {
   winmgr::HideMouse();

@@ -11,4 +11,8 @@ void RedrawFleetField();
 void RedrawYearField();
 void RedrawOtherShipsFields();
 
+enum class StatusField { Money, Fleet, Year, OtherShipsA, OtherShipsB };
+// One field's bar and value with the current fill and colour; the mouse is the caller's.
+void ClearAndWriteField(StatusField field);
+
 }  // namespace model

@@ -1,0 +1,23 @@
+// Closing a year through window 8: the step, the new ship price, the next year and its
+// other ships; and the end of the game after the last year.
+#pragma once
+#include <cstdint>
+
+#include "model/game_state.h"
+
+namespace model {
+
+// Price of a ship for a fleet of `ships`: 15000 less 500 per ship beyond 3, at least 8000.
+Real48 NewShipPrice(int32_t ships);
+// Other ships of one zone for the new year `year`, drawn with platform::Random only when the
+// zone's population lies above `threshold` (a collapsed zone attracts nobody).
+int16_t DrawOtherShips(int year, Real48 population, Real48 threshold);
+
+// Writes the window's text at its place in window 8.
+void DrawYearPassedText();
+// Closes the current year (1..14); called right after window 8 has been drawn.
+void YearPassed();
+// Closes year 15 and shows the final assessment; does not return.
+[[noreturn]] void EndOfGame();
+
+}  // namespace model
