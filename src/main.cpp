@@ -1,7 +1,26 @@
-// The game's entry on the desktop (placeholder until the SDL backend lands).
+// The game's entry on the desktop: the SDL backend around the unchanged game.
 #include <cstdio>
+#include <string>
 
-int main() {
-  std::fprintf(stderr, "fishery: the desktop backend is not built yet\n");
-  return 1;
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_host.h"
+#include "shell/shell_state.h"
+
+int main(int, char**) {
+  sdlhost::SdlHost host;
+  std::string error;
+  if (!host.Open(error)) {
+    std::fprintf(stderr, "fishery: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);  // a desktop always has a pointer
+  platform::SetHost(&host);
+  const int code = platform::RunProgram(shell::GameMain);
+  platform::SetHost(nullptr);
+  host.Close();
+  std::fflush(stdout);
+  return code;
 }

@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/display.h"
@@ -23,6 +27,30 @@ constexpr int16_t kAudioAmplitude = 4000;
 constexpr uint32_t kAudioAheadMs = 100;
 
 uint64_t Ticks() { return SDL_GetTicks64(); }
+
+// Sound libraries report a missing device on stderr; a desktop without sound is normal here.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, 2);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -84,6 +112,7 @@ bool SdlHost::Open(std::string& error) {
   SDL_StartTextInput();
 
   // Sound is optional: without a device the speaker is simply silent.
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};

@@ -1,0 +1,48 @@
+// Pure translations of the desktop backend: SDL keys and modifiers to BIOS strokes and the flag
+// byte, and window geometry to page pixels. No SDL calls, so they are testable without a display.
+#pragma once
+#include <SDL_keycode.h>
+#include <SDL_scancode.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/bios_keys.h"
+
+namespace sdlhost {
+
+// The BIOS flag byte for a keyboard event: the event's modifier state, corrected by the
+// modifier key the event itself presses or releases, plus the Scroll Lock toggle we keep.
+uint8_t FlagsForKeyEvent(uint16_t mod, SDL_Scancode scancode, bool down, bool scroll_lock);
+
+// The PC key of a key-down event that the BIOS reports without a text event: function and
+// navigation keys, Tab, Enter, Esc, Backspace; the keypad's navigation keys while Num Lock is
+// off; and letters, digits and punctuation while Ctrl or Alt is held (no text event comes then).
+// For Character, character is the ASCII of the key. PcKey::None: leave it to the text event.
+platform::PcKey KeyForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t& character);
+
+// The strokes a key-down event delivers (empty when none).
+std::vector<platform::BiosStroke> StrokesForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t flags);
+
+// The strokes of a text event (UTF-8) typed with the given flags; characters outside code page
+// 866 are dropped.
+std::vector<platform::BiosStroke> StrokesForText(std::string_view utf8, uint8_t flags);
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The 4:3 area of an output of w x h where the 640x350 page is shown (centred, letterboxed).
+Rect PictureRect(int w, int h);
+
+// A point of the window (same units as PictureRect's output) to page pixels, clamped to the page.
+void WindowToPage(const Rect& picture, int wx, int wy, int& px, int& py);
+
+// Integer factors of the sharp upscale that precedes the smooth reduction to the picture rect.
+void UpscaleFactors(const Rect& picture, int& kx, int& ky);
+
+// The initial window size: 4:3, at most 1280x960, shrunk to fit the usable desktop area.
+void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
+
+}  // namespace sdlhost

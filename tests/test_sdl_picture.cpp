@@ -1,0 +1,86 @@
+// The presented picture: the visible page in palette colours, and the pointer drawn over it.
+#include "platform/sdl/sdl_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int kW = platform::kScreenWidth;
+constexpr int kH = platform::kScreenHeight;
+
+class SdlPicture : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::ResetMachine(); }
+};
+
+TEST_F(SdlPicture, VisiblePageInPaletteColoursOnBothPages) {
+  const uint8_t palette[16] = {63, 62, 4, 2, 61, 59, 56, 57, 1, 7, 3, 5, 58, 60, 14, 0};
+  for (int i = 0; i < 16; ++i) platform::Display.palette[i] = palette[i];
+  platform::RandSeed(7);
+  for (int page = 0; page < platform::kPages; ++page) {
+    for (int plane = 0; plane < platform::kPlanes; ++plane) {
+      for (int i = 0; i < platform::kPlaneBytes; ++i) {
+        platform::Display.planes[page][plane][i] = static_cast<uint8_t>(platform::Random(256));
+      }
+    }
+  }
+  std::vector<uint32_t> frame(kW * kH, 0);
+  for (int page = 0; page < platform::kPages; ++page) {
+    SCOPED_TRACE(page);
+    platform::Display.visual_page = page;
+    sdlhost::RenderVisiblePage(frame.data());
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t expected =
+            0xFF000000u | platform::EgaColorRgb(palette[platform::PixelColor(page, x, y)]);
+        if (frame[y * kW + x] != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(SdlPicture, PointerIsDrawnAtItsTipAndClippedToThePicture) {
+  constexpr uint32_t kGround = 0x12345678u;
+  constexpr uint32_t kGuard = 0xDEADBEEFu;
+  struct Case {
+    int x, y;
+  };
+  for (const Case c : {Case{100, 100}, Case{635, 345}, Case{-5, -5}, Case{639, 0}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    // Guards before and after the picture catch a write outside it.
+    std::vector<uint32_t> buffer(kW * kH + 2 * kW, kGuard);
+    uint32_t* frame = buffer.data() + kW;
+    std::fill(frame, frame + kW * kH, kGround);
+    sdlhost::DrawPointer(frame, c.x, c.y);
+    for (int i = 0; i < kW; ++i) {
+      ASSERT_EQ(buffer[i], kGuard);
+      ASSERT_EQ(buffer[kW + kW * kH + i], kGuard);
+    }
+    int changed_outside = 0, changed_inside = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (frame[y * kW + x] == kGround) continue;
+        const bool inside = x >= c.x && x < c.x + sdlhost::kPointerWidth && y >= c.y &&
+                            y < c.y + sdlhost::kPointerHeight;
+        (inside ? changed_inside : changed_outside) += 1;
+      }
+    }
+    EXPECT_EQ(changed_outside, 0);
+    if (c.x >= 0 && c.y >= 0) {
+      EXPECT_EQ(frame[c.y * kW + c.x], 0xFF000000u) << "the tip is the outline";
+      EXPECT_GT(changed_inside, 0);
+    }
+  }
+}
+
+}  // namespace
