@@ -1,7 +1,6 @@
 #include "game/paint.h"
 
-#include <cmath>
-
+#include "model/number_format.h"
 #include "platform/graph.h"
 #include "winmgr/window_table.h"
 
@@ -18,13 +17,17 @@ void FillClientArea(int16_t w) {
              winmgr::Win.Y2[w] - 1);
 }
 
-void SetSolidFill(int color) { graph::SetFillStyle(graph::SolidFill, color); }
+void SetSolidFill(int color) {
+  graph::SetFillStyle(graph::SolidFill, color);
+}
 
 void WindowText(int16_t w, int dx, int dy, std::string_view text) {
   graph::OutTextXY(winmgr::Win.X1[w] + dx, winmgr::Win.Y1[w] + dy, text);
 }
 
-int32_t RoundToInt(double value) { return static_cast<int32_t>(std::lround(value)); }
+int32_t RoundToInt(double value) {
+  return static_cast<int32_t>(model::RoundHalfAway(value));
+}
 
 int64_t CostOf(int32_t ships, double cost_per_ship) {
   return static_cast<int64_t>(ships) * static_cast<int64_t>(cost_per_ship);
