@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/text_storage.h"
+#include "test_text_window.h"
 #include "winmgr/window_table.h"
 
 namespace {
@@ -173,6 +174,54 @@ TEST_F(TextStorage, StepsDownAndUpVisitTheSameLines) {
   }
   content::PrevLine(1, pos);
   EXPECT_FALSE(Text.LineFound[1]);
+}
+
+// Cells a line draws into, over a screen filled with colour 15 (cells showing code 255).
+TEST(DrawTextLine, DrawsTheVisiblePartOfTheLineAndNothingElse) {
+  const std::string sixty = textwindow::TestLine(1, 60);
+  struct Case {
+    const char* name;
+    std::string line;
+    int16_t first_column;
+    std::string shown;  // cells 1, 2, ...; the cells after it keep code 255
+  };
+  const Case cases[] = {
+      {"short line", "abc\r\n", 1, "abc"},
+      {"cut at the window's width", sixty + kCrLf, 1, sixty.substr(0, 46)},
+      {"from column 5", sixty + kCrLf, 5, sixty.substr(4, 46)},
+      {"from column 5, width of the line", std::string(46, 'q') + kCrLf, 5, std::string(42, 'q')},
+      {"first column past the line's end", "abc\r\n", 4, ""},
+      {"the last two characters are taken as the line end", "abcd", 1, "ab"},
+      {"just a line end", kCrLf, 1, ""},
+      {"empty string", "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    textwindow::StartWithText({});
+    graph::SetFillStyle(graph::SolidFill, 15);
+    graph::Bar(0, 0, 639, 349);
+    Win.FirstColumn[1] = c.first_column;
+    content::DrawTextLine(1, 3, c.line);
+    for (int k = 1; k <= 48; ++k) {
+      const int want = static_cast<std::size_t>(k) <= c.shown.size()
+                           ? static_cast<unsigned char>(c.shown[static_cast<std::size_t>(k) - 1])
+                           : 255;
+      ASSERT_EQ(textwindow::CellCode(3, k), want) << c.name << ", cell " << k;
+    }
+    EXPECT_EQ(platform::Display.map_mask, 0x0F) << c.name;
+  }
+}
+
+TEST(DrawTextLine, ARowBelowTheTextAreaDrawsNothing) {
+  textwindow::StartWithText({});
+  // Row 14 starts at 219, above the bar at 224; row 15 at 233, below it.
+  ASSERT_EQ(content::RowTop(1, 15), 233);
+  const std::vector<uint8_t> before(&platform::Display.planes[0][0][0],
+                                    &platform::Display.planes[0][0][0] + 4 * platform::kPlaneBytes);
+  content::DrawTextLine(1, 15, "abc\r\n");
+  content::DrawTextLine(1, 0, "abc\r\n");
+  const std::vector<uint8_t> after(&platform::Display.planes[0][0][0],
+                                   &platform::Display.planes[0][0][0] + 4 * platform::kPlaneBytes);
+  EXPECT_TRUE(before == after);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "content/text_storage.h"
 
+#include "platform/graph.h"
+#include "resources/font.h"
+#include "resources/picture.h"
+
 namespace content {
 
 TextLineRecord Text;
@@ -8,7 +12,9 @@ namespace {
 
 using winmgr::Win;
 
-bool ValidWindow(int16_t w) { return w >= 1 && w < winmgr::kWindowSlots; }
+bool ValidWindow(int16_t w) {
+  return w >= 1 && w < winmgr::kWindowSlots;
+}
 
 // The window's block; an absent block reads as empty.
 int32_t BlockLength(int16_t w) {
@@ -34,7 +40,9 @@ bool ReadLine(const uint8_t* text, int32_t length, int32_t start, std::string& l
 
 }  // namespace
 
-void ResetTextLines() { Text = TextLineRecord{}; }
+void ResetTextLines() {
+  Text = TextLineRecord{};
+}
 
 void CountLines(int16_t w) {
   if (!ValidWindow(w)) return;
@@ -105,6 +113,54 @@ void PrevLine(int16_t w, int32_t& pos) {
   ReadLine(text, length, start, line);
   found = true;
   pos = start;
+}
+
+int16_t VBarWidth(int16_t w) {
+  return ValidWindow(w) && Win.HasVScroll[w] ? 22 : 2;
+}
+int16_t HBarHeight(int16_t w) {
+  return ValidWindow(w) && Win.HasHScroll[w] ? 16 : 2;
+}
+
+int16_t VisibleRows(int16_t w) {
+  if (!ValidWindow(w) || resources::LineHeight <= 0) return 0;
+  const double rows =
+      static_cast<double>(Win.Y2[w] - Win.Y1[w] - 22 - HBarHeight(w)) / resources::LineHeight;
+  return rows > 0 ? static_cast<int16_t>(rows) : 0;
+}
+
+int16_t VisibleColumns(int16_t w) {
+  if (!ValidWindow(w)) return 0;
+  const double columns = static_cast<double>(Win.X2[w] - 8 - Win.X1[w] - VBarWidth(w)) / 8;
+  return columns > 0 ? static_cast<int16_t>(columns) : 0;
+}
+
+int16_t RowTop(int16_t w, int16_t r) {
+  if (!ValidWindow(w)) return 0;
+  return static_cast<int16_t>(Win.Y1[w] + 22 + (r - 1) * resources::LineHeight);
+}
+
+int16_t FirstCellColumn(int16_t w) {
+  return ValidWindow(w) ? static_cast<int16_t>(Win.X1[w] / 8 + 2) : 1;
+}
+
+void DrawTextLine(int16_t w, int16_t r, const std::string& line) {
+  if (!ValidWindow(w) || r < 1) return;
+  const int16_t y = RowTop(w, r);
+  if (y > Win.Y2[w] - HBarHeight(w)) return;
+  // The last two characters are the line end (a line cut at kMaxLineChars loses two of its own).
+  const std::size_t body = line.size() >= 2 ? line.size() - 2 : 0;
+  const std::size_t columns = static_cast<std::size_t>(VisibleColumns(w));
+  const std::size_t count = body < columns ? body : columns;
+  const std::size_t first =
+      Win.FirstColumn[w] > 1 ? static_cast<std::size_t>(Win.FirstColumn[w] - 1) : 0;
+  const std::string_view shown =
+      first < body
+          ? std::string_view(line).substr(first, count < body - first ? count : body - first)
+          : std::string_view();
+  graph::SetColor(15);
+  resources::DrawFontText(FirstCellColumn(w), y, shown);
+  resources::ResyncGraphState();
 }
 
 }  // namespace content

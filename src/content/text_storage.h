@@ -16,8 +16,8 @@ constexpr std::size_t kMaxLineChars = 255;
 
 // Per-window state of the line-stepping operations.
 struct TextLineRecord {
-  std::string LineBuf[winmgr::kWindowSlots];  // the line last fetched, with its CR LF
-  bool LineFound[winmgr::kWindowSlots] = {};  // whether the last fetch found a line
+  std::string LineBuf[winmgr::kWindowSlots];    // the line last fetched, with its CR LF
+  bool LineFound[winmgr::kWindowSlots] = {};    // whether the last fetch found a line
   bool SkipCurrent[winmgr::kWindowSlots] = {};  // NextLine first steps over the line at pos
 };
 extern TextLineRecord Text;
