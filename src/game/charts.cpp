@@ -18,21 +18,6 @@ int ClosedYears() {
   return n < 0 ? 0 : (n > 15 ? 15 : n);
 }
 
-double YearCatchOf(int i) {
-  const auto& g = model::GameState;
-  return g.ShipsInZoneB[i] * g.CatchPerShipB[i] + g.ShipsInZoneA[i] * g.CatchPerShipA[i];
-}
-
-double YearProfitOf(int i) {
-  const auto& g = model::GameState;
-  const int32_t a = g.ShipsInZoneA[i];
-  const int32_t b = g.ShipsInZoneB[i];
-  const int32_t s = g.FleetByYear[i] - a - b;
-  return g.RevenueByYear[i] - static_cast<double>(CostOf(a, model::CostInZoneA)) -
-         static_cast<double>(CostOf(b, model::CostInZoneB)) -
-         static_cast<double>(CostOf(s, model::CostInPort));
-}
-
 // Drawing at offsets from the top-left corner of one window.
 struct Pen {
   int16_t w;
@@ -215,8 +200,8 @@ void DrawChartsWindow() {
   Series profit = {};
   for (int i = 1; i <= n; ++i) {
     ships[i] = g.FleetByYear[i];
-    fish[i] = YearCatchOf(i);
-    profit[i] = YearProfitOf(i);
+    fish[i] = model::YearCatch(i);
+    profit[i] = model::YearProfit(i);
   }
   const Pen pen{kChartsWindow};
   FillClientArea(kChartsWindow);

@@ -27,11 +27,6 @@ void Text(int dx, int dy, std::string_view text) {
   WindowText(kControlWindow, dx, dy, text);
 }
 
-int32_t PortCount() {
-  const auto& g = model::GameState;
-  return g.Ships - g.ShipsInZoneA[g.Year] - g.ShipsInZoneB[g.Year];
-}
-
 // The year index is trusted elsewhere; a value outside the arrays would corrupt memory here.
 bool YearInRange() {
   return model::GameState.Year >= 1 && model::GameState.Year <= 16;
@@ -76,7 +71,7 @@ void RedrawCounts(int fx, int32_t zone_count) {
   graph::SetColor(2);
   Text(fx, 51, model::FormatInt(zone_count, 2));
   graph::Bar(X0() + 131, Y0() + 135, X0() + 149, Y0() + 143);
-  Text(131, 136, model::FormatInt(PortCount(), 2));
+  Text(131, 136, model::FormatInt(model::PortShips(), 2));
 }
 
 }  // namespace
@@ -137,7 +132,7 @@ void DrawControlWindow() {
   if (!YearInRange()) return;
   Text(34, 51, model::FormatInt(g.ShipsInZoneA[g.Year], 2));
   Text(230, 51, model::FormatInt(g.ShipsInZoneB[g.Year], 2));
-  Text(131, 136, model::FormatInt(PortCount(), 2));
+  Text(131, 136, model::FormatInt(model::PortShips(), 2));
 }
 
 void SelectZoneA() {
@@ -162,7 +157,7 @@ void AddShipToZone() {
   if (!YearInRange()) return;
   int fx = 0;
   int32_t* zone = ChosenZoneCount(fx);
-  if (zone == nullptr || PortCount() <= 0) return;
+  if (zone == nullptr || model::PortShips() <= 0) return;
   winmgr::HideMouse();
   *zone += 1;
   RedrawCounts(fx, *zone);

@@ -34,12 +34,6 @@ void Refill(int16_t w, const Cell& bar, int dx, int dy, const std::string& value
   WindowText(w, dx, dy, value);
 }
 
-int32_t PortCount() {
-  const auto& g = model::GameState;
-  if (g.Year < 1 || g.Year > 16) return 0;  // no year, no port to sell from
-  return g.Ships - g.ShipsInZoneA[g.Year] - g.ShipsInZoneB[g.Year];
-}
-
 double Spent() {
   return model::GameState.ShipsBought * model::GameState.ShipPrice;
 }
@@ -87,7 +81,7 @@ void RedrawSellFigures() {
   winmgr::HideMouse();
   SetSolidFill(0);
   graph::SetColor(2);
-  Refill(kSellWindow, {179, 45, 209, 56}, 186, 47, model::FormatInt(PortCount(), 3));
+  Refill(kSellWindow, {179, 45, 209, 56}, 186, 47, model::FormatInt(model::PortShips(), 3));
   Refill(kSellWindow, {147, 65, 209, 76}, 154, 67, model::FormatReal(g.Money, 7));
   Refill(kSellWindow, {179, 85, 209, 96}, 186, 87, model::FormatInt(g.ShipsSold, 3));
   Refill(kSellWindow, {147, 105, 209, 116}, 154, 107, model::FormatReal(Received(), 7));
@@ -146,7 +140,7 @@ void DrawSellWindow() {
 
   graph::SetColor(2);
   WindowText(w, 154, 27, model::FormatReal(g.ShipPrice * 0.5, 7));
-  WindowText(w, 186, 47, model::FormatInt(PortCount(), 3));
+  WindowText(w, 186, 47, model::FormatInt(model::PortShips(), 3));
   WindowText(w, 154, 67, model::FormatReal(g.Money, 7));
   WindowText(w, 186, 87, model::FormatInt(g.ShipsSold, 3));
   WindowText(w, 154, 107, model::FormatReal(Received(), 7));
@@ -176,7 +170,7 @@ void UnbuyShip() {
 
 void SellShip() {
   auto& g = model::GameState;
-  if (PortCount() <= 0) return;
+  if (model::PortShips() <= 0) return;
   g.Ships -= 1;
   g.ShipsSold += 1;
   g.Money += g.ShipPrice * 0.5;

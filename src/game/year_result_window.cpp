@@ -71,14 +71,10 @@ void DrawYearResultWindow() {
   WindowText(w, 270, 92, "      0");
   WindowText(w, 338, 91, model::FormatInt(-CostOf(s, model::CostInPort), 7));
 
-  const double year_catch = a * g.CatchPerShipA[k] + b * g.CatchPerShipB[k];
-  const double profit = g.RevenueByYear[k] - static_cast<double>(CostOf(a, model::CostInZoneA)) -
-                        static_cast<double>(CostOf(b, model::CostInZoneB)) -
-                        static_cast<double>(CostOf(s, model::CostInPort));
   WindowText(w, 75, 112, model::FormatInt(g.FleetByYear[k], 3));
   WindowText(w, 154, 112, "------");
-  WindowText(w, 270, 112, model::FormatReal(year_catch, 7));
-  WindowText(w, 338, 112, model::FormatReal(profit, 7));
+  WindowText(w, 270, 112, model::FormatReal(model::YearCatch(k), 7));
+  WindowText(w, 338, 112, model::FormatReal(model::YearProfit(k), 7));
 }
 
 }  // namespace game
