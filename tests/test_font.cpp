@@ -1,5 +1,3 @@
-#include "resources/font.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "resources/font.h"
 #include "support.h"
 // The console font reader belongs to the build tools; its source is compiled in here.
 #include "psf.cpp"
@@ -86,8 +85,7 @@ TEST_F(Font, TextReplacesWholeCellsOfPageZeroOnly) {
         }
       }
     }
-    EXPECT_EQ(wrong, 0) << "column " << c.column << " y " << c.y << " shown page "
-                        << c.visual_page;
+    EXPECT_EQ(wrong, 0) << "column " << c.column << " y " << c.y << " shown page " << c.visual_page;
   }
 }
 
@@ -183,7 +181,9 @@ std::string Le32(uint32_t v) {
   return s;
 }
 
-std::string Le16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+std::string Le16(uint16_t v) {
+  return std::string{char(v & 0xFF), char(v >> 8)};
+}
 
 // Three 8x2 glyphs: A, B and C. The Unicode table maps A to U+0041 and U+0391, B to U+0042 and
 // (after a sequence marker) nothing further, C to U+0041 again (a later duplicate) and U+0416.
@@ -210,9 +210,10 @@ std::string Psf2() {
   std::string s = "\x72\xB5\x4A\x86";
   s += Le32(0) + Le32(32) + Le32(1) + Le32(3) + Le32(2) + Le32(2) + Le32(8);
   s += std::string("\x18\x24\x7C\x42\x3C\x40", 6);
-  s += "A\xCE\x91\xFF";           // A, U+0391
-  s += "B\xFE" "C\xCC\x81\xFF";   // B, then a sequence
-  s += "A\xD0\x96\xFF";           // A again, U+0416
+  s += "A\xCE\x91\xFF";  // A, U+0391
+  s += "B\xFE"
+       "C\xCC\x81\xFF";  // B, then a sequence
+  s += "A\xD0\x96\xFF";  // A again, U+0416
   return s;
 }
 

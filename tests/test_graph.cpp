@@ -1,5 +1,3 @@
-#include "platform/graph.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/graph.h"
 #include "platform/host.h"
 
 namespace {
@@ -180,7 +179,8 @@ TEST_F(Graph, UserFillPatternIsAlignedToTheScreen) {
     EXPECT_TRUE(ScreenIs([pattern](int x, int y) {
       if (!Inside(x, y, 3, 5, 37, 21)) return 5;
       return (pattern[y & 7] >> (7 - (x & 7))) & 1 ? 12 : 0;
-    })) << std::hex << int(pattern[0]);
+    })) << std::hex
+        << int(pattern[0]);
   }
   // A solid fill style after the pattern fills solidly again; 12 selects the pattern once more.
   graph::SetFillStyle(graph::SolidFill, 4);
@@ -256,9 +256,9 @@ TEST_F(Graph, ImageSizeFollowsTheByteWidthFormula) {
     uint32_t size;
   };
   const Case cases[] = {
-      {0, 0, 7, 0, 10},        {0, 0, 8, 0, 14},         {16, 15, 423, 245, 47130},
-      {423, 245, 16, 15, 47130}, {0, 0, 639, 349, 0},    {0, 0, 639, 204, 0},  {0, 0, 639, 203, 65286},
-      {0, 0, 639, 100, 32326},
+      {0, 0, 7, 0, 10},          {0, 0, 8, 0, 14},        {16, 15, 423, 245, 47130},
+      {423, 245, 16, 15, 47130}, {0, 0, 639, 349, 0},     {0, 0, 639, 204, 0},
+      {0, 0, 639, 203, 65286},   {0, 0, 639, 100, 32326},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(graph::ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
@@ -274,8 +274,8 @@ TEST_F(Graph, ImageBlockHoldsHeaderPlaneRowsAndSpareBytes) {
   ASSERT_EQ(size, 22u);
   std::vector<uint8_t> block(size, 0xEE);
   graph::GetImage(13, 7, 22, 8, block.data());
-  const std::vector<uint8_t> want = {9,    0, 1, 0,            // width-1, height-1
-                                     0x80, 0, 0, 0, 0x80, 0, 0, 0,  // row 0: planes 0..3
+  const std::vector<uint8_t> want = {9,    0, 1, 0,                    // width-1, height-1
+                                     0x80, 0, 0, 0, 0x80, 0, 0, 0,     // row 0: planes 0..3
                                      0,    0, 0, 0, 0,    0, 0, 0x40,  // row 1
                                      0,    0};
   EXPECT_EQ(block, want);
@@ -303,7 +303,8 @@ TEST_F(Graph, GetAndPutImageRoundTripAtAnyX) {
       if (Inside(x, y, c.to_x, c.to_y, c.to_x + w - 1, c.to_y + h - 1))
         return before[(top + y - c.to_y) * kScreenWidth + left + x - c.to_x];
       return before[y * kScreenWidth + x];
-    })) << c.x1 << "," << c.y1 << " to " << c.to_x << "," << c.to_y;
+    })) << c.x1
+        << "," << c.y1 << " to " << c.to_x << "," << c.to_y;
   }
 }
 

@@ -27,7 +27,9 @@ uint8_t* PlaneRow(int plane, int y) {
 }
 
 // Floor division by 8 for possibly negative pixel x.
-int ByteColumn(int x) { return x >> 3; }
+int ByteColumn(int x) {
+  return x >> 3;
+}
 
 // Replaces the pixels selected by mask in one byte column of row y with the per-plane bytes.
 // Column and row must be on the screen.
@@ -178,7 +180,9 @@ void PutWord(uint8_t* at, int value) {
   at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-int GetWord(const uint8_t* at) { return at[0] | (at[1] << 8); }
+int GetWord(const uint8_t* at) {
+  return at[0] | (at[1] << 8);
+}
 
 }  // namespace
 
@@ -206,8 +210,12 @@ void SetAllPalette(const uint8_t values[16]) {
   platform::MarkDisplayChanged();
 }
 
-void SetColor(int color) { Graph.color = color & 15; }
-int GetColor() { return Graph.color; }
+void SetColor(int color) {
+  Graph.color = color & 15;
+}
+int GetColor() {
+  return Graph.color;
+}
 
 void SetLineStyle(int style, uint16_t pattern, int thickness) {
   Graph.line_style = style;
@@ -226,7 +234,9 @@ void SetFillPattern(const uint8_t pattern[8], int color) {
   Graph.fill_color = color & 15;
 }
 
-void SetHighGlyphTable(const uint8_t* table) { Graph.high_glyphs = table; }
+void SetHighGlyphTable(const uint8_t* table) {
+  Graph.high_glyphs = table;
+}
 
 void Bar(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
@@ -302,6 +312,7 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
   const int w = (width - 1) / 8 + 1;
   // Pixels right of the image in its last byte are stored as 0.
   const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - ((width - 1) & 7)));
+  const bool aligned = (x1 & 7) == 0 && x1 >= 0 && (x1 >> 3) + w <= kBytesPerRow;
   PutWord(block, width - 1);
   PutWord(block + 2, height - 1);
   uint8_t* out = block + 4;
@@ -309,6 +320,12 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
     const int y = y1 + r;
     const bool on_screen = y >= 0 && y < kScreenHeight;
     for (int p = 0; p < kPlanes; ++p) {
+      if (on_screen && aligned) {
+        std::memcpy(out, PlaneRow(p, y) + (x1 >> 3), w);
+        out[w - 1] &= last_mask;
+        out += w;
+        continue;
+      }
       for (int i = 0; i < w; ++i) {
         uint8_t b = on_screen ? ScreenByteAt(p, y, x1 + 8 * i) : 0;
         if (i == w - 1) b &= last_mask;

@@ -241,8 +241,8 @@ bool BuildCp866Glyphs(const PsfFont& font, std::vector<uint8_t>& out, std::strin
     if (glyph == nullptr || glyph->size() != rows || (!may_be_blank && Blank(*glyph))) {
       if (!required) continue;
       char text[96];
-      std::snprintf(text, sizeof text, "no glyph for U+%04X (code %d)",
-                    static_cast<unsigned>(code), c);
+      std::snprintf(text, sizeof text, "no glyph for U+%04X (code %d)", static_cast<unsigned>(code),
+                    c);
       error = text;
       out.clear();
       return false;
