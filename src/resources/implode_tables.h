@@ -67,9 +67,8 @@ template <std::size_t N>
 constexpr std::array<uint16_t, N> StreamCodes(const std::array<uint8_t, N>& bits) {
   std::array<uint16_t, N> codes{};
   uint32_t next = 0;
-  int length = 1;
   // Canonical assignment: walk the lengths upwards, symbols in order within a length.
-  for (; length <= 16; ++length) {
+  for (int length = 1; length <= 16; ++length) {
     for (std::size_t s = 0; s < N; ++s) {
       if (bits[s] != length) continue;
       const uint32_t inverted = ~next & ((1u << length) - 1);
@@ -82,6 +81,16 @@ constexpr std::array<uint16_t, N> StreamCodes(const std::array<uint8_t, N>& bits
   }
   return codes;
 }
+
+// A table of code lengths describes a prefix code that leaves no bit pattern unused.
+template <std::size_t N>
+constexpr bool CompleteCode(const std::array<uint8_t, N>& bits) {
+  uint32_t sum = 0;
+  for (uint8_t b : bits) sum += 1u << (16 - b);
+  return sum == (1u << 16);
+}
+static_assert(CompleteCode(kLiteralBits) && CompleteCode(kLengthBits) &&
+              CompleteCode(kDistanceBits));
 
 constexpr std::array<uint16_t, kLiteralCodes> kLiteralCode = StreamCodes(kLiteralBits);
 constexpr std::array<uint16_t, kLengthCodes> kLengthCode = StreamCodes(kLengthBits);
