@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -229,6 +232,29 @@ TEST(Explode, StreamsOfTheCompressionLibrary) {
       EXPECT_TRUE(pipe.output == expected) << name << " " << piece;
     }
   }
+}
+
+int Makedata(const std::string& args) {
+  const int status = std::system(("'" + testsupport::BinaryDir() + "/makedata' " + args).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MakedataCommands, ImplodeAndExplodeFiles) {
+  const std::string dir = testsupport::MakeScratchDir("makedata-implode");
+  const std::string data = RussianText(10000, 8);
+  std::ofstream(dir + "/in", std::ios::binary) << data;
+  ASSERT_EQ(Makedata("implode --ascii --dict 2048 '" + dir + "/in' '" + dir + "/pk'"), 0);
+  std::string stream;
+  ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/pk", stream));
+  EXPECT_EQ(stream.substr(0, 2), std::string("\x01\x05", 2));
+  ASSERT_EQ(Makedata("explode '" + dir + "/pk' '" + dir + "/out'"), 0);
+  std::string back;
+  ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/out", back));
+  EXPECT_TRUE(back == data);
+
+  std::ofstream(dir + "/cut", std::ios::binary) << stream.substr(0, stream.size() / 2);
+  EXPECT_EQ(Makedata("explode '" + dir + "/cut' '" + dir + "/out' 2>/dev/null"), 1);
+  EXPECT_EQ(Makedata("implode --dict 512 '" + dir + "/in' '" + dir + "/pk' 2>/dev/null"), 2);
 }
 
 }  // namespace
