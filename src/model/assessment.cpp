@@ -7,11 +7,8 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "winmgr/mouse.h"
-#if __has_include("resources/font.h")
 #include "resources/font.h"
-#define FISHERY_HAVE_FONT 1
-#endif
+#include "winmgr/mouse.h"
 
 namespace model {
 namespace {
@@ -38,13 +35,7 @@ constexpr int kTextColumn = 7;
 int YearX(int y) { return 26 * y + 42; }
 
 void DrawText(int column, int y, const std::string& cp866) {
-#ifdef FISHERY_HAVE_FONT
-  resources::DrawFontText(column, y, cp866);
-#else
-  (void)column;
-  (void)y;
-  (void)cp866;
-#endif
+  resources::DrawFontText(static_cast<int16_t>(column), static_cast<int16_t>(y), cp866);
 }
 
 void DrawFrame() {
