@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "resources/font.h"
 #include "support.h"
+#include "winmgr/window_lifecycle.h"
 #include "winmgr/window_table.h"
 
 namespace textwindow {
@@ -34,19 +35,15 @@ inline void InstallCodeFont() {
   resources::LoadFont(path);
 }
 
-// Window 1 as the start-up creates it: frame (16, 15)-(418, 240), both bars and thumbs.
+// Window 1 as the start-up creates it: both bars and thumbs, (10, 15)-(412, 240) aligned to the
+// frame (16, 15)-(418, 240).
 inline void SetUpWindow1() {
   Win = winmgr::WindowTableRecord{};
-  Win.X1[kW] = 16;
-  Win.Y1[kW] = 15;
-  Win.X2[kW] = 418;
-  Win.Y2[kW] = 240;
   Win.HasVScroll[kW] = Win.ShowVThumb[kW] = 1;
   Win.HasHScroll[kW] = Win.ShowHThumb[kW] = 1;
   Win.ContentEnabled[kW] = 1;
   Win.ContentKind[kW] = 1;
-  Win.VThumb[kW] = winmgr::Rect{402, 49, 416, 59};
-  Win.HThumb[kW] = winmgr::Rect{36, 228, 50, 238};
+  winmgr::SetWindowGeometry(kW, 10, 15, 412, 240);
 }
 
 // Puts the text into window 1 as a heap block and counts its lines, as the start-up does.
