@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "winmgr/input_decode.h"
+#include "winmgr/input_state.h"
+#include "winmgr/window_table.h"
+
+namespace {
+
+using winmgr::Win;
+
+int16_t KeyCodeOf(uint8_t ch, uint8_t scan, uint8_t flags) {
+  platform::ResetKeyboard();
+  platform::PushKey(ch, scan);
+  platform::SetKeyboardFlags(flags);
+  uint8_t available = 0;
+  int16_t code = -1;
+  winmgr::ReadKeyCode(available, code);
+  EXPECT_EQ(available, 1);
+  return code;
+}
+
+class InputDecode : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine();
+    Win = winmgr::WindowTableRecord{};
+    winmgr::ResetScreenButtons();
+    const winmgr::Rect icons[9] = {{},
+                                   {165, 268, 245, 286}, {165, 295, 245, 315}, {165, 322, 245, 341},
+                                   {259, 268, 338, 286}, {259, 295, 338, 315}, {259, 322, 338, 341},
+                                   {350, 268, 430, 286}, {350, 295, 430, 315}};
+    for (int n = 1; n <= 8; ++n) Win.IconRect[n] = icons[n];
+    winmgr::FillScreenButtons();
+  }
+};
+
+}  // namespace
+
+TEST_F(InputDecode, KeyCodesFollowTheModifierPrecedence) {
+  using platform::kFlagAlt;
+  using platform::kFlagCtrl;
+  using platform::kFlagLeftShift;
+  using platform::kFlagRightShift;
+  using platform::kFlagScrollLock;
+  struct Case {
+    uint8_t ch, scan, flags;
+    int16_t code;
+  } const cases[] = {
+      {'A', 0x1E, kFlagLeftShift, 6065},
+      {'A', 0x1E, kFlagRightShift, 65},
+      {0, 0x48, 0, 5072},
+      {0, 0x48, kFlagLeftShift, 1072},
+      {0, 0x48, kFlagLeftShift | kFlagCtrl, 2072},
+      {0, 0x48, kFlagScrollLock | kFlagAlt | kFlagCtrl | kFlagLeftShift, 4072},
+      {0, 0x5E, kFlagCtrl, 2094},
+      {'x', 0x2D, kFlagScrollLock, 9120},
+      {'x', 0x2D, kFlagAlt | kFlagCtrl, 8120},
+      {0, 0x0F, kFlagLeftShift, 1015},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyCodeOf(c.ch, c.scan, c.flags), c.code) << int(c.ch) << " " << int(c.scan);
+  }
+}
+
+TEST_F(InputDecode, NoKeyGivesZero) {
+  uint8_t available = 7;
+  int16_t code = -1;
+  winmgr::ReadKeyCode(available, code);
+  EXPECT_EQ(available, 0);
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(InputDecode, UnknownKeyOnlyChangesTheMode) {
+  uint8_t mode = 0, op = 7, group = 1, action = 0;
+  winmgr::DecodeKey(1015, mode, op, group, action);  // Shift+Tab
+  EXPECT_EQ(mode, 4);
+  EXPECT_EQ(op, 7);
+  EXPECT_EQ(group, 1);
+  EXPECT_EQ(action, 0);
+  winmgr::DecodeKey(13, mode, op, group, action);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(op, 10);
+  EXPECT_EQ(action, 1);
+  winmgr::DecodeKey(4077, mode, op, group, action);
+  EXPECT_EQ(op, 2);
+}
+
+TEST_F(InputDecode, ClicksAreClassified) {
+  Win.ActiveWindow = 4;
+  Win.X1[4] = 184, Win.Y1[4] = 40, Win.X2[4] = 466, Win.Y2[4] = 200;
+  struct Case {
+    uint16_t x, y;
+    uint8_t mode;
+    uint8_t group;  // 9 = unchanged
+  } const cases[] = {
+      {0, 0, 2, 0},        // the corner does nothing, though the empty entries hold it
+      {1, 0, 1, 9},        // an empty button entry holds only (0, 0)
+      {300, 5, 3, 4},      // the top strip
+      {200, 270, 3, 0},    // window 1's button
+      {400, 330, 3, 3},    // the exit button
+      {300, 100, 0, 9},    // inside the active window
+      {471, 100, 1, 9},    // its shadow is not the window
+      {600, 250, 1, 9},    // the empty main screen
+  };
+  for (const Case& c : cases) {
+    uint8_t mode = 99, group = 9;
+    winmgr::ClassifyClick(c.x, c.y, mode);
+    EXPECT_EQ(mode, c.mode) << c.x << "," << c.y;
+    winmgr::FindButtonGroup(c.x, c.y, winmgr::Buttons.ButtonGroupEnds, group);
+    EXPECT_EQ(group, c.group) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(InputDecode, WindowHitTestWorkAreaAndFrameLine) {
+  Win.X1[7] = 200, Win.Y1[7] = 50, Win.X2[7] = 602, Win.Y2[7] = 180;
+  uint8_t op = 0;
+  winmgr::HitTestWindow(7, 300, 100, op);
+  EXPECT_EQ(op, 10);
+  winmgr::HitTestWindow(7, 300, 180, op);  // the frame line under a window without bars
+  EXPECT_EQ(op, 11);
+  winmgr::HitTestWindow(7, 300, 60, op);  // above the work area, no title bar rectangle set
+  EXPECT_EQ(op, 11);
+}
+
+TEST_F(InputDecode, WindowsForKeysAndIcons) {
+  int16_t w = -1;
+  winmgr::WindowForKey(5062, w);
+  EXPECT_EQ(w, 4);
+  winmgr::WindowForKey(5067, w);
+  EXPECT_EQ(w, 9);
+  winmgr::WindowForKey(13, w);
+  EXPECT_EQ(w, 0);
+  winmgr::IconAtPoint(360, 300, w);
+  EXPECT_EQ(w, 8);
+  winmgr::IconAtPoint(600, 300, w);
+  EXPECT_EQ(w, 0);
+}
+
+TEST_F(InputDecode, QuickClickAcrossMidnightStillEnds) {
+  platform::NullHost host;
+  host.now_ms = 100;  // 00:00:00.10
+  platform::SetHost(&host);
+  uint8_t quick = 9;
+  winmgr::IsQuickClick(8639990u, quick);  // pressed at 23:59:59.90
+  platform::SetHost(nullptr);
+  EXPECT_EQ(quick, 1);  // the wait ended after the usual 30 hundredths, not at the next press
+  EXPECT_LT(host.now_ms, 1000u);
+}
