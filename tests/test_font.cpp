@@ -143,14 +143,29 @@ TEST_F(Font, CellsOffThePageAreDroppedNotWrapped) {
 }
 
 TEST_F(Font, LoadKeepsTheFileInOneHeapBlock) {
-  const std::string bytes = CountingFont(256);
-  const uint32_t before = platform::HeapInUse();
-  Load(bytes);
-  EXPECT_EQ(platform::HeapInUse() - before, bytes.size());
-  ASSERT_NE(resources::FontData, nullptr);
-  EXPECT_EQ(std::memcmp(resources::FontData, bytes.data(), bytes.size()), 0);
-  EXPECT_EQ(resources::GlyphHeight, 14);
-  EXPECT_EQ(resources::LineHeight, 14);
+  struct Case {
+    size_t file_bytes;
+    uint16_t kept;  // the size is a 16-bit count: a larger file keeps its first 65535 bytes
+  };
+  const Case cases[] = {{3584, 3584}, {1, 1}, {0, 0}, {70000, 65535}};
+  for (const Case& c : cases) {
+    platform::ResetMachine();
+    resources::ResetFont();
+    std::string bytes = CountingFont(5000).substr(0, c.file_bytes);
+    resources::LoadFont(WriteTemp("ega!font.fnt", bytes));
+    EXPECT_EQ(resources::FontSize, c.kept) << c.file_bytes;
+    EXPECT_EQ(platform::HeapInUse(), c.kept) << c.file_bytes;
+    if (c.kept > 0) {
+      ASSERT_NE(resources::FontData, nullptr);
+      EXPECT_EQ(std::memcmp(resources::FontData, bytes.data(), c.kept), 0) << c.file_bytes;
+    }
+    EXPECT_EQ(resources::GlyphHeight, 14);
+    EXPECT_EQ(resources::LineHeight, 14);
+  }
+  // With nothing loaded every glyph is blank.
+  resources::ResetFont();
+  resources::DrawFontText(1, 0, "A");
+  EXPECT_EQ(Display.planes[0][0][0], 0);
 }
 
 TEST_F(Font, MissingFileLeavesGraphicsModeAndEndsTheProgram) {

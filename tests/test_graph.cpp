@@ -279,6 +279,10 @@ TEST_F(Graph, ImageBlockHoldsHeaderPlaneRowsAndSpareBytes) {
                                      0,    0, 0, 0, 0,    0, 0, 0x40,  // row 1
                                      0,    0};
   EXPECT_EQ(block, want);
+  // An area too large for one block stores nothing.
+  std::vector<uint8_t> untouched(64, 0xEE);
+  graph::GetImage(0, 0, 639, 349, untouched.data());
+  EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0xEE));
 }
 
 TEST_F(Graph, GetAndPutImageRoundTripAtAnyX) {
