@@ -1,11 +1,10 @@
 // The final page: classes and verdicts, the result lines, the charts, the wait and the end.
-#include "model/assessment.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "model/assessment.h"
 #include "model/game_state.h"
 #include "platform/cp866.h"
 #include "platform/display.h"
@@ -25,9 +24,9 @@ using model::PopulationClass;
 
 TEST(Assessment, CapitalClassBoundariesBelongToTheHigherClass) {
   const std::pair<double, CapitalClass> cases[] = {
-      {320000, CapitalClass::VeryHigh},  {1e9, CapitalClass::VeryHigh},
-      {319999.99, CapitalClass::High},   {270000, CapitalClass::High},
-      {269999.99, CapitalClass::Small},  {60000, CapitalClass::Small},
+      {320000, CapitalClass::VeryHigh},    {1e9, CapitalClass::VeryHigh},
+      {319999.99, CapitalClass::High},     {270000, CapitalClass::High},
+      {269999.99, CapitalClass::Small},    {60000, CapitalClass::Small},
       {59999.99, CapitalClass::VerySmall}, {-250000, CapitalClass::VerySmall},
   };
   for (const auto& [capital, klass] : cases) {
@@ -102,7 +101,7 @@ TEST(Assessment, PercentFallIsRoundedHalvesAwayFromZero) {
     double capacity;
     int64_t percent;
   };
-  const Case cases[] = {{3000, 3000, 0}, {0, 3000, 100},   {3500, 3500, 0}, {0, 3500, 100},
+  const Case cases[] = {{3000, 3000, 0}, {0, 3000, 100},   {3500, 3500, 0},  {0, 3500, 100},
                         {2985, 3000, 1}, {2250, 3000, 25}, {1750, 3500, 50}, {2991, 3000, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(model::PercentFall(c.left, c.capacity), c.percent) << c.left << "/" << c.capacity;

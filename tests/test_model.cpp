@@ -18,10 +18,12 @@ TEST(NumberFormat, RightAlignsNeverCutsAndRoundsHalvesAwayFromZero) {
     const char* text;
   };
   const Case cases[] = {
-      {15000, 9, "    15000"}, {-1500, 9, "    -1500"}, {3, 6, "     3"},
-      {1234567890, 2, "1234567890"}, {-42, 1, "-42"}, {0, 1, "0"},
-      {2.5, 3, "  3"}, {-2.5, 3, " -3"}, {2.4999, 1, "2"}, {-0.4, 2, " 0"},
-      {49599.5, 1, "49600"}, {0, 0, "0"},
+      {15000, 9, "    15000"}, {-1500, 9, "    -1500"},
+      {3, 6, "     3"},        {1234567890, 2, "1234567890"},
+      {-42, 1, "-42"},         {0, 1, "0"},
+      {2.5, 3, "  3"},         {-2.5, 3, " -3"},
+      {2.4999, 1, "2"},        {-0.4, 2, " 0"},
+      {49599.5, 1, "49600"},   {0, 0, "0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(model::FormatReal(c.value, c.width), c.text) << c.value << " in " << c.width;
@@ -126,10 +128,12 @@ struct ZoneCase {
 
 TEST_F(Model, ZoneCatchCrowdingAndRegrowth) {
   const ZoneCase cases[] = {
-      {"far from capacity", 1000, 3, 0, 1000 * 0.98 * 200 / 3000, 804, 804 + 2196 * (1 - 2196.0 / 2400)},
+      {"far from capacity", 1000, 3, 0, 1000 * 0.98 * 200 / 3000, 804,
+       804 + 2196 * (1 - 2196.0 / 2400)},
       {"at the no-regrowth level", 600, 0, 0, 40.4, 600, 600},
       {"below it", 450, 0, 2, 0.99 * 450 * 200 / 3000, 450 - 2 * 29.7, 450 - 2 * 29.7},
-      {"101 ships: least crowding", 3000, 100, 1, 4, 3000 - 101 * 4, 2596 + 404 * (1 - 404.0 / 2400)},
+      {"101 ships: least crowding", 3000, 100, 1, 4, 3000 - 101 * 4,
+       2596 + 404 * (1 - 404.0 / 2400)},
       {"150 ships: least crowding", 3000, 150, 0, 4, 2400, 2400 + 600 * 0.75},
       {"19 ships empty the zone", 3000, 14, 5, 164, 0, 0},
       {"18 ships leave a little", 3000, 18, 0, 166, 12, 12},
@@ -161,8 +165,8 @@ TEST_F(Model, ZoneBHasItsOwnCapacityAndRange) {
     double next;
   };
   const Case cases[] = {
-      {700, 0, 700, 700},      // at 700 zone B no longer regrows
-      {3500, 23, 0, 0},        // 23 ships take more than the full stock
+      {700, 0, 700, 700},  // at 700 zone B no longer regrows
+      {3500, 23, 0, 0},    // 23 ships take more than the full stock
       {3500, 22, 3500 - 22 * 0.79 * 200, 3500 - 22 * 0.79 * 200},
   };
   for (const Case& c : cases) {

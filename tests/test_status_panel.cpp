@@ -1,6 +1,4 @@
 // The status panel: each field's value, place, width, colour and clearing bar on page 0.
-#include "model/status_panel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "model/game_state.h"
+#include "model/status_panel.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -36,7 +35,9 @@ std::vector<int> Pixels(const Area& a) {
   return out;
 }
 
-Area Grown(const Area& a, int by) { return {a.x1 - by, a.y1 - by, a.x2 + by, a.y2 + by}; }
+Area Grown(const Area& a, int by) {
+  return {a.x1 - by, a.y1 - by, a.x2 + by, a.y2 + by};
+}
 
 void FillScreen(int color) {
   graph::SetFillStyle(graph::SolidFill, color);
@@ -104,8 +105,7 @@ TEST_F(StatusPanel, EachRedrawClearsOnlyItsBarAndWritesItsValue) {
       {"money wider than the field", [] { GameState.Money = 1234567890.4; },
        model::RedrawMoneyField, kMoneyBar, "1234567890"},
       {"fleet of 0", [] { GameState.Ships = 0; }, model::RedrawFleetField, kFleetBar, "     0"},
-      {"fleet of 12", [] { GameState.Ships = 12; }, model::RedrawFleetField, kFleetBar,
-       "    12"},
+      {"fleet of 12", [] { GameState.Ships = 12; }, model::RedrawFleetField, kFleetBar, "    12"},
       {"year 9", [] { GameState.Year = 9; }, model::RedrawYearField, kYearBar, " 9"},
       {"year 15", [] { GameState.Year = 15; }, model::RedrawYearField, kYearBar, "15"},
   };
@@ -126,8 +126,8 @@ TEST_F(StatusPanel, OtherShipsRedrawClearsBothFields) {
   GameState.OtherShipsA = 5;
   GameState.OtherShipsB = 2;
   const Area around{470, 310, 610, 345};
-  const std::vector<int> want = Reference(around, 6, {kOtherABar, kOtherBBar},
-                                          {{486, 323, "5"}, {583, 323, "2"}});
+  const std::vector<int> want =
+      Reference(around, 6, {kOtherABar, kOtherBBar}, {{486, 323, "5"}, {583, 323, "2"}});
   FillScreen(6);
   model::RedrawOtherShipsFields();
   EXPECT_EQ(Pixels(around), want);

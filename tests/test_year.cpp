@@ -1,6 +1,4 @@
 // Closing a year: the ship price, the other ships of the new year, YearPassed and EndOfGame.
-#include "model/year_transition.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "model/game_state.h"
+#include "model/year_transition.h"
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/graph.h"

@@ -5,10 +5,14 @@ namespace model {
 GameStateRecord GameState;
 
 namespace {
-bool ValidYear(int y) { return y >= 1 && y < kYearSlots; }
+bool ValidYear(int y) {
+  return y >= 1 && y < kYearSlots;
+}
 }  // namespace
 
-void ResetGameState() { GameState = GameStateRecord{}; }
+void ResetGameState() {
+  GameState = GameStateRecord{};
+}
 
 void InitGameState() {
   GameState.Year = 1;

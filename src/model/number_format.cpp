@@ -30,6 +30,8 @@ std::string FormatInt(int64_t value, int width) {
   return digits;
 }
 
-std::string FormatReal(double value, int width) { return FormatInt(RoundHalfAway(value), width); }
+std::string FormatReal(double value, int width) {
+  return FormatInt(RoundHalfAway(value), width);
+}
 
 }  // namespace model

@@ -23,11 +23,21 @@ constexpr PanelField kYearField{93, 269, 111, 277};
 constexpr PanelField kOtherAField{486, 323, 495, 331};
 constexpr PanelField kOtherBField{583, 323, 592, 331};
 
-std::string MoneyText() { return FormatReal(GameState.Money, 9); }
-std::string FleetText() { return FormatInt(GameState.Ships, 6); }
-std::string YearText() { return FormatInt(GameState.Year, 2); }
-std::string OtherAText() { return FormatInt(GameState.OtherShipsA, 1); }
-std::string OtherBText() { return FormatInt(GameState.OtherShipsB, 1); }
+std::string MoneyText() {
+  return FormatReal(GameState.Money, 9);
+}
+std::string FleetText() {
+  return FormatInt(GameState.Ships, 6);
+}
+std::string YearText() {
+  return FormatInt(GameState.Year, 2);
+}
+std::string OtherAText() {
+  return FormatInt(GameState.OtherShipsA, 1);
+}
+std::string OtherBText() {
+  return FormatInt(GameState.OtherShipsB, 1);
+}
 
 void ClearAndWrite(const PanelField& field, const std::string& text) {
   graph::Bar(field.x, field.y, field.bar_x2, field.bar_y2);
@@ -74,7 +84,9 @@ void BeginFieldDrawing() {
 
 }  // namespace
 
-void ClearAndWriteField(StatusField field) { ClearAndWrite(FieldOf(field), TextOf(field)); }
+void ClearAndWriteField(StatusField field) {
+  ClearAndWrite(FieldOf(field), TextOf(field));
+}
 
 void DrawStatusPanel() {
   winmgr::HideMouse();
