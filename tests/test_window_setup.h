@@ -81,6 +81,27 @@ inline int Pixel(int x, int y) {
   return platform::PixelColor(0, x, y);
 }
 
+// Text of the library's 8x8 font from (x, y): glyph pixels in ink, the rest of each cell in
+// paper.
+inline testing::AssertionResult TextAt(int x, int y, const std::string& text, int ink, int paper) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    const uint8_t* glyph =
+        c < 128 ? &graph::kLowGlyphs8x8[c * 8] : &graph::kHighGlyphs8x8[(c - 128) * 8];
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const int px = x + 8 * static_cast<int>(k) + column;
+        const int want = ((glyph[row] >> (7 - column)) & 1) != 0 ? ink : paper;
+        if (Pixel(px, y + row) != want) {
+          return testing::AssertionFailure() << "pixel (" << px << ", " << y + row << ") is "
+                                             << Pixel(px, y + row) << ", not " << want;
+        }
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // Every byte of page 0 from a fixed pseudo-random sequence, so that any change shows.
 inline void NoiseScreen(uint32_t seed = 12345) {
   for (int p = 0; p < platform::kPlanes; ++p) {
