@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/scroll_bars.h"
+#include "content/scrolling.h"
+#include "content/text_storage.h"
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+#include "test_text_window.h"
+#include "winmgr/mouse.h"
+#include "winmgr/window_lifecycle.h"
+
+namespace {
+
+using content::Text;
+using textwindow::kW;
+using textwindow::ShowsView;
+using winmgr::Win;
+
+// Offset of line n (from 1) in the joined text.
+int32_t LineOffset(const std::vector<std::string>& lines, int n) {
+  int32_t offset = 0;
+  for (int i = 1; i < n; ++i) offset += static_cast<int32_t>(lines[i - 1].size()) + 2;
+  return offset;
+}
+
+class Scrolling : public ::testing::Test {
+ protected:
+  void Start(const std::vector<std::string>& lines) {
+    lines_ = lines;
+    textwindow::StartWithText(lines);
+  }
+  // Puts the view at (top line, selected row) and draws it, as opening the
+  // window would.
+  void ShowAt(int top_line, int row) {
+    Win.TopLine[kW] = static_cast<int16_t>(top_line);
+    Win.SelLine[kW] = static_cast<int16_t>(row);
+    Win.SelPos[kW] = LineOffset(lines_, top_line + row - 1);
+    content::RedrawContent(kW);
+  }
+  int SelectedLine() const { return Win.TopLine[kW] + Win.SelLine[kW] - 1; }
+  // The selection's position, row and fetched line agree with each other.
+  ::testing::AssertionResult SelectionConsistent() const {
+    const int line = SelectedLine();
+    if (Win.SelLine[kW] < 1 || Win.SelLine[kW] > content::VisibleRows(kW)) {
+      return ::testing::AssertionFailure() << "selected row " << Win.SelLine[kW];
+    }
+    if (Win.SelPos[kW] != LineOffset(lines_, line)) {
+      return ::testing::AssertionFailure()
+             << "SelPos " << Win.SelPos[kW] << " is not line " << line;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult Shows() const {
+    return ShowsView(lines_, Win.TopLine[kW], Win.FirstColumn[kW]);
+  }
+
+  std::vector<std::string> lines_;
+};
+
+TEST_F(Scrolling, FirstRedrawSelectsLine1AndDrawsTheVisibleLines) {
+  Start(textwindow::TestLines(20, 30));
+  content::RedrawContent(kW);
+  EXPECT_EQ(Win.SelLine[kW], 1);
+  EXPECT_EQ(Win.SelPos[kW], 0);
+  EXPECT_EQ(Text.LineBuf[kW], lines_[0] + "\r\n");
+  EXPECT_TRUE(Text.SkipCurrent[kW]);
+  EXPECT_TRUE(Shows());
+}
+
+TEST_F(Scrolling, DisabledContentDrawsNothing) {
+  Start(textwindow::TestLines(20, 30));
+  Win.ContentEnabled[kW] = 0;
+  Text.LineBuf[kW] = "old";
+  content::RedrawContent(kW);
+  EXPECT_TRUE(Text.LineBuf[kW].empty());
+  EXPECT_EQ(Win.SelLine[kW], 0);
+  EXPECT_EQ(textwindow::CellCode(1, 1), 0);
+}
+
+TEST_F(Scrolling, DownThroughTwentyLines) {
+  Start(textwindow::TestLines(20, 30));
+  content::RedrawContent(kW);
+  for (int press = 1; press <= 25; ++press) {
+    content::LineDown(kW);
+    const int want_line = press + 1 > 20 ? 20 : press + 1;
+    const int want_top = want_line <= 13 ? 1 : want_line - 12;
+    ASSERT_EQ(SelectedLine(), want_line) << "press " << press;
+    ASSERT_EQ(Win.TopLine[kW], want_top) << "press " << press;
+    ASSERT_TRUE(SelectionConsistent()) << "press " << press;
+    ASSERT_TRUE(Shows()) << "press " << press;
+  }
+  EXPECT_EQ(Win.SelLine[kW], 13);
+  EXPECT_EQ(Win.TopLine[kW], 8);
+  // The last line stays fetched after the refused presses.
+  EXPECT_EQ(Text.LineBuf[kW], lines_[19] + "\r\n");
+}
+
+TEST_F(Scrolling, UpOnTheTopRow) {
+  struct Case {
+    int top_line;
+    int top_after;
+  };
+  const Case cases[] = {{1, 1}, {5, 4}, {2, 1}};
+  for (const Case& c : cases) {
+    Start(textwindow::TestLines(40, 30));
+    ShowAt(c.top_line, 1);
+    content::LineUp(kW);
+    EXPECT_EQ(Win.TopLine[kW], c.top_after) << c.top_line;
+    EXPECT_EQ(Win.SelLine[kW], 1) << c.top_line;
+    EXPECT_TRUE(SelectionConsistent()) << c.top_line;
+    EXPECT_TRUE(Shows()) << c.top_line;
+  }
+}
+
+TEST_F(Scrolling, UpAndDownKeepTheViewAndTheSelectionInStep) {
+  Start(textwindow::TestLines(30, 50));
+  ShowAt(10, 7);
+  // Up to line 1 and beyond, then down to the end and beyond.
+  for (int press = 0; press < 20; ++press) {
+    content::LineUp(kW);
+    ASSERT_TRUE(SelectionConsistent()) << "up " << press;
+    ASSERT_TRUE(Shows()) << "up " << press;
+  }
+  EXPECT_EQ(SelectedLine(), 1);
+  for (int press = 0; press < 35; ++press) {
+    content::LineDown(kW);
+    ASSERT_TRUE(SelectionConsistent()) << "down " << press;
+    ASSERT_TRUE(Shows()) << "down " << press;
+  }
+  EXPECT_EQ(SelectedLine(), 30);
+}
+
+// Lines of 60 characters among shorter ones: one exactly as wide as the window,
+// one whose end comes into view with the first step right, and one in the
+// bottom row that ends soon after.
+std::vector<std::string> MixedWidths() {
+  std::vector<std::string> lines = textwindow::TestLines(20, 60);
+  lines[2] = textwindow::TestLine(3, 46);
+  lines[4] = textwindow::TestLine(5, 47);
+  lines[6] = textwindow::TestLine(7, 10);
+  lines[8].clear();
+  lines[12] = textwindow::TestLine(13, 48);
+  lines[15] = textwindow::TestLine(16, 52);
+  return lines;
+}
+
+TEST_F(Scrolling, ColumnsRightToTheEndAndBack) {
+  Start(MixedWidths());
+  ASSERT_EQ(Win.MaxLineLength[kW], 60);
+  ShowAt(1, 1);
+  for (int press = 1; press <= 16; ++press) {
+    content::ColumnRight(kW);
+    ASSERT_EQ(Win.FirstColumn[kW], press > 14 ? 15 : press + 1) << "right " << press;
+    ASSERT_TRUE(Shows()) << "right " << press;
+  }
+  for (int press = 1; press <= 16; ++press) {
+    content::ColumnLeft(kW);
+    ASSERT_EQ(Win.FirstColumn[kW], press > 14 ? 1 : 15 - press) << "left " << press;
+    ASSERT_TRUE(Shows()) << "left " << press;
+  }
+  EXPECT_TRUE(SelectionConsistent());
+}
+
+TEST_F(Scrolling, ColumnStepsWithTheSelectionBelowTheTop) {
+  std::vector<std::string> lines = MixedWidths();
+  for (int i = 21; i <= 30; ++i) lines.push_back(textwindow::TestLine(i, 40 + i));
+  Start(lines);
+  ShowAt(4, 6);
+  for (int press = 0; press < 5; ++press) content::ColumnRight(kW);
+  EXPECT_EQ(Win.FirstColumn[kW], 6);
+  EXPECT_TRUE(Shows());
+  content::ColumnLeft(kW);
+  EXPECT_TRUE(Shows());
+  // The selection still steps from its own line.
+  content::LineDown(kW);
+  EXPECT_TRUE(SelectionConsistent());
+  EXPECT_EQ(SelectedLine(), 10);
+}
+
+TEST_F(Scrolling, ColumnStepsNeedTheHorizontalBar) {
+  Start(MixedWidths());
+  ShowAt(1, 1);
+  Win.HasHScroll[kW] = 0;
+  content::ColumnRight(kW);
+  EXPECT_EQ(Win.FirstColumn[kW], 1);
+  Win.HasVScroll[kW] = 0;
+  content::LineDown(kW);
+  EXPECT_EQ(Win.SelLine[kW], 1);
+}
+
+TEST_F(Scrolling, AShorterWindowMovesTheSelectionUp) {
+  Start(textwindow::TestLines(40, 30));
+  ShowAt(3, 13);
+  ASSERT_EQ(SelectedLine(), 15);
+  Win.Y2[kW] = 198;  // (198 - 15 - 22 - 16) / 14: 10 rows
+  ASSERT_EQ(content::VisibleRows(kW), 10);
+  content::RedrawContent(kW);
+  EXPECT_EQ(Win.SelLine[kW], 10);
+  EXPECT_EQ(Win.TopLine[kW], 3);
+  EXPECT_TRUE(SelectionConsistent());
+  EXPECT_EQ(Text.LineBuf[kW], lines_[11] + "\r\n");
+}
+
+// A host that plays mouse steps, one per poll, and lets the button go when they run out.
+class MouseScript : public platform::NullHost {
+ public:
+  struct Step {
+    int x = 0, y = 0;
+    uint16_t buttons = 0;
+  };
+  void Poll() override {
+    NullHost::Poll();
+    ++polls;
+    if (next < steps.size()) {
+      const Step& s = steps[next++];
+      platform::MouseInput(s.x, s.y, s.buttons);
+    } else {
+      platform::MouseInput(platform::Mouse.x, platform::Mouse.y, 0);
+    }
+  }
+  std::vector<Step> steps;
+  std::size_t next = 0;
+  int polls = 0;
+};
+
+class ThumbDrag : public Scrolling {
+ protected:
+  void TearDown() override { platform::SetHost(nullptr); }
+  // A mouse pressed at (x, y) that moves to (to_x, to_y), is held there a while and let go. Every
+  // query of the driver polls, so the steps are spread out to reach the drag loop's readings.
+  void Drag(int x, int y, int to_x, int to_y) {
+    platform::ResetMouseDriver(true);
+    winmgr::ResetMouseLayer();
+    winmgr::ResetMouse();
+    ASSERT_EQ(winmgr::MousePresent, 1);
+    platform::MouseInput(x, y, 1);
+    const int mid_x = (x + to_x) / 2, mid_y = (y + to_y) / 2;
+    host_.steps = {{x, y, 1},         {x, y, 1},       {mid_x, mid_y, 1}, {mid_x, mid_y, 1},
+                   {mid_x, mid_y, 1}, {to_x, to_y, 1}, {to_x, to_y, 1},   {to_x, to_y, 1},
+                   {to_x, to_y, 1},   {to_x, to_y, 0}};
+    host_.next = 0;
+    host_.polls = 0;
+    platform::SetHost(&host_);
+  }
+  MouseScript host_;
+};
+
+TEST_F(ThumbDrag, VerticalThumbToTheBottomSelectsTheLastLine) {
+  Start(textwindow::TestLines(100, 30));
+  ShowAt(1, 5);
+  Drag(409, Win.VThumb[kW].y1 + 5, 409, 349);
+  content::DragVThumbText(kW);
+  EXPECT_EQ(Win.SelLine[kW], 5);
+  EXPECT_EQ(SelectedLine(), 100);
+  EXPECT_EQ(Win.TopLine[kW], 96);
+  EXPECT_TRUE(SelectionConsistent());
+  EXPECT_TRUE(Shows());
+  EXPECT_EQ(Win.VThumb[kW].y1, 200);  // the bottom of the travel: offset 151
+  EXPECT_EQ(winmgr::CursorVisible, 1);
+}
+
+TEST_F(ThumbDrag, VerticalThumbToTheTopSelectsLineOne) {
+  Start(textwindow::TestLines(100, 30));
+  ShowAt(54, 7);
+  Drag(409, Win.VThumb[kW].y1 + 5, 409, 0);
+  content::DragVThumbText(kW);
+  EXPECT_EQ(Win.TopLine[kW], 1);
+  EXPECT_EQ(Win.SelLine[kW], 1);
+  EXPECT_TRUE(SelectionConsistent());
+  EXPECT_TRUE(Shows());
+  EXPECT_EQ(Win.VThumb[kW].y1, 49);
+}
+
+TEST_F(ThumbDrag, HorizontalThumbToTheRightEndAndBack) {
+  Start(MixedWidths());
+  ShowAt(3, 4);
+  Drag(Win.HThumb[kW].x1 + 7, 233, 639, 233);
+  content::DragHThumbText(kW);
+  EXPECT_EQ(Win.FirstColumn[kW], 15);  // columns 15 to 60 in view
+  EXPECT_EQ(Win.HThumb[kW].x1, 366);
+  EXPECT_TRUE(Shows());
+
+  Drag(Win.HThumb[kW].x1 + 7, 233, 0, 233);
+  content::DragHThumbText(kW);
+  EXPECT_EQ(Win.FirstColumn[kW], 1);
+  EXPECT_EQ(Win.HThumb[kW].x1, 36);
+  EXPECT_TRUE(Shows());
+  EXPECT_TRUE(SelectionConsistent());
+}
+
+TEST_F(ThumbDrag, AClickOnAThumbLeavesTheView) {
+  Start(MixedWidths());
+  ShowAt(2, 3);
+  Win.FirstColumn[kW] = 4;
+  content::RedrawContent(kW);
+  Drag(409, Win.VThumb[kW].y1 + 5, 409, Win.VThumb[kW].y1 + 5);
+  content::DragVThumbText(kW);
+  Drag(Win.HThumb[kW].x1 + 7, 233, Win.HThumb[kW].x1 + 7, 233);
+  content::DragHThumbText(kW);
+  EXPECT_EQ(Win.TopLine[kW], 2);
+  EXPECT_EQ(Win.SelLine[kW], 3);
+  EXPECT_EQ(Win.FirstColumn[kW], 4);
+  EXPECT_TRUE(Shows());
+}
+
+TEST_F(ThumbDrag, NoVerticalDragWhileTheWholeTextIsInView) {
+  Start(textwindow::TestLines(13, 30));
+  ShowAt(1, 2);
+  Drag(409, 54, 409, 349);
+  content::DragVThumbText(kW);
+  EXPECT_EQ(host_.polls, 0);
+  EXPECT_EQ(Win.TopLine[kW], 1);
+  EXPECT_EQ(Win.SelLine[kW], 2);
+}
+
+TEST_F(ThumbDrag, AWindowWithoutBarsIgnoresThumbDrags) {
+  Start(textwindow::TestLines(100, 60));
+  Win.ContentEnabled[4] = 1;
+  winmgr::SetWindowGeometry(4, 180, 40, 460, 200);  // no bars: both thumb rectangles stay zero
+  graph::SetFillStyle(graph::SolidFill, 7);
+  graph::Bar(184, 40, 466, 200);
+  Drag(0, 0, 300, 300);
+  content::DragVThumbText(4);
+  content::DragHThumbText(4);
+  EXPECT_EQ(host_.polls, 0);
+  EXPECT_EQ(graph::GetPixel(200, 100), 7);
+  EXPECT_EQ(Win.FirstColumn[4], 1);
+}
+
+}  // namespace
