@@ -8,6 +8,8 @@
 #include "content/text_storage.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
+#include "resources/compressed_text.h"
+#include "support.h"
 #include "test_text_window.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_lifecycle.h"
@@ -202,6 +204,35 @@ TEST_F(Scrolling, AShorterWindowMovesTheSelectionUp) {
   EXPECT_EQ(Win.TopLine[kW], 3);
   EXPECT_TRUE(SelectionConsistent());
   EXPECT_EQ(Text.LineBuf[kW], lines_[11] + "\r\n");
+}
+
+// The rules text as the game loads it: every line can be reached and shows as it is stored.
+TEST_F(Scrolling, TheRulesTextStepsThroughEveryLine) {
+  const std::string path = testsupport::DataDir() + "/Thelp.cmp";
+  std::string probe;
+  if (!testsupport::ReadFileBytes(path, probe)) GTEST_SKIP() << "no " << path;
+  textwindow::StartWithText({});
+  resources::LoadCompressedText(path, Win.TextStart[kW], Win.SelPos[kW], Win.TextLength[kW]);
+  content::CountLines(kW);
+  const std::string text(reinterpret_cast<const char*>(Win.TextStart[kW]), Win.TextLength[kW]);
+  lines_.clear();
+  for (std::size_t at = 0, end = 0; (end = text.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    lines_.push_back(text.substr(at, end - at));
+  }
+  ASSERT_EQ(Win.LineCount[kW], lines_.size());
+  ASSERT_GT(Win.MaxLineLength[kW], content::VisibleColumns(kW));
+
+  content::RedrawContent(kW);
+  for (std::size_t press = 1; press < lines_.size() + 3; ++press) {
+    content::LineDown(kW);
+    ASSERT_TRUE(SelectionConsistent()) << "down " << press;
+    ASSERT_TRUE(Shows()) << "down " << press;
+  }
+  EXPECT_EQ(SelectedLine(), static_cast<int>(lines_.size()));
+  for (int press = 0; press < Win.MaxLineLength[kW]; ++press) content::ColumnRight(kW);
+  EXPECT_EQ(Win.FirstColumn[kW], Win.MaxLineLength[kW] - content::VisibleColumns(kW) + 1);
+  EXPECT_TRUE(Shows());
 }
 
 // A host that plays mouse steps, one per poll, and lets the button go when they run out.
