@@ -41,8 +41,8 @@ void MouseFnHide() {
 
 bool MousePointerShown() { return Mouse.installed && Mouse.hide_counter == 0; }
 
-void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
-  CurrentHost().Poll();
+void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll) {
+  if (poll) CurrentHost().Poll();
   buttons = Mouse.buttons;
   x = Mouse.x;
   y = Mouse.y;

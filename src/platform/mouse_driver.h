@@ -32,7 +32,8 @@ constexpr uint32_t kTypematicPeriodMs = 50;
 bool MouseFnReset();                                                    // 0: true = AX FFFFh
 void MouseFnShow();                                                     // 1
 void MouseFnHide();                                                     // 2
-void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y);      // 3
+// 3. A read of the position alone is a query, not a wait: it does not poll the host.
+void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll = true);
 void MouseFnSetPosition(uint16_t x, uint16_t y);                        // 4
 // 5: the returned state reports a held left button typematically (bit 0); other bits are true.
 void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);

@@ -88,18 +88,24 @@ void GetMouseState(int16_t& x, int16_t& y, uint16_t& buttons) {
   buttons = b;
 }
 
-int16_t MouseX() {
-  int16_t x = 0, y = 0;
+namespace {
+void PointerPosition(uint16_t& x, uint16_t& y) {
   uint16_t b = 0;
-  GetMouseState(x, y, b);
-  return x;
+  x = y = 0;
+  if (MousePresent == 1) platform::MouseFnGetState(b, x, y, false);
+}
+}  // namespace
+
+int16_t MouseX() {
+  uint16_t x = 0, y = 0;
+  PointerPosition(x, y);
+  return static_cast<int16_t>(x);
 }
 
 int16_t MouseY() {
-  int16_t x = 0, y = 0;
-  uint16_t b = 0;
-  GetMouseState(x, y, b);
-  return y;
+  uint16_t x = 0, y = 0;
+  PointerPosition(x, y);
+  return static_cast<int16_t>(y);
 }
 
 void GetMouseMotion(int16_t& dx, int16_t& dy) {
