@@ -11,6 +11,7 @@
 #include "resources/compressed_text.h"
 #include "support.h"
 #include "test_text_window.h"
+#include "winmgr/frames.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_lifecycle.h"
 
@@ -204,6 +205,45 @@ TEST_F(Scrolling, AShorterWindowMovesTheSelectionUp) {
   EXPECT_EQ(Win.TopLine[kW], 3);
   EXPECT_TRUE(SelectionConsistent());
   EXPECT_EQ(Text.LineBuf[kW], lines_[11] + "\r\n");
+}
+
+// Every step leaves the window, frame and bars included, exactly as a full redraw of the same view
+// draws it: the moved pixels, the new line or column and the thumbs all land where they belong.
+TEST_F(Scrolling, StepsLeaveTheWindowAsAFullRedrawDrawsIt) {
+  Start(MixedWidths());
+  Win.Title[kW] = "Help";
+  Win.StripeColor[kW] = 10;
+  winmgr::DrawWindowFrame(kW);
+  content::RedrawContent(kW);
+  auto window_pixels = [] {
+    std::vector<uint8_t> pixels;
+    for (int y = Win.Y1[kW]; y <= Win.Y2[kW] + 5; ++y) {
+      for (int x = Win.X1[kW]; x <= Win.X2[kW] + 5; ++x) {
+        pixels.push_back(static_cast<uint8_t>(graph::GetPixel(x, y)));
+      }
+    }
+    return pixels;
+  };
+  struct Step {
+    void (*op)(int16_t);
+    int times;
+  };
+  const Step steps[] = {{content::LineDown, 3},  {content::ColumnRight, 2},
+                        {content::LineDown, 12}, {content::ColumnRight, 1},
+                        {content::LineUp, 14},   {content::ColumnLeft, 1},
+                        {content::LineDown, 20}, {content::ColumnRight, 16},
+                        {content::LineUp, 2},    {content::ColumnLeft, 16}};
+  int done = 0;
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.times; ++i, ++done) {
+      step.op(kW);
+      const std::vector<uint8_t> stepped = window_pixels();
+      winmgr::DrawWindowFrame(kW);
+      content::RedrawContent(kW);
+      ASSERT_TRUE(stepped == window_pixels()) << "after step " << done;
+      ASSERT_TRUE(Shows()) << "after step " << done;
+    }
+  }
 }
 
 // The rules text as the game loads it: every line can be reached and shows as it is stored.
