@@ -60,11 +60,25 @@ bool SdlHost::Open(std::string& error) {
   // Signals end the program the ordinary way instead of arriving as a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int init = 0;
+  {
+    const QuietStderr quiet;  // the probing of absent display servers talks on stderr
+    init = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     error = SDL_GetError();
     return false;
   }
   video_ = true;
+  // Without a display SDL falls back to drivers that show nothing; use them only on request.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string chosen = driver != nullptr ? driver : "";
+  if ((chosen == "offscreen" || chosen == "dummy" || chosen == "evdev") &&
+      SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display (SDL found only its \"" + chosen + "\" video driver)";
+    Close();
+    return false;
+  }
   SDL_Rect usable{};
   int w = 0, h = 0;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};

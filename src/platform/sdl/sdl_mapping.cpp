@@ -145,8 +145,9 @@ void WindowToPage(const Rect& picture, int wx, int wy, int& px, int& py) {
   if (picture.w <= 0 || picture.h <= 0) return;
   const int64_t dx = static_cast<int64_t>(wx) - picture.x;
   const int64_t dy = static_cast<int64_t>(wy) - picture.y;
-  const int64_t x = dx < 0 ? 0 : dx * platform::kScreenWidth / picture.w;
-  const int64_t y = dy < 0 ? 0 : dy * platform::kScreenHeight / picture.h;
+  // The page pixel under the centre of the window pixel.
+  const int64_t x = dx < 0 ? 0 : (2 * dx + 1) * platform::kScreenWidth / (2 * picture.w);
+  const int64_t y = dy < 0 ? 0 : (2 * dy + 1) * platform::kScreenHeight / (2 * picture.h);
   px = static_cast<int>(std::min<int64_t>(x, platform::kScreenWidth - 1));
   py = static_cast<int>(std::min<int64_t>(y, platform::kScreenHeight - 1));
 }

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# The real desktop binary under a virtual X server, played with synthetic key presses:
+# a key on the title, F4, Up, Esc, F9, Enter; the program must end with exit code 0. After each
+# step the window's picture is compared with the scripted runner's shot of the same moment, so
+# the screenshot taken after F4 must show the allocation window as the runner draws it.
+#   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
+#   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
+set -u
+BUILD=$(cd "${1:?usage: xvfb_e2e.sh BUILD_DIR [--measure]}" && pwd)
+MODE=${2:-}
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ -x "$BUILD/fishery" ] || fail "$BUILD/fishery is not built"
+[ -x "$BUILD/fishery-script" ] || fail "$BUILD/fishery-script is not built"
+[ -f "$BUILD/data/karta.pic" ] || fail "$BUILD/data holds no data files"
+
+OUT="$BUILD/Testing/desktop_e2e"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+GAME_PID=""
+XVFB_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# ---- reference shots from the scripted runner, one per step ----
+cat >"$OUT/reference.script" <<EOF
+shot $OUT/ref_title.png
+key x
+shot $OUT/ref_main.png
+key F4
+shot $OUT/ref_alloc.png
+key Up
+shot $OUT/ref_up.png
+key Esc
+key F9
+shot $OUT/ref_confirm.png
+key Enter
+EOF
+(cd "$BUILD/data" && "$BUILD/fishery-script" "$OUT/reference.script") >"$OUT/reference.out" 2>&1
+for s in title main alloc up confirm; do
+  [ -f "$OUT/ref_$s.png" ] || fail "the runner did not reach the '$s' step (see $OUT/reference.out)"
+done
+
+# ---- the helper: window captures through Xlib, PNG in and out, probes and key injection ----
+cat >"$OUT/xprobe.py" <<'PYEOF'
+import ctypes, ctypes.util, struct, sys, time, zlib
+
+X = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+X.XOpenDisplay.restype = ctypes.c_void_p
+X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+X.XGetImage.restype = ctypes.c_void_p
+X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+X.XDefaultRootWindow.restype = ctypes.c_ulong
+X.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+X.XKeysymToKeycode.restype = ctypes.c_ubyte
+X.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X.XStringToKeysym.restype = ctypes.c_ulong
+X.XStringToKeysym.argtypes = [ctypes.c_char_p]
+X.XFlush.argtypes = [ctypes.c_void_p]
+X.XFree.argtypes = [ctypes.c_void_p]
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+dpy = X.XOpenDisplay(None)
+if not dpy:
+    sys.exit("cannot open the X display")
+root = X.XDefaultRootWindow(dpy)
+
+def capture(x, y, w, h):
+    """RGB rows of a screen area."""
+    p = X.XGetImage(dpy, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+    img = ctypes.cast(p, ctypes.POINTER(XImage)).contents
+    assert img.bits_per_pixel == 32
+    raw = ctypes.string_at(img.data, img.bytes_per_line * h)
+    bpl = img.bytes_per_line
+    X.XFree(img.data)
+    X.XFree(p)
+    rows = []
+    for r in range(h):
+        line = raw[r * bpl: r * bpl + 4 * w]
+        out = bytearray(3 * w)
+        out[0::3] = line[2::4]
+        out[1::3] = line[1::4]
+        out[2::3] = line[0::4]
+        rows.append(bytes(out))
+    return rows
+
+def write_png(path, rows):
+    h, w = len(rows), len(rows[0]) // 3
+    def chunk(t, b):
+        return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b) & 0xFFFFFFFF)
+    data = zlib.compress(b"".join(b"\0" + r for r in rows), 6)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+def read_png(path):
+    """RGB rows of an 8-bit RGB, RGBA or palette PNG."""
+    blob = open(path, "rb").read()
+    pos, idat, palette = 8, b"", None
+    while pos < len(blob):
+        n, t = struct.unpack(">I4s", blob[pos:pos + 8])
+        body = blob[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if t == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif t == b"PLTE":
+            palette = body
+        elif t == b"IDAT":
+            idat += body
+    assert depth == 8 and ctype in (2, 3, 6)
+    bpp = {2: 3, 3: 1, 6: 4}[ctype]
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    prev = bytearray(stride)
+    rows = []
+    for r in range(h):
+        f = raw[r * (stride + 1)]
+        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pr) & 255
+        prev = line
+        if ctype == 2:
+            rows.append(bytes(line))
+        elif ctype == 6:
+            out = bytearray(3 * w)
+            out[0::3] = line[0::4]; out[1::3] = line[1::4]; out[2::3] = line[2::4]
+            rows.append(bytes(out))
+        else:
+            rows.append(b"".join(palette[3 * i:3 * i + 3] for i in line))
+    return rows
+
+def picture_rect(w, h):
+    # The same 4:3 letterbox as the backend.
+    if w * 3 >= h * 4:
+        pw = min(w, (h * 4 + 1) // 3); ph = h
+    else:
+        pw = w; ph = min(h, (w * 3 + 2) // 4)
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+def probes(ref):
+    """Page pixels whose 3x3 neighbourhood is one colour: their colour survives any scaling."""
+    out = []
+    for py in range(1, 349, 2):
+        for px in range(1, 639, 2):
+            c = ref[py][3 * px:3 * px + 3]
+            if all(ref[py + dy][3 * (px + dx):3 * (px + dx) + 3] == c
+                   for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
+                out.append((px, py, c))
+    return out
+
+def window_point(geom, px, py):
+    wx, wy, ww, wh = geom
+    rx, ry, rw, rh = picture_rect(ww, wh)
+    return rx + int((px + 0.5) * rw / 640), ry + int((py + 0.5) * rh / 350)
+
+def mismatches(geom, rows, pts):
+    bad = 0
+    for px, py, c in pts:
+        x, y = window_point(geom, px, py)
+        if rows[y][3 * x:3 * x + 3] != c:
+            bad += 1
+    return bad
+
+# The game's own pointer is drawn over the picture (the runner's shots have none): allow it.
+POINTER_ALLOWANCE = 60
+
+def wait_match(geom, ref_path, shot_path, timeout_s):
+    pts = probes(read_png(ref_path))
+    deadline = time.time() + timeout_s
+    while True:
+        rows = capture(*geom)
+        bad = mismatches(geom, rows, pts)
+        if bad <= POINTER_ALLOWANCE or time.time() > deadline:
+            write_png(shot_path, rows)
+            print("%s: %d of %d probes differ" % (ref_path.split("/")[-1], bad, len(pts)))
+            return bad <= POINTER_ALLOWANCE
+        time.sleep(0.05)
+
+def key_latency(geom, before_path, after_path, keyname, rounds_path):
+    """Presses a key through XTest and times the first presented change at a probe pixel."""
+    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    before, after = read_png(before_path), read_png(after_path)
+    pts = [p for p in probes(after) if before[p[1]][3 * p[0]:3 * p[0] + 3] != p[2]]
+    if not pts:
+        sys.exit("no pixel tells the two pictures apart")
+    px, py, c = pts[len(pts) // 2]
+    x, y = window_point(geom, px, py)
+    code = X.XKeysymToKeycode(dpy, X.XStringToKeysym(keyname.encode()))
+    t0 = time.perf_counter()
+    xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+    xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+    X.XFlush(dpy)
+    while time.perf_counter() - t0 < 5:
+        if capture(x, y, 1, 1)[0] == c:
+            ms = (time.perf_counter() - t0) * 1000
+            print("%.1f" % ms)
+            return True
+    print("timeout")
+    return False
+
+cmd = sys.argv[1]
+geom = tuple(int(v) for v in sys.argv[2].split(","))
+if cmd == "match":
+    sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)
+if cmd == "latency":
+    sys.exit(0 if key_latency(geom, sys.argv[3], sys.argv[4], sys.argv[5], None) else 1)
+sys.exit("unknown command " + cmd)
+PYEOF
+
+# ---- the virtual X server (it picks a free display number itself) ----
+exec 3>"$OUT/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$OUT/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$OUT/display" ] || skip "Xvfb cannot start (see $OUT/xvfb.log)"
+export DISPLAY=":$(head -1 "$OUT/display")"
+xdotool mousemove 0 0 >/dev/null 2>&1  # the X pointer off the window
+
+# ---- the game ----
+export SDL_AUDIODRIVER=dummy
+(cd "$BUILD/data" && exec "$BUILD/fishery") >"$OUT/game.out" 2>"$OUT/game.err" &
+GAME_PID=$!
+WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
+[ -n "$WID" ] || fail "no window appeared (see $OUT/game.err)"
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+GEOM="$X,$Y,$WIDTH,$HEIGHT"
+echo "window $WID at $GEOM on $DISPLAY"
+xdotool windowfocus --sync "$WID" 2>/dev/null || true
+
+step() {  # step KEY REFERENCE: press KEY (unless -), then wait for the picture of REFERENCE
+  if [ "$1" != "-" ]; then xdotool key --clearmodifiers "$1"; fi
+  python3 "$OUT/xprobe.py" match "$GEOM" "$OUT/ref_$2.png" "$OUT/shot_$2.png" 10 ||
+    fail "after '$1' the window does not show the runner's '$2' picture (see $OUT/shot_$2.png)"
+}
+
+step - title
+step x main
+if [ "$MODE" = "--measure" ]; then
+  sleep 1
+  t0=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
+  sleep 10
+  t1=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
+  hz=$(getconf CLK_TCK)
+  echo "idle CPU in the main loop over 10 s: $(python3 -c "print('%.2f %%' % (($t1 - $t0) * 100.0 / $hz / 10))") of one core"
+  lat=$(python3 "$OUT/xprobe.py" latency "$GEOM" "$OUT/ref_main.png" "$OUT/ref_alloc.png" F4) ||
+    fail "no frame after the injected F4"
+  echo "key to presented frame (F4, XTest to the first changed pixel on screen): $lat ms"
+  step - alloc
+else
+  step F4 alloc
+fi
+step Up up
+xdotool key Escape
+step F9 confirm
+xdotool key Return
+
+for _ in $(seq 100); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game did not end after F9, Enter"; fi
+wait "$GAME_PID"
+code=$?
+GAME_PID=""
+[ "$code" -eq 0 ] || fail "exit code $code (see $OUT/game.err)"
+echo "PASS: exit code 0; screenshots in $OUT"
