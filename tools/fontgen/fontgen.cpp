@@ -1,10 +1,12 @@
 // fontgen table8 FONT8.psf OUT.cpp: writes the 8x8 glyph tables compiled into the program,
 // kLowGlyphs8x8 (codes 0..127, the graphics library's own) and kHighGlyphs8x8 (codes 128..255 in
 // code page 866 order, installed by the game).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "psf.h"
 
 namespace {
@@ -19,11 +21,31 @@ void WriteTable(FILE* f, const char* name, const std::vector<uint8_t>& glyphs, i
   std::fprintf(f, "};\n");
 }
 
+// The 8-row Uni2 fonts draw some Cyrillic capitals (Г, П, Ф) with box-drawing glyphs that
+// share their slots; a Cyrillic font supplies all the letters so that they match in style.
+bool TakeCyrillicLetters(const char* path, std::vector<uint8_t>& glyphs, std::string& error) {
+  fontgen::PsfFont font;
+  if (!fontgen::LoadPsf(path, font, error)) return false;
+  if (font.height != 8 || font.bytes_per_row != 1) {
+    error = "not an 8x8 font";
+    return false;
+  }
+  for (int c = 0x80; c <= 0xF1; ++c) {
+    if (c >= 0xB0 && c < 0xE0) continue;  // box drawing stays
+    const char32_t code = platform::UnicodeOfCp866(static_cast<unsigned char>(c));
+    const auto it = font.by_unicode.find(code);
+    if (it == font.by_unicode.end()) continue;
+    const std::vector<uint8_t>& glyph = font.glyphs[static_cast<size_t>(it->second)];
+    std::copy(glyph.begin(), glyph.end(), glyphs.begin() + c * 8);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[1]) != "table8") {
-    std::fprintf(stderr, "usage: fontgen table8 FONT8.psf[.gz] OUT.cpp\n");
+  if ((argc != 4 && argc != 5) || std::string(argv[1]) != "table8") {
+    std::fprintf(stderr, "usage: fontgen table8 FONT8.psf[.gz] OUT.cpp [CYRILLIC8.psf[.gz]]\n");
     return 2;
   }
   fontgen::PsfFont font;
@@ -39,6 +61,10 @@ int main(int argc, char** argv) {
   }
   if (!fontgen::BuildCp866Glyphs(font, glyphs, error)) {
     std::fprintf(stderr, "fontgen: %s: %s\n", argv[2], error.c_str());
+    return 1;
+  }
+  if (argc == 5 && !TakeCyrillicLetters(argv[4], glyphs, error)) {
+    std::fprintf(stderr, "fontgen: %s: %s\n", argv[4], error.c_str());
     return 1;
   }
   const std::string out = argv[3];
