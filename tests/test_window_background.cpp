@@ -200,4 +200,28 @@ TEST_F(WindowBackground, IconAreaIsTakenAtCreationAndGivenBackOnce) {
   EXPECT_EQ(wintest::FirstDifference(painted, wintest::PlanesOfPage0()), "");
 }
 
+TEST_F(WindowBackground, PartsBeyondTheScreenEdgesDoNotWrapIntoOtherRows) {
+  winmgr::SetWindowGeometry(3, 600, 330, 650, 360);  // shadow to x 655 and y 365
+  wintest::NoiseScreen();
+  const auto before = wintest::PlanesOfPage0();
+  const uint32_t heap = platform::HeapInUse();
+  uint8_t err = 9;
+  winmgr::SaveWindowBackground(3, err);
+  ASSERT_EQ(err, 0);
+  Scribble();
+  const auto scribbled = wintest::PlanesOfPage0();
+  winmgr::RestoreWindowBackground(3);
+  const auto after = wintest::PlanesOfPage0();
+  for (int p = 0; p < 4; ++p) {
+    for (int y = 0; y < 350; ++y) {
+      for (int col = 0; col < 80; ++col) {
+        const size_t i = p * platform::kPlaneBytes + y * 80 + col;
+        const bool under = y >= 330 && col >= 75;
+        ASSERT_EQ(after[i], under ? before[i] : scribbled[i]) << p << " " << y << " " << col;
+      }
+    }
+  }
+  EXPECT_EQ(platform::HeapInUse(), heap);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "winmgr/background.h"
 
+#include <cstring>
+
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -21,20 +23,52 @@ void ResyncAdapter() {
   platform::SetReadMap(0);
 }
 
-// A byte column outside the screen would wrap into the neighbouring row, so it is skipped.
-bool OnScreenColumn(int column) {
-  return column >= 0 && column < platform::kBytesPerRow;
+// The byte columns of a row that lie on the screen: [first, end) of the w columns from column.
+// A column outside would wrap into the neighbouring row, so it is skipped.
+struct OnScreen {
+  int first = 0, end = 0;
+};
+OnScreen OnScreenPart(const BackgroundLayout& l) {
+  OnScreen s;
+  s.first = l.column < 0 ? -l.column : 0;
+  s.end = l.column + l.w > platform::kBytesPerRow ? platform::kBytesPerRow - l.column : l.w;
+  if (s.end < s.first) s.end = s.first;
+  return s;
+}
+
+bool OnScreenRow(int32_t y) {
+  return y >= 0 && y < platform::kScreenHeight;
+}
+
+// One plane row out of display memory through the read map select, as a block move.
+void ReadPlaneRow(int32_t offset, const OnScreen& s, int w, uint8_t* out) {
+  const uint8_t* plane = platform::Display.planes[kPage][platform::Display.read_map];
+  for (int i = 0; i < s.first; ++i) out[i] = 0;
+  std::memcpy(out + s.first, plane + offset + s.first, static_cast<size_t>(s.end - s.first));
+  for (int i = s.end; i < w; ++i) out[i] = 0;
+}
+
+// One row into every plane that the map mask enables, as a block move.
+void WritePlaneRow(int32_t offset, const OnScreen& s, const uint8_t* in) {
+  for (int p = 0; p < platform::kPlanes; ++p) {
+    if ((platform::Display.map_mask & (1 << p)) == 0) continue;
+    std::memcpy(platform::Display.planes[kPage][p] + offset + s.first, in + s.first,
+                static_cast<size_t>(s.end - s.first));
+  }
 }
 
 void CopyRowsOut(const BackgroundLayout& l, int16_t top, int16_t bottom, uint8_t* block) {
   block[0] = static_cast<uint8_t>(l.w);
   uint8_t* out = block + 1;
+  const OnScreen s = OnScreenPart(l);
   for (int32_t y = top; y <= bottom; ++y) {
-    const int32_t base = y * platform::kBytesPerRow + l.column;
-    for (uint8_t p = 0; p < platform::kPlanes; ++p) {
+    const int32_t offset = y * platform::kBytesPerRow + l.column;
+    for (uint8_t p = 0; p < platform::kPlanes; ++p, out += l.w) {
       platform::SetReadMap(p);
-      for (int i = 0; i < l.w; ++i) {
-        *out++ = OnScreenColumn(l.column + i) ? platform::ReadByte(kPage, base + i) : 0;
+      if (OnScreenRow(y)) {
+        ReadPlaneRow(offset, s, l.w, out);
+      } else {
+        std::memset(out, 0, static_cast<size_t>(l.w));
       }
     }
   }
@@ -46,19 +80,16 @@ void CopyRowsOut(const BackgroundLayout& l, int16_t top, int16_t bottom, uint8_t
 void CopyRowsIn(const BackgroundLayout& l, int16_t top, int16_t bottom, const SavedBlock& saved) {
   const uint8_t* in = saved.block + 1;
   const uint8_t* end = saved.block + saved.size;
+  const OnScreen s = OnScreenPart(l);
   for (int32_t y = top; y <= bottom; ++y) {
-    const int32_t base = y * platform::kBytesPerRow + l.column;
-    for (uint8_t p = 0; p < platform::kPlanes; ++p) {
-      if (end - in < l.w) {
-        ResyncAdapter();
-        return;
-      }
+    const int32_t offset = y * platform::kBytesPerRow + l.column;
+    for (uint8_t p = 0; p < platform::kPlanes; ++p, in += l.w) {
+      if (end - in < l.w) break;
       platform::SetMapMask(static_cast<uint8_t>(1 << p));
-      for (int i = 0; i < l.w; ++i, ++in) {
-        if (OnScreenColumn(l.column + i)) platform::WriteByte(kPage, base + i, *in);
-      }
+      if (OnScreenRow(y)) WritePlaneRow(offset, s, in);
     }
   }
+  platform::MarkDisplayChanged();
   ResyncAdapter();
 }
 
