@@ -81,6 +81,7 @@ int TrackPatternColor() {
 }
 
 void DrawUpArrow(int16_t n) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const int X2 = Win.X2[n], Y1 = Win.Y1[n];
   const int p[7][4] = {{X2 - 9, Y1 + 20, X2 - 3, Y1 + 26},   {X2 - 9, Y1 + 20, X2 - 15, Y1 + 26},
                        {X2 - 15, Y1 + 26, X2 - 12, Y1 + 26}, {X2 - 3, Y1 + 26, X2 - 6, Y1 + 26},
@@ -90,6 +91,7 @@ void DrawUpArrow(int16_t n) {
 }
 
 void DrawDownArrow(int16_t n) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const int X2 = Win.X2[n], Y2 = Win.Y2[n];
   const int p[7][4] = {{X2 - 9, Y2 - 16, X2 - 3, Y2 - 22},   {X2 - 9, Y2 - 16, X2 - 15, Y2 - 22},
                        {X2 - 15, Y2 - 22, X2 - 12, Y2 - 22}, {X2 - 3, Y2 - 22, X2 - 6, Y2 - 22},
@@ -99,6 +101,7 @@ void DrawDownArrow(int16_t n) {
 }
 
 void DrawLeftArrow(int16_t n) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const int X1 = Win.X1[n], Y2 = Win.Y2[n];
   const int p[7][4] = {{X1 + 2, Y2 - 7, X1 + 12, Y2 - 12}, {X1 + 12, Y2 - 12, X1 + 12, Y2 - 9},
                        {X1 + 12, Y2 - 9, X1 + 15, Y2 - 9}, {X1 + 2, Y2 - 7, X1 + 12, Y2 - 2},
@@ -108,6 +111,7 @@ void DrawLeftArrow(int16_t n) {
 }
 
 void DrawRightArrow(int16_t n) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const int X2 = Win.X2[n], Y2 = Win.Y2[n];
   const int p[7][4] = {{X2 - 20, Y2 - 7, X2 - 30, Y2 - 12}, {X2 - 30, Y2 - 12, X2 - 30, Y2 - 9},
                        {X2 - 30, Y2 - 9, X2 - 33, Y2 - 9},  {X2 - 20, Y2 - 7, X2 - 30, Y2 - 2},
@@ -117,6 +121,7 @@ void DrawRightArrow(int16_t n) {
 }
 
 void DrawSizeBox(int16_t n) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const int X2 = Win.X2[n], Y2 = Win.Y2[n];
   graph::SetColor(15);
   graph::SetFillStyle(graph::SolidFill, 0);
@@ -160,6 +165,7 @@ void DrawWindowFrame(int16_t n) {
 }
 
 void DrawTitleBar(int16_t n, int16_t c) {
+  if (n < 1 || n > 9) BadWindowNumber();
   const WindowTableRecord& t = Win;
   const int X1 = t.X1[n], Y1 = t.Y1[n], X2 = t.X2[n];
   graph::SetColor(c);
