@@ -2,10 +2,12 @@
 
 #include "game/control_window.h"
 #include "game/trade_windows.h"
+#include "game/window_commands.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "shell/exit_confirm.h"
 #include "shell/key_help.h"
+#include "shell/open_window.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
 #include "winmgr/mouse.h"
@@ -18,9 +20,22 @@ using winmgr::Win;
 
 namespace {
 
-void RunWindowOperation() {}
-void SwitchActiveWindow() {}
-void OpenGameWindow() {}
+void RunWindowOperation() {
+  switch (Input.WindowOp) {
+    case 0: game::CloseActiveWindow(); break;
+    case 1:
+      if (Win.ActiveWindow == 1) game::ZoomActiveWindow();
+      break;
+    case 2: game::MoveActiveWindow(); break;
+    case 3: game::ResizeActiveWindow(); break;
+    case 4: case 5: case 6: case 7: game::ScrollCommand(Input.WindowOp); break;
+    case 8: case 9: game::ThumbDragCommand(Input.WindowOp); break;
+    case 10:
+      if (Win.ActiveWindow != 1) game::ContentClickCommand();
+      break;
+    default: break;
+  }
+}
 
 }  // namespace
 
@@ -67,7 +82,7 @@ void HandleEvent() {
         if (handled) winmgr::WaitButtonRelease();
       }
       break;
-    case 1: SwitchActiveWindow(); break;
+    case 1: game::SwitchActiveWindow(); break;
     case 3:
       if (mouse_event) {
         winmgr::FindButtonGroup(static_cast<uint16_t>(Input.EventX),
