@@ -4,6 +4,7 @@
 #include "draw_canvas.h"
 #include "makedata.h"
 #include "picture_writer.h"
+#include "platform/graph.h"
 
 namespace makedata {
 
@@ -23,14 +24,35 @@ bool WritePicture(const std::string& path, const char* description) {
   return true;
 }
 
+// The game's own 8x8 glyphs, so that the pictures' small print matches the figures drawn over it.
+BitmapFont GameFont8x8() {
+  BitmapFont font;
+  font.height = 8;
+  font.rows.assign(graph::kLowGlyphs8x8, graph::kLowGlyphs8x8 + 128 * 8);
+  font.rows.insert(font.rows.end(), graph::kHighGlyphs8x8, graph::kHighGlyphs8x8 + 128 * 8);
+  return font;
+}
+
+// The game's 8x14 font file when it has been built, else the console font it is made from.
+bool Font8x14(const Paths& paths, BitmapFont& font) {
+  std::string bytes;
+  if (ReadFile(paths.out_dir + "/ega!font.fnt", bytes) && bytes.size() == 256 * 14 &&
+      bytes.find_first_not_of('\0') != std::string::npos) {
+    font.height = 14;
+    font.rows.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  return LoadCp866Font(paths.font14, font);
+}
+
 }  // namespace
 
 int BuildPictures(const Paths& paths) {
-  BitmapFont font8, font14;
-  if (!LoadCp866Font(paths.font8, font8) || !LoadCp866Font(paths.font14, font14)) {
+  const BitmapFont font8 = GameFont8x8();
+  BitmapFont font14;
+  if (!Font8x14(paths, font14)) {
     // The pictures are still usable (every button and field in place), only without lettering.
-    std::fprintf(stderr, "makedata: warning: no console fonts, the pictures have no texts\n");
-    font8 = BitmapFont{};
+    std::fprintf(stderr, "makedata: warning: no 8x14 font, the pictures have no large texts\n");
     font14 = BitmapFont{};
   }
   DrawTitleScreen(font8, font14);
