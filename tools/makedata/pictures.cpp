@@ -1,4 +1,5 @@
 // The title and main-screen pictures, drawn into display page 0 and encoded.
+#include <cstring>
 #include <cstdio>
 
 #include "draw_canvas.h"
@@ -28,8 +29,9 @@ bool WritePicture(const std::string& path, const char* description) {
 BitmapFont GameFont8x8() {
   BitmapFont font;
   font.height = 8;
-  font.rows.assign(graph::kLowGlyphs8x8, graph::kLowGlyphs8x8 + 128 * 8);
-  font.rows.insert(font.rows.end(), graph::kHighGlyphs8x8, graph::kHighGlyphs8x8 + 128 * 8);
+  font.rows.assign(256 * 8, 0);
+  std::memcpy(font.rows.data(), graph::kLowGlyphs8x8, 128 * 8);
+  std::memcpy(font.rows.data() + 128 * 8, graph::kHighGlyphs8x8, 128 * 8);
   return font;
 }
 
