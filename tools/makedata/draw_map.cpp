@@ -272,18 +272,18 @@ void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
   DrawField(kYearField);
   DrawText(font14, 115, kYearField.y1 - 3, "из 15", kBlack);
   DrawText(font14, 10, kFleetField.y1 - 2, "Флот", kBlack);
-  DrawText(font8, 46, kFleetField.y1 + 1, "суд.", kDarkGrey);
+  DrawText(font8, 46, kFleetField.y1 + 1, "суд.", kBlue);
   DrawField(kFleetField);
   DrawText(font14, 10, kMoneyField.y1 - 2, "Деньги", kBlack);
   DrawField(kMoneyField);
-  DrawText(font8, 149 - TextWidth("тыс. руб."), 336, "тыс. руб.", kDarkGrey);
+  DrawText(font8, 149 - TextWidth("тыс. руб."), 336, "тыс. руб.", kBlue);
 
   for (int i = 0; i < 9; ++i) DrawButton(kButtons[i], font14, i == kExitButton);
 
   // The other companies' ships on the grounds this year.
   DrawGroupBox(438, 261, 635, 346);
   DrawCentredText(font14, 537, 266, "Чужие суда", kBlack);
-  DrawCentredText(font8, 537, 282, "других компаний", kDarkGrey);
+  DrawCentredText(font8, 537, 282, "других компаний", kBlue);
   DrawCentredText(font14, (kOtherAField.x1 + kOtherAField.x2 + 1) / 2, 302, "в зоне А", kBlack);
   DrawCentredText(font14, (kOtherBField.x1 + kOtherBField.x2 + 1) / 2, 302, "в зоне Б", kBlack);
   DrawField(kOtherAField);
