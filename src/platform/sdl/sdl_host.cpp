@@ -306,7 +306,6 @@ void SdlHost::Present() {
   presented_x_ = platform::Mouse.x;
   presented_y_ = platform::Mouse.y;
   dirty_ = false;
-  respond_ = false;
   last_present_ms_ = now;
   last_activity_ms_ = now;
   if (renderer_ == nullptr || !graphics_) return;
@@ -354,11 +353,15 @@ void SdlHost::Poll() {
   const uint64_t now = Ticks();
   const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
   const bool waiting = !delivered && !pending;
+  const bool frame_due = now - last_present_ms_ >= kFrameMs;
   if (delivered) {
+    // The program has not seen this input yet: its effect is presented when it waits again.
     respond_ = true;
     last_activity_ms_ = now;
-  }
-  if (PictureChanged() && ((waiting && respond_) || now - last_present_ms_ >= kFrameMs)) {
+  } else if (waiting) {
+    if (PictureChanged() && (respond_ || frame_due)) Present();
+    respond_ = false;
+  } else if (frame_due && PictureChanged()) {
     Present();
   }
   if (!waiting) {
