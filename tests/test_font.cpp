@@ -308,16 +308,26 @@ TEST(Psf, CodePage866GlyphsFailLoudlyWhenALetterIsMissing) {
   EXPECT_NE(error.find("U+0416"), std::string::npos) << error;
 }
 
-// The texts' letters must have real shapes in the right order: Cyrillic letters that look like
-// Latin ones share their shapes, the others are drawn and distinct.
+// The texts' letters must have real shapes in the right order: drawn, distinct from each other and
+// from the box-drawing pieces (some console fonts put box pieces in letter slots). Where the font
+// shares shapes with Latin, the look-alike letters match their Latin twins.
 void ExpectRealCyrillic(const uint8_t* table, int rows, const uint8_t* latin_table, int latin_base,
-                        const char* what) {
+                        const char* what, bool shares_latin) {
   const std::string cyrillic = platform::Cp866("АВЕКМНОРСТХаеорсх");
   const std::string latin = "ABEKMHOPCTXaeopcx";
-  for (size_t i = 0; i < cyrillic.size(); ++i) {
+  for (size_t i = 0; shares_latin && i < cyrillic.size(); ++i) {
     const int c = static_cast<unsigned char>(cyrillic[i]) - latin_base;
     EXPECT_EQ(std::memcmp(&table[c * rows], &latin_table[latin[i] * rows], rows), 0)
         << what << " " << latin[i];
+  }
+  for (int letter = 0x80; letter <= 0xEF; ++letter) {
+    if (letter >= 0xB0 && letter < 0xE0) continue;
+    for (int box = 0xB0; box < 0xE0; ++box) {
+      EXPECT_NE(std::memcmp(&table[(letter - latin_base) * rows], &table[(box - latin_base) * rows],
+                            rows),
+                0)
+          << what << " letter " << letter << " drawn as box piece " << box;
+    }
   }
   const std::string others = platform::Cp866("БГДЖЗИЙЛПУФЦЧШЩЪЫЬЭЮЯбгджзийлпфцчшщъыьэюяЁё№°╔═║");
   for (size_t i = 0; i < others.size(); ++i) {
@@ -332,7 +342,7 @@ void ExpectRealCyrillic(const uint8_t* table, int rows, const uint8_t* latin_tab
 }
 
 TEST(GeneratedGlyphs, TheEightRowTablesHaveRealCyrillic) {
-  ExpectRealCyrillic(graph::kHighGlyphs8x8, 8, graph::kLowGlyphs8x8, 128, "8x8");
+  ExpectRealCyrillic(graph::kHighGlyphs8x8, 8, graph::kLowGlyphs8x8, 128, "8x8", false);
   EXPECT_TRUE(Blank(&graph::kLowGlyphs8x8[' ' * 8], 8));
   EXPECT_FALSE(Blank(&graph::kLowGlyphs8x8[1 * 8], 8));  // the smiling face
 }
@@ -344,7 +354,7 @@ TEST(GeneratedGlyphs, TheFontFileHasRealCyrillic) {
   }
   ASSERT_EQ(bytes.size(), 3584u);
   const uint8_t* table = reinterpret_cast<const uint8_t*>(bytes.data());
-  ExpectRealCyrillic(table, kRows, table, 0, "8x14");
+  ExpectRealCyrillic(table, kRows, table, 0, "8x14", true);
 }
 
 }  // namespace
