@@ -1,0 +1,311 @@
+// Damaged data files, each started through the runner: every loader either stops the program in
+// order with its own message or lets the game run, and a picture it cannot use leaves its page
+// exactly as a missing file would. A crash or a sanitizer report shows as a non-zero exit code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "implode_encoder.cpp"
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Deterministic noise; `avoid` is a byte value never produced (-1: none).
+std::string Noise(size_t size, uint32_t seed, int avoid = -1) {
+  std::string s;
+  s.reserve(size);
+  uint32_t x = seed;
+  while (s.size() < size) {
+    x = x * 1664525u + 1013904223u;
+    const int b = static_cast<int>(x >> 24);
+    if (b != avoid) s += static_cast<char>(b);
+  }
+  return s;
+}
+
+std::string Lines(int count, const std::string& line) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += line + "\r\n";
+  return s;
+}
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// A 4-byte rules-text header claiming n decoded bytes.
+std::string CompressedHeader(uint16_t n) {
+  return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\0', '\0'};
+}
+
+constexpr size_t kPictureHeader = 2048;
+
+enum class Expect {
+  Runs,           // the game starts and takes every key
+  Stops,          // exit 0 with the loader's message, nothing else
+  PageUntouched,  // runs, and both pages look as with the file missing
+  PageIntact,     // runs, and both pages look as with the file unchanged
+};
+
+struct Case {
+  const char* name;
+  const char* file;
+  // The damaged file made from the original; nullptr: a directory in the file's place.
+  std::string (*make)(const std::string& original);
+  Expect expect;
+  const char* message;  // for Stops (UTF-8)
+};
+
+std::string Empty(const std::string&) { return ""; }
+std::string First1(const std::string& o) { return o.substr(0, 1); }
+std::string First3(const std::string& o) { return o.substr(0, 3); }
+std::string First4(const std::string& o) { return o.substr(0, 4); }
+std::string Half(const std::string& o) { return o.substr(0, o.size() / 2); }
+std::string Garbage(const std::string& o) { return Noise(o.size(), 7); }
+
+std::string PictureHeaderOnly(const std::string& o) { return o.substr(0, kPictureHeader); }
+// A control byte whose literal bytes or run byte are missing.
+std::string PictureLonePacket(const std::string& o) { return o.substr(0, kPictureHeader + 1); }
+std::string PictureGarbageData(const std::string& o) {
+  return o.substr(0, kPictureHeader) + Noise(60000, 11);
+}
+// Data of exactly 64 KiB or more does not fit one block.
+std::string PictureData64K(const std::string& o) {
+  return o.substr(0, kPictureHeader) + Noise(65536, 13);
+}
+std::string PictureData70000(const std::string& o) {
+  return o.substr(0, kPictureHeader) + Noise(70000, 17);
+}
+// The largest data that fits: the real stream, then zeros that are never reached.
+std::string PictureDataPadded(const std::string& o) {
+  std::string s = o;
+  s.resize(kPictureHeader + 65535, '\0');
+  return s;
+}
+
+std::string MessagesEleven(const std::string&) { return Lines(11, "x"); }
+std::string MessagesEleventhEmpty(const std::string&) { return Lines(10, "x") + "\r\n"; }
+std::string MessagesTen(const std::string&) { return Lines(10, Repeat('y', 70)); }
+std::string MessagesLongLine(const std::string&) { return Lines(1, Repeat('z', 300)); }
+std::string MessagesHugeLine(const std::string&) { return Repeat('w', 100000); }
+std::string MessagesCtrlZ(const std::string&) { return Lines(2, "a") + "\x1a" + Lines(20, "b"); }
+// One endless line of bytes other than line ends.
+std::string MessagesNoLineEnds(const std::string&) {
+  std::string s = Noise(5000, 19);
+  for (char& c : s) {
+    if (c == '\r' || c == '\n' || c == '\x1a') c = '.';
+  }
+  return s;
+}
+// Binary noise has dozens of line ends and no end-of-file mark.
+std::string MessagesBinary(const std::string&) { return Noise(4000, 23, 26); }
+
+std::string FontOversized(const std::string& o) { return o + Noise(70000 - o.size(), 29); }
+
+std::string TextHeaderBig(const std::string&) { return CompressedHeader(65535); }
+std::string TextBigShortStream(const std::string& o) {
+  return CompressedHeader(65535) + o.substr(4, 100);
+}
+std::string TextBigCorruptStream(const std::string& o) {
+  std::string s = CompressedHeader(65535) + o.substr(4);
+  for (size_t i = s.size() / 3; i < s.size(); i += 97) s[i] = static_cast<char>(s[i] ^ 0x5A);
+  return s;
+}
+std::string TextBigGarbageStream(const std::string&) {
+  return CompressedHeader(65535) + Noise(3000, 31);
+}
+std::string TextSmallN(const std::string& o) { return CompressedHeader(10) + o.substr(4); }
+
+// Well-formed files whose text is hostile to the help window.
+std::string Compressed(const std::string& text) {
+  std::string stream;
+  makedata::Implode(text, resources::implode::LiteralMode::Binary, 4096, stream);
+  return CompressedHeader(static_cast<uint16_t>(text.size())) + stream;
+}
+std::string TextOnlyLineEnds(const std::string&) {
+  return Compressed(Lines(32767, "") + "\r");
+}
+std::string TextOneEndlessLine(const std::string&) { return Compressed(Noise(65535, 37, 13)); }
+std::string TextStrayLineEnds(const std::string&) {
+  return Compressed("\n\n\r\r" + Repeat('a', 300) + "\r\n\r" + Repeat('b', 255) + "\n\r\n");
+}
+std::string TextBinary(const std::string&) { return Compressed(Noise(65535, 41)); }
+
+const char kMessageError[] = "Ошибка при загрузке файла сообщений";
+const char kFontReadError[] = "Ошибка чтения файла ega!font.fnt";
+const char kTextReadError[] = "Ошибка чтения файла Thelp.cmp";
+
+const Case kCases[] = {
+    {"MessagesEmpty", "Message.txt", Empty, Expect::Runs, ""},
+    {"Messages1Byte", "Message.txt", First1, Expect::Runs, ""},
+    {"Messages3Bytes", "Message.txt", First3, Expect::Runs, ""},
+    {"Messages4Bytes", "Message.txt", First4, Expect::Runs, ""},
+    {"MessagesHalf", "Message.txt", Half, Expect::Runs, ""},
+    {"MessagesTenLines", "Message.txt", MessagesTen, Expect::Runs, ""},
+    {"MessagesElevenLines", "Message.txt", MessagesEleven, Expect::Stops, kMessageError},
+    {"MessagesEleventhEmpty", "Message.txt", MessagesEleventhEmpty, Expect::Stops, kMessageError},
+    {"Messages300Characters", "Message.txt", MessagesLongLine, Expect::Runs, ""},
+    {"MessagesHugeLine", "Message.txt", MessagesHugeLine, Expect::Runs, ""},
+    {"MessagesCtrlZEndsFile", "Message.txt", MessagesCtrlZ, Expect::Runs, ""},
+    {"MessagesNoLineEnds", "Message.txt", MessagesNoLineEnds, Expect::Runs, ""},
+    {"MessagesBinary", "Message.txt", MessagesBinary, Expect::Stops, kMessageError},
+    {"MessagesDirectory", "Message.txt", nullptr, Expect::Stops, kMessageError},
+
+    {"FontEmpty", "ega!font.fnt", Empty, Expect::Runs, ""},
+    {"Font1Byte", "ega!font.fnt", First1, Expect::Runs, ""},
+    {"Font3Bytes", "ega!font.fnt", First3, Expect::Runs, ""},
+    {"Font4Bytes", "ega!font.fnt", First4, Expect::Runs, ""},
+    {"FontHalf", "ega!font.fnt", Half, Expect::Runs, ""},
+    {"FontGarbage", "ega!font.fnt", Garbage, Expect::Runs, ""},
+    {"Font70000Bytes", "ega!font.fnt", FontOversized, Expect::Runs, ""},
+    {"FontDirectory", "ega!font.fnt", nullptr, Expect::Stops, kFontReadError},
+
+    {"TitleEmpty", "fish_pic.pic", Empty, Expect::PageUntouched, ""},
+    {"Title1Byte", "fish_pic.pic", First1, Expect::PageUntouched, ""},
+    {"Title3Bytes", "fish_pic.pic", First3, Expect::PageUntouched, ""},
+    {"Title4Bytes", "fish_pic.pic", First4, Expect::PageUntouched, ""},
+    {"TitleHeaderOnly", "fish_pic.pic", PictureHeaderOnly, Expect::PageUntouched, ""},
+    {"TitleLonePacket", "fish_pic.pic", PictureLonePacket, Expect::PageUntouched, ""},
+    {"TitleHalf", "fish_pic.pic", Half, Expect::Runs, ""},
+    {"TitleGarbageData", "fish_pic.pic", PictureGarbageData, Expect::Runs, ""},
+    {"TitleData64K", "fish_pic.pic", PictureData64K, Expect::PageUntouched, ""},
+    {"TitleData70000", "fish_pic.pic", PictureData70000, Expect::PageUntouched, ""},
+    {"TitleDataPadded", "fish_pic.pic", PictureDataPadded, Expect::PageIntact, ""},
+    {"TitleDirectory", "fish_pic.pic", nullptr, Expect::PageUntouched, ""},
+
+    {"MapEmpty", "karta.pic", Empty, Expect::PageUntouched, ""},
+    {"Map1Byte", "karta.pic", First1, Expect::PageUntouched, ""},
+    {"Map3Bytes", "karta.pic", First3, Expect::PageUntouched, ""},
+    {"Map4Bytes", "karta.pic", First4, Expect::PageUntouched, ""},
+    {"MapHeaderOnly", "karta.pic", PictureHeaderOnly, Expect::PageUntouched, ""},
+    {"MapLonePacket", "karta.pic", PictureLonePacket, Expect::PageUntouched, ""},
+    {"MapHalf", "karta.pic", Half, Expect::Runs, ""},
+    {"MapGarbageData", "karta.pic", PictureGarbageData, Expect::Runs, ""},
+    {"MapData64K", "karta.pic", PictureData64K, Expect::PageUntouched, ""},
+    {"MapData70000", "karta.pic", PictureData70000, Expect::PageUntouched, ""},
+    {"MapDataPadded", "karta.pic", PictureDataPadded, Expect::PageIntact, ""},
+    {"MapDirectory", "karta.pic", nullptr, Expect::PageUntouched, ""},
+
+    {"TextEmpty", "Thelp.cmp", Empty, Expect::Stops, kTextReadError},
+    {"Text1Byte", "Thelp.cmp", First1, Expect::Stops, kTextReadError},
+    {"Text3Bytes", "Thelp.cmp", First3, Expect::Stops, kTextReadError},
+    {"TextHeaderOnly", "Thelp.cmp", First4, Expect::Runs, ""},
+    {"TextHalf", "Thelp.cmp", Half, Expect::Runs, ""},
+    {"TextGarbage", "Thelp.cmp", Garbage, Expect::Runs, ""},
+    {"Text65535NoStream", "Thelp.cmp", TextHeaderBig, Expect::Runs, ""},
+    {"Text65535ShortStream", "Thelp.cmp", TextBigShortStream, Expect::Runs, ""},
+    {"Text65535CorruptStream", "Thelp.cmp", TextBigCorruptStream, Expect::Runs, ""},
+    {"Text65535GarbageStream", "Thelp.cmp", TextBigGarbageStream, Expect::Runs, ""},
+    {"TextLongerThanItsHeader", "Thelp.cmp", TextSmallN, Expect::Runs, ""},
+    {"TextOnlyLineEnds", "Thelp.cmp", TextOnlyLineEnds, Expect::Runs, ""},
+    {"TextOneEndlessLine", "Thelp.cmp", TextOneEndlessLine, Expect::Runs, ""},
+    {"TextStrayLineEnds", "Thelp.cmp", TextStrayLineEnds, Expect::Runs, ""},
+    {"TextBinary", "Thelp.cmp", TextBinary, Expect::Runs, ""},
+    {"TextDirectory", "Thelp.cmp", nullptr, Expect::Stops, kTextReadError},
+};
+
+// A copy of the data directory with one file replaced (or removed when keep is false).
+std::string DataWith(const std::string& name, const std::string& bytes, bool keep,
+                     bool directory = false) {
+  const std::string dir = testsupport::MakeScratchDir("hostile");
+  for (const auto& e : fs::directory_iterator(testsupport::DataDir())) {
+    if (e.path().filename() != name) fs::copy_file(e.path(), fs::path(dir) / e.path().filename());
+  }
+  const fs::path target = fs::path(dir) / name;
+  if (directory) {
+    fs::create_directory(target);
+  } else if (keep) {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  }
+  return dir;
+}
+
+struct Played {
+  testsupport::RunResult run;
+  std::string title_shot;
+  std::string map_shot;
+  nlohmann::json help_open;  // dumped with the help window open
+  nlohmann::json dump;       // at the end, every window closed again
+};
+
+nlohmann::json ReadDump(const std::string& path) {
+  std::string text;
+  if (!testsupport::ReadFileBytes(path, text) || text.empty()) return nlohmann::json();
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
+// The title is shot before its key, the map after it; then the help window is opened and
+// scrolled, the allocation window opened, both closed, and the state dumped.
+Played Play(const std::string& dir) {
+  const std::string out = testsupport::MakeScratchDir("hostile-out");
+  Played p;
+  p.run = testsupport::RunScript({"shot " + out + "/title.png", "key x", "shot " + out + "/map.png",
+                                  "key F1", "key Down", "key PgDn", "key Right", "key End",
+                                  "dump " + out + "/help.json", "key Esc", "key F4", "key Up", "key Esc",
+                                  "dump " + out + "/d.json"},
+                                 dir);
+  testsupport::ReadFileBytes(out + "/title.png", p.title_shot);
+  testsupport::ReadFileBytes(out + "/map.png", p.map_shot);
+  p.help_open = ReadDump(out + "/help.json");
+  p.dump = ReadDump(out + "/d.json");
+  return p;
+}
+
+// Reference runs, one per picture file and variant, made once.
+const Played& Reference(const std::string& file, bool missing) {
+  static std::map<std::string, Played> runs;
+  const std::string key = file + (missing ? "-missing" : "-intact");
+  auto it = runs.find(key);
+  if (it == runs.end()) {
+    std::string original;
+    testsupport::ReadFileBytes(testsupport::DataDir() + "/" + file, original);
+    it = runs.emplace(key, Play(DataWith(file, original, !missing))).first;
+  }
+  return it->second;
+}
+
+class HostileData : public testing::TestWithParam<Case> {};
+
+TEST_P(HostileData, StopsInOrderOrRuns) {
+  const Case& c = GetParam();
+  std::string original;
+  ASSERT_TRUE(testsupport::ReadFileBytes(testsupport::DataDir() + "/" + c.file, original))
+      << "no data file " << c.file;
+  const bool directory = c.make == nullptr;
+  const Played p =
+      Play(DataWith(c.file, directory ? std::string() : c.make(original), true, directory));
+  ASSERT_EQ(p.run.exit_code, 0) << p.run.out;
+  if (c.expect == Expect::Stops) {
+    EXPECT_EQ(p.run.out, std::string(c.message) + "\n");
+    return;
+  }
+  EXPECT_EQ(p.run.out, "script ended\n");
+  ASSERT_TRUE(p.help_open.is_object() && p.dump.is_object()) << "no state dump";
+  EXPECT_EQ(p.help_open["Windows"]["ActiveWindow"], 1);
+  EXPECT_EQ(p.dump["Windows"]["OpenCount"], 0);
+  EXPECT_EQ(p.dump["VisualPage"], 0);
+  if (c.expect == Expect::PageUntouched || c.expect == Expect::PageIntact) {
+    const Played& ref = Reference(c.file, c.expect == Expect::PageUntouched);
+    ASSERT_EQ(ref.run.exit_code, 0) << ref.run.out;
+    EXPECT_FALSE(ref.title_shot.empty());
+    EXPECT_TRUE(p.title_shot == ref.title_shot) << "title page differs";
+    EXPECT_TRUE(p.map_shot == ref.map_shot) << "map page differs";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, HostileData, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
