@@ -218,7 +218,7 @@ def key_latency(geom, before_path, after_path, keyname, rounds_path):
     xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
     X.XFlush(dpy)
     while time.perf_counter() - t0 < 5:
-        if capture(x, y, 1, 1)[0] == c:
+        if capture(geom[0] + x, geom[1] + y, 1, 1)[0] == c:
             ms = (time.perf_counter() - t0) * 1000
             print("%.1f" % ms)
             return True
@@ -274,14 +274,17 @@ if [ "$MODE" = "--measure" ]; then
   t1=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
   hz=$(getconf CLK_TCK)
   echo "idle CPU in the main loop over 10 s: $(python3 -c "print('%.2f %%' % (($t1 - $t0) * 100.0 / $hz / 10))") of one core"
-  lat=$(python3 "$OUT/xprobe.py" latency "$GEOM" "$OUT/ref_main.png" "$OUT/ref_alloc.png" F4) ||
-    fail "no frame after the injected F4"
-  echo "key to presented frame (F4, XTest to the first changed pixel on screen): $lat ms"
-  step - alloc
-else
-  step F4 alloc
 fi
-step Up up
+step F4 alloc
+if [ "$MODE" = "--measure" ]; then
+  sleep 1
+  lat=$(python3 "$OUT/xprobe.py" latency "$GEOM" "$OUT/ref_alloc.png" "$OUT/ref_up.png" Up) ||
+    fail "no frame after the injected Up"
+  echo "key to presented frame (Up in the allocation window, XTest to the changed pixel): $lat ms"
+  step - up
+else
+  step Up up
+fi
 xdotool key Escape
 step F9 confirm
 xdotool key Return

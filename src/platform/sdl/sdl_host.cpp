@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;           // at most ~60 presents a second
 constexpr uint32_t kIdleSleepMs = 1;        // idle poll right after activity
-constexpr uint32_t kDeepIdleSleepMs = 10;   // idle poll after a quiet spell; input still wakes it
+constexpr uint32_t kDeepIdleSleepMs = 20;   // idle poll after a quiet spell; input still wakes it
 constexpr uint32_t kQuietSpellMs = 250;
 constexpr uint32_t kStalledKeyMs = 50;      // a stroke nobody reads: stop spinning on it
 constexpr uint8_t kScanF9 = 0x43;
@@ -372,8 +372,9 @@ void SdlHost::Poll() {
     return;
   }
   pending_since_ms_ = 0;
-  const uint32_t sleep_ms =
-      now - last_activity_ms_ < kQuietSpellMs ? kIdleSleepMs : kDeepIdleSleepMs;
+  // A held button is reported again and again on a timer: keep polling finely meanwhile.
+  const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
+  const uint32_t sleep_ms = quiet ? kDeepIdleSleepMs : kIdleSleepMs;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
 }
 
