@@ -1,4 +1,4 @@
-// sources: src/resources/font.cpp src/platform/bios_keys.cpp src/platform/cp866.cpp src/platform/display.cpp src/platform/graph.cpp src/platform/host.cpp src/platform/keyboard.cpp src/platform/machine.cpp src/platform/mouse_driver.cpp
+// sources: src/resources/font.cpp src/platform/*.cpp
 //
 // Any font file, of any size and with any amount of free memory, must load whole (up to the
 // 16-bit size) or end the program in order; and then every character code, drawn at the edges

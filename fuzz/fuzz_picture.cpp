@@ -1,4 +1,4 @@
-// sources: src/resources/picture.cpp src/platform/bios_keys.cpp src/platform/cp866.cpp src/platform/display.cpp src/platform/graph.cpp src/platform/host.cpp src/platform/keyboard.cpp src/platform/machine.cpp src/platform/mouse_driver.cpp
+// sources: src/resources/picture.cpp src/platform/*.cpp
 //
 // Any picture data must decode into its own page only, and any picture file, of any size and
 // with any amount of free memory, must load or fail with one of its codes, leave the adapter in
@@ -24,11 +24,11 @@ const uint8_t graph::kHighGlyphs8x8[128 * 8] = {};
 namespace {
 
 // Options taken from the first input byte.
-constexpr uint8_t kAsFile = 0x01;       // LoadPicture on a file rather than DecodePicture
-constexpr uint8_t kPageOne = 0x02;      // destination page 1
-constexpr uint8_t kAddHeader = 0x04;    // prepend a 2048-byte header to the rest of the input
-constexpr uint8_t kOversize = 0x08;     // stretch the file past the 64 KiB data limit
-constexpr uint8_t kSmallHeap = 0x10;    // a heap too small for most data
+constexpr uint8_t kAsFile = 0x01;     // LoadPicture on a file rather than DecodePicture
+constexpr uint8_t kPageOne = 0x02;    // destination page 1
+constexpr uint8_t kAddHeader = 0x04;  // prepend a 2048-byte header to the rest of the input
+constexpr uint8_t kOversize = 0x08;   // stretch the file past the 64 KiB data limit
+constexpr uint8_t kSmallHeap = 0x10;  // a heap too small for most data
 
 const std::string& TempPath() {
   static const std::string path = "/tmp/fuzz_picture." + std::to_string(getpid()) + ".pic";

@@ -37,7 +37,9 @@ std::string Lines(int count, const std::string& line) {
   return s;
 }
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
 
 // A 4-byte rules-text header claiming n decoded bytes.
 std::string CompressedHeader(uint16_t n) {
@@ -62,16 +64,32 @@ struct Case {
   const char* message;  // for Stops (UTF-8)
 };
 
-std::string Empty(const std::string&) { return ""; }
-std::string First1(const std::string& o) { return o.substr(0, 1); }
-std::string First3(const std::string& o) { return o.substr(0, 3); }
-std::string First4(const std::string& o) { return o.substr(0, 4); }
-std::string Half(const std::string& o) { return o.substr(0, o.size() / 2); }
-std::string Garbage(const std::string& o) { return Noise(o.size(), 7); }
+std::string Empty(const std::string&) {
+  return "";
+}
+std::string First1(const std::string& o) {
+  return o.substr(0, 1);
+}
+std::string First3(const std::string& o) {
+  return o.substr(0, 3);
+}
+std::string First4(const std::string& o) {
+  return o.substr(0, 4);
+}
+std::string Half(const std::string& o) {
+  return o.substr(0, o.size() / 2);
+}
+std::string Garbage(const std::string& o) {
+  return Noise(o.size(), 7);
+}
 
-std::string PictureHeaderOnly(const std::string& o) { return o.substr(0, kPictureHeader); }
+std::string PictureHeaderOnly(const std::string& o) {
+  return o.substr(0, kPictureHeader);
+}
 // A control byte whose literal bytes or run byte are missing.
-std::string PictureLonePacket(const std::string& o) { return o.substr(0, kPictureHeader + 1); }
+std::string PictureLonePacket(const std::string& o) {
+  return o.substr(0, kPictureHeader + 1);
+}
 std::string PictureGarbageData(const std::string& o) {
   return o.substr(0, kPictureHeader) + Noise(60000, 11);
 }
@@ -89,12 +107,24 @@ std::string PictureDataPadded(const std::string& o) {
   return s;
 }
 
-std::string MessagesEleven(const std::string&) { return Lines(11, "x"); }
-std::string MessagesEleventhEmpty(const std::string&) { return Lines(10, "x") + "\r\n"; }
-std::string MessagesTen(const std::string&) { return Lines(10, Repeat('y', 70)); }
-std::string MessagesLongLine(const std::string&) { return Lines(1, Repeat('z', 300)); }
-std::string MessagesHugeLine(const std::string&) { return Repeat('w', 100000); }
-std::string MessagesCtrlZ(const std::string&) { return Lines(2, "a") + "\x1a" + Lines(20, "b"); }
+std::string MessagesEleven(const std::string&) {
+  return Lines(11, "x");
+}
+std::string MessagesEleventhEmpty(const std::string&) {
+  return Lines(10, "x") + "\r\n";
+}
+std::string MessagesTen(const std::string&) {
+  return Lines(10, Repeat('y', 70));
+}
+std::string MessagesLongLine(const std::string&) {
+  return Lines(1, Repeat('z', 300));
+}
+std::string MessagesHugeLine(const std::string&) {
+  return Repeat('w', 100000);
+}
+std::string MessagesCtrlZ(const std::string&) {
+  return Lines(2, "a") + "\x1a" + Lines(20, "b");
+}
 // One endless line of bytes other than line ends.
 std::string MessagesNoLineEnds(const std::string&) {
   std::string s = Noise(5000, 19);
@@ -104,11 +134,17 @@ std::string MessagesNoLineEnds(const std::string&) {
   return s;
 }
 // Binary noise has dozens of line ends and no end-of-file mark.
-std::string MessagesBinary(const std::string&) { return Noise(4000, 23, 26); }
+std::string MessagesBinary(const std::string&) {
+  return Noise(4000, 23, 26);
+}
 
-std::string FontOversized(const std::string& o) { return o + Noise(70000 - o.size(), 29); }
+std::string FontOversized(const std::string& o) {
+  return o + Noise(70000 - o.size(), 29);
+}
 
-std::string TextHeaderBig(const std::string&) { return CompressedHeader(65535); }
+std::string TextHeaderBig(const std::string&) {
+  return CompressedHeader(65535);
+}
 std::string TextBigShortStream(const std::string& o) {
   return CompressedHeader(65535) + o.substr(4, 100);
 }
@@ -120,7 +156,9 @@ std::string TextBigCorruptStream(const std::string& o) {
 std::string TextBigGarbageStream(const std::string&) {
   return CompressedHeader(65535) + Noise(3000, 31);
 }
-std::string TextSmallN(const std::string& o) { return CompressedHeader(10) + o.substr(4); }
+std::string TextSmallN(const std::string& o) {
+  return CompressedHeader(10) + o.substr(4);
+}
 
 // Well-formed files whose text is hostile to the help window.
 std::string Compressed(const std::string& text) {
@@ -131,11 +169,15 @@ std::string Compressed(const std::string& text) {
 std::string TextOnlyLineEnds(const std::string&) {
   return Compressed(Lines(32767, "") + "\r");
 }
-std::string TextOneEndlessLine(const std::string&) { return Compressed(Noise(65535, 37, 13)); }
+std::string TextOneEndlessLine(const std::string&) {
+  return Compressed(Noise(65535, 37, 13));
+}
 std::string TextStrayLineEnds(const std::string&) {
   return Compressed("\n\n\r\r" + Repeat('a', 300) + "\r\n\r" + Repeat('b', 255) + "\n\r\n");
 }
-std::string TextBinary(const std::string&) { return Compressed(Noise(65535, 41)); }
+std::string TextBinary(const std::string&) {
+  return Compressed(Noise(65535, 41));
+}
 
 const char kMessageError[] = "Ошибка при загрузке файла сообщений";
 const char kFontReadError[] = "Ошибка чтения файла ega!font.fnt";
@@ -249,11 +291,11 @@ nlohmann::json ReadDump(const std::string& path) {
 Played Play(const std::string& dir) {
   const std::string out = testsupport::MakeScratchDir("hostile-out");
   Played p;
-  p.run = testsupport::RunScript({"shot " + out + "/title.png", "key x", "shot " + out + "/map.png",
-                                  "key F1", "key Down", "key PgDn", "key Right", "key End",
-                                  "dump " + out + "/help.json", "key Esc", "key F4", "key Up", "key Esc",
-                                  "dump " + out + "/d.json"},
-                                 dir);
+  p.run = testsupport::RunScript(
+      {"shot " + out + "/title.png", "key x", "shot " + out + "/map.png", "key F1", "key Down",
+       "key PgDn", "key Right", "key End", "dump " + out + "/help.json", "key Esc", "key F4",
+       "key Up", "key Esc", "dump " + out + "/d.json"},
+      dir);
   testsupport::ReadFileBytes(out + "/title.png", p.title_shot);
   testsupport::ReadFileBytes(out + "/map.png", p.map_shot);
   p.help_open = ReadDump(out + "/help.json");
