@@ -61,6 +61,11 @@ struct HeapState {
   uint32_t capacity = kDefaultHeapCapacity;
   uint32_t in_use = 0;
   std::unordered_map<void*, uint32_t> blocks;
+  // The game keeps its font and text to the end, and a program end unwinds past saved screens:
+  // what is still taken goes back to the host with the process. Leaks within a run show in InUse.
+  ~HeapState() {
+    for (auto& [block, size] : blocks) std::free(block);
+  }
 };
 HeapState& Heap() {
   static HeapState heap;
