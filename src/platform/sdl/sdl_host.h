@@ -32,6 +32,7 @@ class SdlHost : public platform::Host {
   void GraphicsMode(bool on) override;
 
   uint64_t presents() const { return presents_; }
+  SDL_Window* window() const { return window_; }
   bool audio_open() const { return audio_ != 0; }
 
  private:
