@@ -126,12 +126,14 @@ std::string MessagesCtrlZ(const std::string&) {
   return Lines(2, "a") + "\x1a" + Lines(20, "b");
 }
 // One endless line of bytes other than line ends.
-std::string MessagesNoLineEnds(const std::string&) {
-  std::string s = Noise(5000, 19);
+std::string NoLineEnds(std::string s) {
   for (char& c : s) {
     if (c == '\r' || c == '\n' || c == '\x1a') c = '.';
   }
   return s;
+}
+std::string MessagesNoLineEnds(const std::string&) {
+  return NoLineEnds(Noise(5000, 19));
 }
 // Binary noise has dozens of line ends and no end-of-file mark.
 std::string MessagesBinary(const std::string&) {
@@ -169,7 +171,11 @@ std::string Compressed(const std::string& text) {
 std::string TextOnlyLineEnds(const std::string&) {
   return Compressed(Lines(32767, "") + "\r");
 }
+// One line of 65533 characters, longer than a 16-bit column number reaches.
 std::string TextOneEndlessLine(const std::string&) {
+  return Compressed(NoLineEnds(Noise(65533, 37)) + "\r\n");
+}
+std::string TextNoLineEnd(const std::string&) {
   return Compressed(Noise(65535, 37, 13));
 }
 std::string TextStrayLineEnds(const std::string&) {
@@ -247,6 +253,7 @@ const Case kCases[] = {
     {"TextLongerThanItsHeader", "Thelp.cmp", TextSmallN, Expect::Runs, ""},
     {"TextOnlyLineEnds", "Thelp.cmp", TextOnlyLineEnds, Expect::Runs, ""},
     {"TextOneEndlessLine", "Thelp.cmp", TextOneEndlessLine, Expect::Runs, ""},
+    {"TextNoLineEnd", "Thelp.cmp", TextNoLineEnd, Expect::Runs, ""},
     {"TextStrayLineEnds", "Thelp.cmp", TextStrayLineEnds, Expect::Runs, ""},
     {"TextBinary", "Thelp.cmp", TextBinary, Expect::Runs, ""},
     {"TextDirectory", "Thelp.cmp", nullptr, Expect::Stops, kTextReadError},
@@ -349,5 +356,25 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, HostileData, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// The thumb dragged to the far right of a line longer than 32767 characters, then one more
+// step right: the first shown column must stay a column of the line.
+TEST(HostileHelpText, TheViewOfAnEndlessLineStaysWithinIt) {
+  const std::string out = testsupport::MakeScratchDir("hostile-out");
+  const std::string dir = DataWith("Thelp.cmp", TextOneEndlessLine(""), true);
+  const testsupport::RunResult r = testsupport::RunScript(
+      {"key x", "key F1", "mouse 44 234", "down", "wait 50", "mouse 395 234", "wait 50", "up",
+       "dump " + out + "/dragged.json", "key Right", "dump " + out + "/stepped.json", "key Left",
+       "dump " + out + "/back.json"},
+      dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const nlohmann::json dragged = ReadDump(out + "/dragged.json")["Windows"]["1"];
+  const nlohmann::json stepped = ReadDump(out + "/stepped.json")["Windows"]["1"];
+  const nlohmann::json back = ReadDump(out + "/back.json")["Windows"]["1"];
+  ASSERT_EQ(dragged["MaxLineLength"], 65533);
+  EXPECT_GT(dragged["FirstColumn"].get<int>(), 30000) << "the drag did not reach the far right";
+  EXPECT_GE(stepped["FirstColumn"].get<int>(), dragged["FirstColumn"].get<int>());
+  EXPECT_EQ(back["FirstColumn"].get<int>(), stepped["FirstColumn"].get<int>() - 1);
+}
 
 }  // namespace

@@ -229,6 +229,8 @@ void ColumnRight(int16_t w) {
   if (!ValidWindow(w) || !Win.HasHScroll[w]) return;
   const int16_t columns = VisibleColumns(w);
   if (Win.MaxLineLength[w] < Win.FirstColumn[w] + columns) return;  // the longest line ends in view
+  // A line may be longer than a 16-bit column number reaches; the view stops there.
+  if (Win.FirstColumn[w] == INT16_MAX) return;
 
   // Every pixel row of the text area moves one byte to the left.
   const int first = (Win.X1[w] + 8) / 8;
@@ -327,7 +329,7 @@ void DragHThumbText(int16_t w) {
     }
   } else {
     // One step fewer: the steps count up to the first place past the thumb.
-    for (int16_t k = 1; k < steps; ++k) ++Win.FirstColumn[w];
+    for (int16_t k = 1; k < steps && Win.FirstColumn[w] < INT16_MAX; ++k) ++Win.FirstColumn[w];
   }
   FillBlack(Win.X1[w] + 2, Win.Y1[w] + 20, Win.X2[w] - VBarWidth(w), Win.Y2[w] - HBarHeight(w));
   RedrawContent(w);
