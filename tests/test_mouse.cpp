@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "winmgr/mouse.h"
+
+namespace {
+
+class MouseLayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine();
+    host_.now_ms = 36000000;
+    platform::SetHost(&host_);
+    winmgr::ResetMouseLayer();
+  }
+  void TearDown() override { platform::SetHost(nullptr); }
+  void Start(bool driver) {
+    platform::ResetMouseDriver(driver);
+    winmgr::InitMouseUnit();
+    winmgr::ResetMouse();
+    winmgr::InstallMouseHandler();
+  }
+  bool LeftPressReported() {
+    uint16_t count = 0;
+    uint8_t x = 0, y = 0;
+    return winmgr::ButtonPressInfo(1, count, x, y);
+  }
+  platform::NullHost host_;
+};
+
+}  // namespace
+
+TEST_F(MouseLayer, ShowAndHideAlternateWhateverTheNesting) {
+  Start(true);
+  winmgr::HideMouse();
+  winmgr::HideMouse();
+  winmgr::ShowMouse();
+  EXPECT_EQ(winmgr::CursorVisible, 1);
+  EXPECT_TRUE(platform::MousePointerShown());
+  winmgr::ShowMouse();
+  winmgr::HideMouse();
+  EXPECT_FALSE(platform::MousePointerShown());
+}
+
+TEST_F(MouseLayer, WithoutADriverNothingIsShownAndQueriesReportZero) {
+  Start(false);
+  EXPECT_EQ(winmgr::MousePresent, 0);
+  winmgr::ShowMouse();
+  EXPECT_EQ(winmgr::CursorVisible, 0);
+  EXPECT_FALSE(LeftPressReported());
+  EXPECT_FALSE(winmgr::ButtonDownReported());
+  EXPECT_FALSE(winmgr::LeftButtonDown());
+  winmgr::WaitButtonRelease();  // ends at once
+}
+
+TEST_F(MouseLayer, TheMouseWindowIsRefusedSoOnlyTheOriginCanBeSet) {
+  Start(true);
+  winmgr::SetMouseWindow(0, 0, 639, 349);
+  EXPECT_EQ(winmgr::MouseWindow.right, 0);
+  platform::MouseInput(50, 60, 0);
+  winmgr::SetMousePosition(100, 100);
+  EXPECT_EQ(winmgr::MouseX(), 50);
+  winmgr::SetMousePosition(0, 0);
+  EXPECT_EQ(winmgr::MouseX(), 0);
+  EXPECT_EQ(winmgr::MouseY(), 0);
+}
+
+TEST_F(MouseLayer, ButtonOneReportsTheLeftButtonOnly) {
+  Start(true);
+  platform::MouseInput(10, 10, 2);  // right button alone
+  EXPECT_FALSE(LeftPressReported());
+  EXPECT_TRUE(winmgr::ButtonDownReported());  // the handler saw a button
+  platform::MouseInput(10, 10, 1);
+  EXPECT_TRUE(LeftPressReported());
+}
+
+TEST_F(MouseLayer, AHeldButtonIsReportedLikeATypematicKey) {
+  Start(true);
+  platform::MouseInput(10, 10, 1);
+  int reports = 0;
+  // The null host's clock moves 1 ms per poll: one second of polling.
+  for (int i = 0; i < 1000; ++i) reports += LeftPressReported() ? 1 : 0;
+  // At once, after 400 ms, then every 50 ms: 1 + 1 + 12.
+  EXPECT_GE(reports, 13);
+  EXPECT_LE(reports, 14);
+  EXPECT_TRUE(winmgr::LeftButtonDown());
+}
+
+TEST_F(MouseLayer, AQuickClickBetweenTwoQueriesIsStillReportedOnce) {
+  Start(true);
+  platform::MouseInput(10, 10, 1);
+  platform::MouseInput(10, 10, 0);
+  EXPECT_TRUE(LeftPressReported());
+  EXPECT_FALSE(LeftPressReported());
+  EXPECT_FALSE(winmgr::LeftButtonDown());
+}
+
+TEST_F(MouseLayer, MotionIsCountedOneMickeyPerPixel) {
+  Start(true);
+  platform::MouseInput(100, 100, 0);
+  int16_t dx = 0, dy = 0;
+  winmgr::GetMouseMotion(dx, dy);
+  platform::MouseInput(130, 90, 0);
+  platform::MouseInput(125, 95, 0);
+  winmgr::GetMouseMotion(dx, dy);
+  EXPECT_EQ(dx, 25);
+  EXPECT_EQ(dy, -5);
+  winmgr::GetMouseMotion(dx, dy);
+  EXPECT_EQ(dx, 0);
+}
+
+TEST_F(MouseLayer, TheExitHookResetsTheDriver) {
+  Start(true);
+  winmgr::ShowMouse();
+  platform::RunExitHooks();
+  EXPECT_EQ(winmgr::CursorVisible, 0);
+  EXPECT_FALSE(platform::MousePointerShown());
+  EXPECT_EQ(platform::Mouse.handler, nullptr);
+}
