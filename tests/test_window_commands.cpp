@@ -1,0 +1,390 @@
+// The window commands, the window-opening command, the controls of windows 4 and 5, the key help
+// and the rules window, played through the runner and checked on its dumps and shots.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "support.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The palette the start-up sets: index -> EGA palette value.
+constexpr uint8_t kPalette[16] = {63, 62, 4, 2, 61, 59, 56, 57, 1, 7, 3, 5, 58, 60, 14, 0};
+
+uint32_t Rgb(int colour) {
+  return platform::EgaColorRgb(kPalette[colour]);
+}
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 |
+           rgb[i + 2];
+  }
+  bool operator==(const Shot& o) const { return width == o.width && rgb == o.rgb; }
+};
+
+Shot ReadShot(const std::string& path) {
+  Shot s;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << "cannot read " << path;
+    return s;
+  }
+  image.format = PNG_FORMAT_RGB;
+  s.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "cannot decode " << path;
+    s.rgb.clear();
+    return s;
+  }
+  s.width = static_cast<int>(image.width);
+  s.height = static_cast<int>(image.height);
+  return s;
+}
+
+// One run of the runner: the lines follow a key on the title; $OUT is the run's scratch dir.
+struct Play {
+  testsupport::RunResult result;
+  std::string dir;
+
+  explicit Play(std::vector<std::string> lines) {
+    dir = testsupport::MakeScratchDir("commands");
+    lines.insert(lines.begin(), "key x");
+    for (std::string& l : lines) {
+      for (size_t p = l.find("$OUT"); p != std::string::npos; p = l.find("$OUT")) {
+        l.replace(p, 4, dir);
+      }
+    }
+    result = testsupport::RunScript(lines);
+  }
+  Json Dump(const std::string& name) const {
+    std::string text;
+    if (!testsupport::ReadFileBytes(dir + "/" + name, text)) {
+      ADD_FAILURE() << "no dump " << name << "; runner said: " << result.out;
+      return Json::object();
+    }
+    return Json::parse(text);
+  }
+  Shot Picture(const std::string& name) const { return ReadShot(dir + "/" + name); }
+};
+
+std::string RightAligned(long long value, size_t width) {
+  std::string s = std::to_string(value);
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+// Pixels of the text cells at (x, y) whose ink differs from `text` drawn in the library's
+// 8x8 font in colour `ink`; the text is drawn for comparison on a scratch page in this process.
+int Mismatches8x8(const Shot& shot, int x, int y, const std::string& text, int ink) {
+  platform::ResetMachine();
+  graph::InitGraph();
+  graph::SetFillStyle(graph::SolidFill, 0);
+  graph::Bar(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1);
+  graph::SetColor(15);
+  graph::OutTextXY(x, y, text);
+  int bad = 0;
+  for (int py = y; py < y + 8; ++py) {
+    for (int px = x; px < x + 8 * static_cast<int>(text.size()); ++px) {
+      const bool want = platform::PixelColor(0, px, py) == 15;
+      if (want != (shot.At(px, py) == Rgb(ink))) ++bad;
+    }
+  }
+  return bad;
+}
+
+// The game's 8x14 font as its file holds it: 14 rows of one byte per character code.
+const std::string& Font14() {
+  static const std::string bytes = [] {
+    std::string b;
+    testsupport::ReadFileBytes(testsupport::DataDir() + "/ega!font.fnt", b);
+    return b;
+  }();
+  return bytes;
+}
+
+// Pixels of the cells from byte column `column` (1-based), pixel row y, that differ from the
+// cp866 text in the 8x14 font, black on white; `cells` cells are compared, blanks past the text.
+int Mismatches8x14(const Shot& shot, int column, int y, const std::string& text, int cells) {
+  const std::string& font = Font14();
+  int bad = 0;
+  for (int k = 0; k < cells; ++k) {
+    const unsigned char ch = k < static_cast<int>(text.size()) ? text[k] : ' ';
+    for (int r = 0; r < 14; ++r) {
+      const size_t at = static_cast<size_t>(ch) * 14 + r;
+      const uint8_t bits = at < font.size() ? static_cast<uint8_t>(font[at]) : 0;
+      for (int b = 0; b < 8; ++b) {
+        const int px = (column - 1 + k) * 8 + b, py = y + r;
+        const bool want = (bits >> (7 - b)) & 1;
+        if (shot.At(px, py) != Rgb(want ? 15 : 0)) ++bad;
+      }
+    }
+  }
+  return bad;
+}
+
+struct Frame {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+Frame FrameOf(const Json& dump, int window) {
+  const Json& w = dump["Windows"][std::to_string(window)];
+  return {w["X1"].get<int>(), w["Y1"].get<int>(), w["X2"].get<int>(), w["Y2"].get<int>()};
+}
+
+}  // namespace
+
+TEST(MoveWindow, YearWindowDraggedByItsTitleBarIsRepaintedAtTheNewPlace) {
+  const Play p({"shot $OUT/map.png", "key F8", "dump $OUT/open.json", "shot $OUT/open.png",
+                "mouse 300 128", "down", "wait 100", "mouse 220 168", "wait 100", "up", "wait 100",
+                "dump $OUT/moved.json", "shot $OUT/moved.png"});
+  const Json open = p.Dump("open.json"), moved = p.Dump("moved.json");
+  const Frame a = FrameOf(open, 8), b = FrameOf(moved, 8);
+  ASSERT_EQ(b.x1 - a.x1, -80);
+  ASSERT_EQ(b.y1 - a.y1, 40);
+  EXPECT_EQ(b.x2 - b.x1, a.x2 - a.x1);
+  EXPECT_EQ(moved["GameState"], open["GameState"]);
+  EXPECT_EQ(moved["Heap"]["InUse"], open["Heap"]["InUse"]);
+
+  const Shot map = p.Picture("map.png"), before = p.Picture("open.png"),
+             after = p.Picture("moved.png");
+  ASSERT_FALSE(after.rgb.empty());
+  int shifted = 0, left_behind = 0, panel = 0;
+  for (int y = a.y1; y <= a.y2; ++y) {
+    for (int x = a.x1; x <= a.x2; ++x) {
+      if (after.At(x - 80, y + 40) != before.At(x, y)) ++shifted;
+    }
+  }
+  // What the window and its shadow covered, and the moved one does not, is the map again.
+  for (int y = a.y1; y <= a.y2 + 5; ++y) {
+    for (int x = a.x1; x <= a.x2 + 5; ++x) {
+      const bool covered = x >= b.x1 && x <= b.x2 + 5 && y >= b.y1 && y <= b.y2 + 5;
+      if (!covered && after.At(x, y) != map.At(x, y)) ++left_behind;
+    }
+  }
+  for (int y = 260; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (after.At(x, y) != before.At(x, y)) ++panel;
+    }
+  }
+  EXPECT_EQ(shifted, 0);
+  EXPECT_EQ(left_behind, 0);
+  EXPECT_EQ(panel, 0);
+}
+
+TEST(OpenClose, EveryOrderGivesBackTheHeapAndTheScreen) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"key F1", "key Esc", "key F2", "key Esc", "key F3", "key Esc", "key F4", "key Esc", "key F5",
+       "key Esc", "key F6", "key Esc", "key F7", "key Esc"},
+      {"key F1", "key F2", "key F3", "key F7", "key F4", "key Esc", "key Esc", "key Esc", "key Esc",
+       "key Esc"},
+      {"key F7", "key F3", "key F2", "key Tab", "key Tab", "key Esc", "key Esc", "key Esc"},
+      {"key F2", "key F7", "key F1", "key Tab", "key Esc", "key Tab", "key Esc", "key Esc"},
+      {"key F7", "key F2", "click 500 100", "wait 400", "key Esc", "key Esc"},
+      {"key F5", "key Up", "key Down", "key Esc", "key F6", "key Esc", "key F4", "key Esc"},
+      {"key F3", "key F1", "key F10", "key Down", "key F10", "key Esc", "key Esc"},
+      {"key F4", "scrolllock on", "key Left", "key Down", "scrolllock off", "key Enter", "key Esc"},
+      {"key F2", "key F3", "mouse 400 22", "down", "wait 100", "mouse 300 60", "wait 100", "up",
+       "wait 100", "key Esc", "key Esc"},
+  };
+  for (const std::vector<std::string>& keys : cases) {
+    std::vector<std::string> lines = {"dump $OUT/start.json", "shot $OUT/start.png"};
+    lines.insert(lines.end(), keys.begin(), keys.end());
+    lines.push_back("dump $OUT/end.json");
+    lines.push_back("shot $OUT/end.png");
+    const Play p(lines);
+    std::string where;
+    for (const std::string& k : keys) where += k + "; ";
+    const Json start = p.Dump("start.json"), end = p.Dump("end.json");
+    EXPECT_EQ(end["Heap"]["InUse"], start["Heap"]["InUse"]) << where;
+    EXPECT_EQ(end["Windows"]["OpenCount"], 0) << where;
+    EXPECT_EQ(end["Windows"]["ActiveWindow"], 0) << where;
+    EXPECT_TRUE(p.Picture("end.png") == p.Picture("start.png")) << where;
+  }
+}
+
+TEST(ControlWindow, CountsFollowTheArrowKeysAndMatchAFullRedraw) {
+  const Play p({"key F4", "dump $OUT/w.json", "shot $OUT/start.png", "key Up", "key Up",
+                "key Right", "key Up", "shot $OUT/moved_ships.png", "key Esc", "key F4",
+                "shot $OUT/reopened.png"});
+  const Frame f = FrameOf(p.Dump("w.json"), 4);
+  struct Case {
+    const char* shot;
+    int a, b, port;
+  } const cases[] = {
+      {"start.png", 0, 0, 3}, {"moved_ships.png", 2, 1, 0}, {"reopened.png", 2, 1, 0}};
+  for (const Case& c : cases) {
+    const Shot s = p.Picture(c.shot);
+    ASSERT_FALSE(s.rgb.empty());
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 34, f.y1 + 51, RightAligned(c.a, 2), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 230, f.y1 + 51, RightAligned(c.b, 2), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 131, f.y1 + 136, RightAligned(c.port, 2), 2), 0) << c.shot;
+  }
+  // The in-place updates leave the window exactly as drawing it afresh does.
+  const Shot in_place = p.Picture("moved_ships.png"), fresh = p.Picture("reopened.png");
+  int differ = 0;
+  for (int y = f.y1; y <= f.y2; ++y) {
+    for (int x = f.x1; x <= f.x2; ++x) differ += in_place.At(x, y) != fresh.At(x, y);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(BuyWindow, FiguresAndStatusPanelFollowEachPurchase) {
+  const Play p({"key F5", "dump $OUT/w.json", "shot $OUT/0.png", "key Up", "shot $OUT/1.png",
+                "key Up", "shot $OUT/2.png", "key Down", "shot $OUT/3.png"});
+  const Frame f = FrameOf(p.Dump("w.json"), 5);
+  struct Case {
+    const char* shot;
+    long long money, ships, bought, spent;
+  } const cases[] = {{"0.png", 15000, 3, 0, 0},
+                     {"1.png", 0, 4, 1, 15000},
+                     {"2.png", 0, 4, 1, 15000},
+                     {"3.png", 15000, 3, 0, 0}};
+  for (const Case& c : cases) {
+    const Shot s = p.Picture(c.shot);
+    ASSERT_FALSE(s.rgb.empty());
+    EXPECT_EQ(Mismatches8x8(s, 77, 323, RightAligned(c.money, 9), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, 100, 299, RightAligned(c.ships, 6), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 154, f.y1 + 47, RightAligned(c.money, 7), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 186, f.y1 + 67, RightAligned(c.bought, 3), 2), 0) << c.shot;
+    EXPECT_EQ(Mismatches8x8(s, f.x1 + 154, f.y1 + 87, RightAligned(c.spent, 7), 2), 0) << c.shot;
+  }
+  EXPECT_TRUE(p.Picture("3.png") == p.Picture("0.png"));
+}
+
+TEST(KeyHelp, BoxStandsAtTheRowOfTheActiveWindowAndGoesAwayWithItsKey) {
+  struct Case {
+    std::vector<std::string> setup;
+    int active;
+    int top;
+    int title_row;
+  } const cases[] = {
+      {{}, 0, 80, 87},
+      {{"key F4"}, 4, 130, 136},
+      {{"key F2"}, 2, 140, 150},
+      {{"key F7", "key F5"}, 5, 140, 150},
+  };
+  const std::string title = platform::Cp866("                      Помощь                        ");
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = c.setup;
+    for (const char* l :
+         {"dump $OUT/before.json", "shot $OUT/before.png", "key ctrl+F1", "shot $OUT/box.png",
+          "key Esc", "shot $OUT/after.png", "dump $OUT/after.json"}) {
+      lines.push_back(l);
+    }
+    const Play p(lines);
+    const Shot before = p.Picture("before.png"), box = p.Picture("box.png");
+    ASSERT_FALSE(box.rgb.empty());
+    int edge = 0, above = 0, below = 0;
+    for (int x = 100; x <= 540; ++x) {
+      edge += box.At(x, c.top) != Rgb(15);
+      edge += box.At(x, 260) != Rgb(15);
+      above += box.At(x, c.top - 1) != before.At(x, c.top - 1);
+      below += box.At(x, 261) != before.At(x, 261);
+    }
+    EXPECT_EQ(edge, 0) << "top " << c.top;
+    EXPECT_EQ(above, 0) << "top " << c.top;
+    EXPECT_EQ(below, 0) << "top " << c.top;
+    EXPECT_EQ(Mismatches8x14(box, 15, c.title_row, title, 52), 0) << "top " << c.top;
+    EXPECT_TRUE(p.Picture("after.png") == before) << "top " << c.top;
+    // The Esc that closed the box closed nothing else.
+    const Json b = p.Dump("before.json"), a = p.Dump("after.json");
+    EXPECT_EQ(a["Windows"]["ActiveWindow"], c.active);
+    EXPECT_EQ(a["Windows"], b["Windows"]) << "top " << c.top;
+  }
+}
+
+namespace {
+
+// The rules text as the game's data is built from it, one cp866 string per line.
+std::vector<std::string> RulesLines() {
+  std::string text;
+  std::vector<std::string> lines;
+  if (!testsupport::ReadFileBytes(testsupport::SourceDir() + "/data/rules.txt", text)) return lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(platform::Cp866(l));
+  }
+  return lines;
+}
+
+// Every row of window 1's text area shows its whole line of the rules (cut at the right edge)
+// and nothing else; rows past the end of the text are blank.
+void ExpectRulesShown(const Shot& shot, const Json& dump, const std::vector<std::string>& rules) {
+  const Json& w = dump["Windows"]["1"];
+  const Frame f = FrameOf(dump, 1);
+  const int columns = (f.x2 - 8 - f.x1 - 22) / 8;
+  const int rows = (f.y2 - f.y1 - 22 - 16) / 14;
+  const int top = w["TopLine"].get<int>();
+  ASSERT_EQ(w["FirstColumn"], 1);
+  for (int r = 1; r <= rows; ++r) {
+    const int line = top + r - 1;
+    std::string text = line <= static_cast<int>(rules.size()) ? rules[line - 1] : "";
+    if (static_cast<int>(text.size()) > columns) text.resize(columns);
+    EXPECT_EQ(Mismatches8x14(shot, f.x1 / 8 + 2, f.y1 + 22 + (r - 1) * 14, text, columns), 0)
+        << "row " << r << ", line " << line;
+  }
+}
+
+}  // namespace
+
+TEST(RulesWindow, ScrollsToTheEndAndBackShowingWholeLines) {
+  const std::vector<std::string> rules = RulesLines();
+  ASSERT_GT(rules.size(), 13u);
+  std::vector<std::string> lines = {"key F1", "dump $OUT/top.json", "shot $OUT/top.png"};
+  const size_t presses = rules.size() + 5;  // more than enough to reach the end
+  for (size_t i = 0; i < presses; ++i) lines.push_back("key Down");
+  lines.insert(lines.end(), {"dump $OUT/end.json", "shot $OUT/end.png"});
+  for (size_t i = 0; i < presses; ++i) lines.push_back("key Up");
+  lines.insert(lines.end(), {"dump $OUT/back.json", "shot $OUT/back.png", "key Up",
+                             "dump $OUT/up_on_row1.json", "shot $OUT/up_on_row1.png"});
+  const Play p(lines);
+
+  const Json top = p.Dump("top.json"), end = p.Dump("end.json"), back = p.Dump("back.json");
+  EXPECT_EQ(top["Windows"]["1"]["LineCount"], static_cast<int>(rules.size()));
+  EXPECT_EQ(top["Windows"]["1"]["SelLine"], 1);
+  ExpectRulesShown(p.Picture("top.png"), top, rules);
+
+  const Json& e = end["Windows"]["1"];
+  EXPECT_EQ(e["SelLine"], 13);
+  EXPECT_EQ(e["TopLine"].get<int>() + e["SelLine"].get<int>() - 1, static_cast<int>(rules.size()));
+  ExpectRulesShown(p.Picture("end.png"), end, rules);
+
+  EXPECT_EQ(back["Windows"]["1"]["TopLine"], 1);
+  EXPECT_EQ(back["Windows"]["1"]["SelLine"], 1);
+  EXPECT_TRUE(p.Picture("back.png") == p.Picture("top.png"));
+  EXPECT_EQ(p.Dump("up_on_row1.json")["Windows"], back["Windows"]);
+  EXPECT_TRUE(p.Picture("up_on_row1.png") == p.Picture("back.png"));
+}
+
+TEST(RulesWindow, DraggingTheVerticalThumbToTheBottomShowsTheLastLine) {
+  const std::vector<std::string> rules = RulesLines();
+  ASSERT_FALSE(rules.empty());
+  // The thumb of window 1 at (16, 15)-(418, 240) lies at x 402..416, y 49..59.
+  const Play p({"key F1", "mouse 409 54", "down", "wait 100", "mouse 409 240", "wait 100", "up",
+                "wait 400", "dump $OUT/dragged.json", "shot $OUT/dragged.png"});
+  const Json d = p.Dump("dragged.json");
+  const Json& w = d["Windows"]["1"];
+  EXPECT_EQ(w["SelLine"], 1);
+  EXPECT_EQ(w["TopLine"], static_cast<int>(rules.size()));
+  ExpectRulesShown(p.Picture("dragged.png"), d, rules);
+}
