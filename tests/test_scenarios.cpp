@@ -33,7 +33,7 @@ struct Scenario {
   const char* name;
   std::vector<YearPlan> years;  // 15 entries, year 1 first
   int verdict;                  // the grade's text number the game must show
-  double least_left = 0;        // share of its capacity each zone keeps after every catch
+  double least_left = 0;        // share of its capacity a zone keeps after the player fished it
 };
 
 // The runner starts every game at this time of day; the other ships of each year follow from it.
@@ -253,8 +253,13 @@ void PlayAndCheck(const Scenario& s) {
     ExpectClose(after["PopulationB"][i + 1], b.next, "zone B next year");
     EXPECT_EQ(after["FleetByYear"][i], c.ships);
 
-    EXPECT_GE(a.left, s.least_left * 3000);
-    EXPECT_GE(b.left, s.least_left * 3500);
+    // Only the other ships may fish a zone below that share.
+    if (in_a > 0) {
+      EXPECT_GE(a.left, s.least_left * 3000);
+    }
+    if (in_b > 0) {
+      EXPECT_GE(b.left, s.least_left * 3500);
+    }
     c.start_a = a.next;
     c.start_b = b.next;
     c.left_a = a.left;
@@ -307,8 +312,9 @@ std::vector<YearPlan> Every(const YearPlan& p) {
 }  // namespace
 
 TEST(Scenario, CarefulPlayerGetsTheTopGrade) {
-  // Fishes hard while the other ships are few and eases off when they come; no zone falls below
-  // 70 % in any year and both end above 75 %. One ship is bought when the fleet pays for it.
+  // Fishes hard while the other ships are few and eases off when they come; never fishes a zone
+  // below 70 % and leaves both above 75 % at the end. One ship is bought when the fleet pays for
+  // it.
   const Scenario s = {"careful",
                       {{0, 0, 3, 0},
                        {0, 0, 1, 2},
