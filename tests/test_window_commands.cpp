@@ -152,42 +152,64 @@ Frame FrameOf(const Json& dump, int window) {
 
 }  // namespace
 
-TEST(MoveWindow, YearWindowDraggedByItsTitleBarIsRepaintedAtTheNewPlace) {
-  const Play p({"shot $OUT/map.png", "key F8", "dump $OUT/open.json", "shot $OUT/open.png",
-                "mouse 300 128", "down", "wait 100", "mouse 220 168", "wait 100", "up", "wait 100",
-                "dump $OUT/moved.json", "shot $OUT/moved.png"});
-  const Json open = p.Dump("open.json"), moved = p.Dump("moved.json");
-  const Frame a = FrameOf(open, 8), b = FrameOf(moved, 8);
-  ASSERT_EQ(b.x1 - a.x1, -80);
-  ASSERT_EQ(b.y1 - a.y1, 40);
-  EXPECT_EQ(b.x2 - b.x1, a.x2 - a.x1);
-  EXPECT_EQ(moved["GameState"], open["GameState"]);
-  EXPECT_EQ(moved["Heap"]["InUse"], open["Heap"]["InUse"]);
+TEST(MoveWindow, DraggedByItsTitleBarTheWindowIsRepaintedAtTheNewPlace) {
+  // Window 8 draws its text again, window 4 its whole picture with counts and selection frame.
+  struct Case {
+    std::vector<std::string> open;
+    int window;
+    int grab_x, grab_y;  // a point of the title bar
+  } const cases[] = {
+      {{"key F8"}, 8, 300, 128},
+      {{"key F4", "key Up", "key Right", "key Up"}, 4, 300, 48},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = {"shot $OUT/map.png"};
+    lines.insert(lines.end(), c.open.begin(), c.open.end());
+    const std::string drop_x = std::to_string(c.grab_x - 80),
+                      drop_y = std::to_string(c.grab_y + 40);
+    for (const std::string& l :
+         {std::string("dump $OUT/open.json"), std::string("shot $OUT/open.png"),
+          "mouse " + std::to_string(c.grab_x) + " " + std::to_string(c.grab_y), std::string("down"),
+          std::string("wait 100"), "mouse " + drop_x + " " + drop_y, std::string("wait 100"),
+          std::string("up"), std::string("wait 100"), std::string("dump $OUT/moved.json"),
+          std::string("shot $OUT/moved.png")}) {
+      lines.push_back(l);
+    }
+    const Play p(lines);
+    SCOPED_TRACE("window " + std::to_string(c.window));
+    const Json open = p.Dump("open.json"), moved = p.Dump("moved.json");
+    const Frame a = FrameOf(open, c.window), b = FrameOf(moved, c.window);
+    ASSERT_EQ(b.x1 - a.x1, -80);
+    ASSERT_EQ(b.y1 - a.y1, 40);
+    EXPECT_EQ(b.x2 - b.x1, a.x2 - a.x1);
+    EXPECT_EQ(moved["GameState"], open["GameState"]);
+    EXPECT_EQ(moved["Heap"]["InUse"], open["Heap"]["InUse"]);
 
-  const Shot map = p.Picture("map.png"), before = p.Picture("open.png"),
-             after = p.Picture("moved.png");
-  ASSERT_FALSE(after.rgb.empty());
-  int shifted = 0, left_behind = 0, panel = 0;
-  for (int y = a.y1; y <= a.y2; ++y) {
-    for (int x = a.x1; x <= a.x2; ++x) {
-      if (after.At(x - 80, y + 40) != before.At(x, y)) ++shifted;
+    const Shot map = p.Picture("map.png"), before = p.Picture("open.png"),
+               after = p.Picture("moved.png");
+    ASSERT_FALSE(after.rgb.empty());
+    int shifted = 0, left_behind = 0, panel = 0;
+    for (int y = a.y1; y <= a.y2; ++y) {
+      for (int x = a.x1; x <= a.x2; ++x) {
+        if (after.At(x - 80, y + 40) != before.At(x, y)) ++shifted;
+      }
     }
-  }
-  // What the window and its shadow covered, and the moved one does not, is the map again.
-  for (int y = a.y1; y <= a.y2 + 5; ++y) {
-    for (int x = a.x1; x <= a.x2 + 5; ++x) {
-      const bool covered = x >= b.x1 && x <= b.x2 + 5 && y >= b.y1 && y <= b.y2 + 5;
-      if (!covered && after.At(x, y) != map.At(x, y)) ++left_behind;
+    // What the window and its shadow covered, and the moved one does not, is the map again.
+    for (int y = a.y1; y <= a.y2 + 5; ++y) {
+      for (int x = a.x1; x <= a.x2 + 5; ++x) {
+        const bool covered = x >= b.x1 && x <= b.x2 + 5 && y >= b.y1 && y <= b.y2 + 5;
+        if (!covered && after.At(x, y) != map.At(x, y)) ++left_behind;
+      }
     }
-  }
-  for (int y = 260; y < 350; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      if (after.At(x, y) != before.At(x, y)) ++panel;
+    for (int y = 260; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (after.At(x, y) != before.At(x, y)) ++panel;
+      }
     }
+    EXPECT_EQ(shifted, 0);
+    EXPECT_EQ(left_behind, 0);
+    EXPECT_EQ(panel, 0);
   }
-  EXPECT_EQ(shifted, 0);
-  EXPECT_EQ(left_behind, 0);
-  EXPECT_EQ(panel, 0);
 }
 
 TEST(OpenClose, EveryOrderGivesBackTheHeapAndTheScreen) {
