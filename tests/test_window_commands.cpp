@@ -75,6 +75,8 @@ struct Play {
       }
     }
     result = testsupport::RunScript(lines);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_NE(result.out.find("script ended"), std::string::npos) << result.out;
   }
   Json Dump(const std::string& name) const {
     std::string text;
