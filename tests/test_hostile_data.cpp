@@ -346,7 +346,7 @@ TEST_P(HostileData, StopsInOrderOrRuns) {
   if (c.expect == Expect::PageUntouched || c.expect == Expect::PageIntact) {
     const Played& ref = Reference(c.file, c.expect == Expect::PageUntouched);
     ASSERT_EQ(ref.run.exit_code, 0) << ref.run.out;
-    EXPECT_FALSE(ref.title_shot.empty());
+    ASSERT_FALSE(ref.title_shot.empty() || ref.map_shot.empty()) << "no shots";
     EXPECT_TRUE(p.title_shot == ref.title_shot) << "title page differs";
     EXPECT_TRUE(p.map_shot == ref.map_shot) << "map page differs";
   }
@@ -375,6 +375,28 @@ TEST(HostileHelpText, TheViewOfAnEndlessLineStaysWithinIt) {
   EXPECT_GT(dragged["FirstColumn"].get<int>(), 30000) << "the drag did not reach the far right";
   EXPECT_GE(stepped["FirstColumn"].get<int>(), dragged["FirstColumn"].get<int>());
   EXPECT_EQ(back["FirstColumn"].get<int>(), stepped["FirstColumn"].get<int>() - 1);
+}
+
+// A picture whose data is not smaller than the largest free block is not loaded: with the heap
+// exactly that size the map page stays as with no map file; one byte more and it loads.
+TEST(HostilePictures, AMapTooLargeForMemoryLeavesItsPage) {
+  std::string map;
+  ASSERT_TRUE(testsupport::ReadFileBytes(testsupport::DataDir() + "/karta.pic", map));
+  const size_t data = map.size() - kPictureHeader;
+  ASSERT_FALSE(Reference("karta.pic", false).map_shot == Reference("karta.pic", true).map_shot);
+  for (const bool fits : {false, true}) {
+    const std::string out = testsupport::MakeScratchDir("hostile-out");
+    const testsupport::RunResult r =
+        testsupport::RunScript({"heap " + std::to_string(fits ? data + 1 : data),
+                                "shot " + out + "/title.png", "key x", "shot " + out + "/map.png"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "script ended\n");
+    std::string title, shown;
+    testsupport::ReadFileBytes(out + "/title.png", title);
+    testsupport::ReadFileBytes(out + "/map.png", shown);
+    EXPECT_TRUE(title == Reference("karta.pic", false).title_shot) << "the title must load";
+    EXPECT_TRUE(shown == Reference("karta.pic", !fits).map_shot) << (fits ? "fits" : "too large");
+  }
 }
 
 }  // namespace
