@@ -294,21 +294,115 @@ TEST(BuyWindow, FiguresAndStatusPanelFollowEachPurchase) {
   EXPECT_TRUE(p.Picture("3.png") == p.Picture("0.png"));
 }
 
-TEST(KeyHelp, BoxStandsAtTheRowOfTheActiveWindowAndGoesAwayWithItsKey) {
-  struct Case {
-    std::vector<std::string> setup;
-    int active;
-    int top;
-    int title_row;
-  } const cases[] = {
-      {{}, 0, 80, 87},
-      {{"key F4"}, 4, 130, 136},
-      {{"key F2"}, 2, 140, 150},
-      {{"key F7", "key F5"}, 5, 140, 150},
+namespace {
+
+constexpr const char* kTitle = "                      Помощь                        ";
+constexpr const char* kClosing = "    Нажмите любую клавишу или левую кнопку мыши.    ";
+constexpr const char* kBlank = "                                                    ";
+
+struct HelpLine {
+  int row;
+  const char* text;
+};
+struct HelpPage {
+  int active;
+  std::vector<HelpLine> lines;
+};
+
+// The page of each active window (0: none open), every line 52 characters from byte column 15.
+const std::vector<HelpPage>& HelpPages() {
+  static const std::vector<HelpPage> pages = {
+      {0,
+       {{87, kTitle},
+        {105, "    F1 - правила работы с программой                "},
+        {120, "    F2 - Ваш капитал (корабли + деньги) по годам    "},
+        {135, "    F3 - Ваша деятельность по годам                 "},
+        {150, "    F4 - распределение кораблей по зонам            "},
+        {165, "    F5 - покупка кораблей                           "},
+        {180, "    F6 - продажа кораблей                           "},
+        {195, "    F7 - итог за год                                "},
+        {210, "    F8 - переход к следующему году                  "},
+        {225, "    F9 - выход из программы                         "},
+        {242, kClosing}}},
+      {1,
+       {{150, kTitle},
+        {165, kBlank},
+        {180, "   Для просмотра текста используйте клавиши \"вверх\","},
+        {195, "\"вниз\", \"влево\", \"вправо\". Для закрытия окна нажмите"},
+        {210, "клавишу ESC.                                        "},
+        {225, kBlank},
+        {240, kClosing}}},
+      {2,
+       {{150, kTitle},
+        {165, kBlank},
+        {180, "   В окне изображен график изменения Вашего капитала"},
+        {195, "(деньги плюс стоимость кораблей) по годам.  Для зак-"},
+        {210, "рытия окна нажмите клавишу ESC.                     "},
+        {225, kBlank},
+        {240, kClosing}}},
+      {3,
+       {{150, kTitle},
+        {165, kBlank},
+        {180, "   В окне изображены  графики  изменения  количества"},
+        {195, "кораблей, пойманной рыбы и  прибыли  по  годам.  Для"},
+        {210, "закрытия окна нажмите клавишу ESC.                  "},
+        {225, kBlank},
+        {240, kClosing}}},
+      {4,
+       {{136, kTitle},
+        {154, "    Окно предназначено для распределения кораблей по"},
+        {168, "зонам.  Для  увеличения  количества  кораблей в зоне"},
+        {182, "нажмите клавишу \"вверх\", для  уменьшения  -  \"вниз\"."},
+        {196, "Для выбора зоны используйте клавиши \"влево\",\"вправо\""},
+        {210, "Если Вы работаете с мышкой, то подведите курсор мыши"},
+        {224, "к изображению стрелки и нажмите левую кнопку мыши.  "},
+        {240, kClosing}}},
+      {5,
+       {{150, kTitle},
+        {165, "    В этом окне Вам предлагается купить корабли. Для"},
+        {180, "увеличения количества купленных кораблей используйте"},
+        {195, "клавишу \"вверх\", для  уменьшения  -  \"вниз\".        "},
+        {210, "Если Вы работаете с мышкой, то подведите курсор мыши"},
+        {225, "к изображению стрелки и нажмите левую кнопку мыши.  "},
+        {240, kClosing}}},
+      {6,
+       {{150, kTitle},
+        {165, "   В этом окне Вам предлагается продать корабли. Для"},
+        {180, "увеличения количества проданных кораблей используйте"},
+        {195, "клавишу \"вверх\", для  уменьшения  -  \"вниз\".        "},
+        {210, "Если Вы работаете с мышкой, то подведите курсор мыши"},
+        {225, "к изображению стрелки и нажмите левую кнопку мыши.  "},
+        {240, kClosing}}},
+      {7,
+       {{150, kTitle},
+        {165, kBlank},
+        {180, "   В этом окне дается информация о  результатах про-"},
+        {195, "шедшего года. Для закрытия окна нажмите клавишу Esc."},
+        {210, kBlank},
+        {225, kBlank},
+        {240, kClosing}}},
+      {8,
+       {{150, kTitle},
+        {165, kBlank},
+        {180, "   Прошел год.  Посмотрите итог за год и продолжайте"},
+        {195, "управлять  компанией.   Для  закрытия  окна  нажмите"},
+        {210, "клавишу Esc.                                        "},
+        {225, kBlank},
+        {240, kClosing}}},
   };
-  const std::string title = platform::Cp866("                      Помощь                        ");
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = c.setup;
+  return pages;
+}
+
+}  // namespace
+
+TEST(KeyHelp, EveryPageStandsAtItsRowAndGoesAwayWithItsKey) {
+  const std::vector<std::string> setup[9] = {{},         {"key F1"}, {"key F2"},
+                                             {"key F3"}, {"key F4"}, {"key F7", "key F5"},
+                                             {"key F6"}, {"key F7"}, {"key F8"}};
+  for (const HelpPage& page : HelpPages()) {
+    SCOPED_TRACE("active window " + std::to_string(page.active));
+    const int top = page.active == 0 ? 80 : page.active == 4 ? 130 : 140;
+    std::vector<std::string> lines = setup[page.active];
     for (const char* l :
          {"dump $OUT/before.json", "shot $OUT/before.png", "key ctrl+F1", "shot $OUT/box.png",
           "key Esc", "shot $OUT/after.png", "dump $OUT/after.json"}) {
@@ -319,20 +413,22 @@ TEST(KeyHelp, BoxStandsAtTheRowOfTheActiveWindowAndGoesAwayWithItsKey) {
     ASSERT_FALSE(box.rgb.empty());
     int edge = 0, above = 0, below = 0;
     for (int x = 100; x <= 540; ++x) {
-      edge += box.At(x, c.top) != Rgb(15);
+      edge += box.At(x, top) != Rgb(15);
       edge += box.At(x, 260) != Rgb(15);
-      above += box.At(x, c.top - 1) != before.At(x, c.top - 1);
+      above += box.At(x, top - 1) != before.At(x, top - 1);
       below += box.At(x, 261) != before.At(x, 261);
     }
-    EXPECT_EQ(edge, 0) << "top " << c.top;
-    EXPECT_EQ(above, 0) << "top " << c.top;
-    EXPECT_EQ(below, 0) << "top " << c.top;
-    EXPECT_EQ(Mismatches8x14(box, 15, c.title_row, title, 52), 0) << "top " << c.top;
-    EXPECT_TRUE(p.Picture("after.png") == before) << "top " << c.top;
+    EXPECT_EQ(edge, 0);
+    EXPECT_EQ(above, 0);
+    EXPECT_EQ(below, 0);
+    for (const HelpLine& l : page.lines) {
+      EXPECT_EQ(Mismatches8x14(box, 15, l.row, platform::Cp866(l.text), 52), 0) << "row " << l.row;
+    }
+    EXPECT_TRUE(p.Picture("after.png") == before);
     // The Esc that closed the box closed nothing else.
     const Json b = p.Dump("before.json"), a = p.Dump("after.json");
-    EXPECT_EQ(a["Windows"]["ActiveWindow"], c.active);
-    EXPECT_EQ(a["Windows"], b["Windows"]) << "top " << c.top;
+    EXPECT_EQ(a["Windows"]["ActiveWindow"], page.active);
+    EXPECT_EQ(a["Windows"], b["Windows"]);
   }
 }
 
