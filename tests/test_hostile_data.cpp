@@ -158,6 +158,9 @@ std::string TextBigCorruptStream(const std::string& o) {
 std::string TextBigGarbageStream(const std::string&) {
   return CompressedHeader(65535) + Noise(3000, 31);
 }
+std::string TextZeroLength(const std::string& o) {
+  return CompressedHeader(0) + o.substr(4);
+}
 std::string TextSmallN(const std::string& o) {
   return CompressedHeader(10) + o.substr(4);
 }
@@ -250,6 +253,7 @@ const Case kCases[] = {
     {"Text65535ShortStream", "Thelp.cmp", TextBigShortStream, Expect::Runs, ""},
     {"Text65535CorruptStream", "Thelp.cmp", TextBigCorruptStream, Expect::Runs, ""},
     {"Text65535GarbageStream", "Thelp.cmp", TextBigGarbageStream, Expect::Runs, ""},
+    {"TextZeroLength", "Thelp.cmp", TextZeroLength, Expect::Runs, ""},
     {"TextLongerThanItsHeader", "Thelp.cmp", TextSmallN, Expect::Runs, ""},
     {"TextOnlyLineEnds", "Thelp.cmp", TextOnlyLineEnds, Expect::Runs, ""},
     {"TextOneEndlessLine", "Thelp.cmp", TextOneEndlessLine, Expect::Runs, ""},
@@ -293,15 +297,16 @@ nlohmann::json ReadDump(const std::string& path) {
   return nlohmann::json::parse(text, nullptr, false);
 }
 
-// The title is shot before its key, the map after it; then the help window is opened and
-// scrolled, the allocation window opened, both closed, and the state dumped.
+// The title is shot before its key, the map after it; then the key help is shown and put away,
+// the help window is opened and scrolled, the allocation window opened, both closed, and the
+// state dumped.
 Played Play(const std::string& dir) {
   const std::string out = testsupport::MakeScratchDir("hostile-out");
   Played p;
   p.run = testsupport::RunScript(
-      {"shot " + out + "/title.png", "key x", "shot " + out + "/map.png", "key F1", "key Down",
-       "key PgDn", "key Right", "key End", "dump " + out + "/help.json", "key Esc", "key F4",
-       "key Up", "key Esc", "dump " + out + "/d.json"},
+      {"shot " + out + "/title.png", "key x", "shot " + out + "/map.png", "key ctrl+F1", "key Esc",
+       "key F1", "key Down", "key PgDn", "key Right", "key End", "dump " + out + "/help.json",
+       "key Esc", "key F4", "key Up", "key Esc", "dump " + out + "/d.json"},
       dir);
   testsupport::ReadFileBytes(out + "/title.png", p.title_shot);
   testsupport::ReadFileBytes(out + "/map.png", p.map_shot);
