@@ -508,3 +508,22 @@ TEST(RulesWindow, DraggingTheVerticalThumbToTheBottomShowsTheLastLine) {
   EXPECT_EQ(w["TopLine"], static_cast<int>(rules.size()));
   ExpectRulesShown(p.Picture("dragged.png"), d, rules);
 }
+
+TEST(Stacking, UncoveringOrRaisingWindowsRestoresTheirLook) {
+  // Closing the top window shows the one below as it was when it was on top (a chart window is
+  // painted again, the others come back from the saved screen); going round the open windows
+  // with Tab, or clicking them, ends with the screen as it started.
+  const std::vector<std::vector<std::string>> cases = {
+      {"key F2", "shot $OUT/a.png", "key F5", "key Up", "key Down", "key Esc", "shot $OUT/b.png"},
+      {"key F7", "shot $OUT/a.png", "key F5", "key Esc", "shot $OUT/b.png"},
+      {"key F3", "shot $OUT/a.png", "key F1", "key Down", "key Esc", "shot $OUT/b.png"},
+      {"key F2", "key F3", "key F7", "shot $OUT/a.png", "key Tab", "key Tab", "key Tab",
+       "shot $OUT/b.png"},
+      {"key F2", "key F3", "key F7", "shot $OUT/a.png", "click 100 200", "wait 400",
+       "click 500 220", "wait 400", "click 330 100", "wait 400", "shot $OUT/b.png"},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Play p(cases[k]);
+    EXPECT_TRUE(p.Picture("b.png") == p.Picture("a.png")) << "case " << k + 1;
+  }
+}
