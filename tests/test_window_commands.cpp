@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -526,4 +527,22 @@ TEST(Stacking, UncoveringOrRaisingWindowsRestoresTheirLook) {
     const Play p(cases[k]);
     EXPECT_TRUE(p.Picture("b.png") == p.Picture("a.png")) << "case " << k + 1;
   }
+}
+
+TEST(YearWindow, StatusPanelShowsTheClosedYearsFigures) {
+  const Play p({"key F8", "dump $OUT/y2.json", "shot $OUT/y2.png", "key Esc", "key F8",
+                "dump $OUT/y3.json", "shot $OUT/y3.png"});
+  for (const char* name : {"y2", "y3"}) {
+    const Json g = p.Dump(std::string(name) + ".json")["GameState"];
+    const Shot s = p.Picture(std::string(name) + ".png");
+    ASSERT_FALSE(s.rgb.empty());
+    SCOPED_TRACE(name);
+    const long long money = std::llround(g["Money"].get<double>());
+    EXPECT_EQ(Mismatches8x8(s, 77, 323, RightAligned(money, 9), 2), 0);
+    EXPECT_EQ(Mismatches8x8(s, 93, 269, RightAligned(g["Year"].get<int>(), 2), 2), 0);
+    EXPECT_EQ(Mismatches8x8(s, 100, 299, RightAligned(3, 6), 2), 0);
+    EXPECT_EQ(Mismatches8x8(s, 486, 323, RightAligned(g["OtherShipsA"].get<int>(), 1), 2), 0);
+    EXPECT_EQ(Mismatches8x8(s, 583, 323, RightAligned(g["OtherShipsB"].get<int>(), 1), 2), 0);
+  }
+  EXPECT_EQ(p.Dump("y3.json")["GameState"]["Money"], -18000.0);
 }
