@@ -2,7 +2,8 @@
 //
 // Any picture data must decode into its own page only, and any picture file, of any size and
 // with any amount of free memory, must load or fail with one of its codes, leave the adapter in
-// its normal state and give back every byte it took.
+// its normal state and give back every byte it took; a file whose data fits must load and draw
+// exactly what the decoder draws from the same data in memory.
 #include <unistd.h>
 
 #include <cstdint>
@@ -75,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error != 0 && error != 1 && error != 2 && error != 7) std::abort();
     if (platform::HeapInUse() != 0) std::abort();
     if (error == 0 && platform::Display.map_mask != 0x0F) std::abort();
+    if ((options & (kAddHeader | kOversize | kSmallHeap)) == kAddHeader) {
+      // Data that fits must load, and exactly as the decoder draws it from memory.
+      if (error != 0) std::abort();
+      static uint8_t loaded[platform::kPlanes][platform::kPlaneBytes];
+      std::memcpy(loaded, platform::Display.planes[page], sizeof loaded);
+      std::memset(platform::Display.planes[page], 0, sizeof loaded);
+      resources::DecodePicture(static_cast<int16_t>(page), data, static_cast<uint32_t>(size));
+      if (std::memcmp(loaded, platform::Display.planes[page], sizeof loaded) != 0) std::abort();
+    }
   } else {
     resources::DecodePicture(static_cast<int16_t>(page), data, static_cast<uint32_t>(size));
   }
