@@ -236,7 +236,7 @@ PYEOF
 
 # ---- the virtual X server (it picks a free display number itself) ----
 exec 3>"$OUT/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -s 0 >"$OUT/xvfb.log" 2>&1 &
 XVFB_PID=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -250,6 +250,11 @@ xdotool mousemove 0 0 >/dev/null 2>&1  # the X pointer off the window
 
 # ---- the game ----
 export SDL_AUDIODRIVER=dummy
+if ldd "$BUILD/fishery" 2>/dev/null | grep -q libasan; then
+  # SDL unloads the X and GL libraries before the leak report, so what they keep to the end
+  # cannot be told from a leak of ours; the backend's own leaks are checked by test_sdl_host.
+  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 (cd "$BUILD/data" && exec "$BUILD/fishery") >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!
 WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
