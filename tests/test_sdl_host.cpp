@@ -1,8 +1,6 @@
 // The desktop backend on SDL's dummy video driver, fed with SDL events: keys reach the BIOS
 // buffer with the modifiers that were down with them, closing the window asks through F9, a
 // quick click is not lost, and the speaker plays a square wave of the asked frequency.
-#include "platform/sdl/sdl_host.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_host.h"
 #include "support.h"
 
 namespace {
@@ -85,10 +84,10 @@ TEST_F(SdlHostTest, EachKeyIsReadWithTheModifiersThatWereDownWithIt) {
   SDL_PushEvent(&text);
 
   const Stroke expected[] = {
-      {0, 0x48, platform::kFlagLeftShift},    // Shift+Up: resizes
-      {0, 0x4B, platform::kFlagScrollLock},   // Scroll Lock+Left: moves
-      {13, 0, 0},                             // Enter after Scroll Lock went off: finishes
-      {'A', 0, platform::kFlagRightShift},    // a capital with the right Shift
+      {0, 0x48, platform::kFlagLeftShift},   // Shift+Up: resizes
+      {0, 0x4B, platform::kFlagScrollLock},  // Scroll Lock+Left: moves
+      {13, 0, 0},                            // Enter after Scroll Lock went off: finishes
+      {'A', 0, platform::kFlagRightShift},   // a capital with the right Shift
   };
   for (const Stroke& want : expected) {
     SCOPED_TRACE(static_cast<int>(want.character) * 256 + want.scan);

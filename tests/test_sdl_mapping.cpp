@@ -1,13 +1,12 @@
 // Desktop input translation: SDL keys with modifiers to BIOS strokes and the flag byte, and
 // window coordinates to page pixels.
-#include "platform/sdl/sdl_mapping.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "platform/sdl/sdl_mapping.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ TEST(SdlKeyMapping, ModifierKeysOwnEventsSetAndClearTheirBit) {
       {"left Shift pressed", KMOD_NONE, SDL_SCANCODE_LSHIFT, true, false, 0x02},
       {"left Shift released", KMOD_LSHIFT, SDL_SCANCODE_LSHIFT, false, false, 0x00},
       {"right Shift pressed", KMOD_NONE, SDL_SCANCODE_RSHIFT, true, false, 0x01},
-      {"one Ctrl released, other held", KMOD_LCTRL | KMOD_RCTRL, SDL_SCANCODE_RCTRL, false,
-       false, 0x04},
+      {"one Ctrl released, other held", KMOD_LCTRL | KMOD_RCTRL, SDL_SCANCODE_RCTRL, false, false,
+       0x04},
       {"Alt released", KMOD_LALT, SDL_SCANCODE_LALT, false, false, 0x00},
       {"Scroll Lock on, Shift released", KMOD_LSHIFT, SDL_SCANCODE_LSHIFT, false, true, 0x10},
   };
@@ -163,12 +162,12 @@ TEST(SdlGeometry, WindowPointsMapToPagePixelsAtTwoSizes) {
     int window_w, window_h, wx, wy, px, py;
   };
   const Case cases[] = {
-      {1280, 960, 0, 0, 0, 0},          {1280, 960, 1279, 959, 639, 349},
-      {1280, 960, 640, 480, 320, 175},  {1280, 960, 1, 2, 0, 0},
-      {1280, 960, 2, 3, 1, 1},          {1000, 500, 166, 0, 0, 0},
-      {1000, 500, 167, 0, 1, 0},
-      {1000, 500, 10, 250, 0, 175},     {1000, 500, 999, 499, 639, 349},
-      {640, 700, 320, 109, 320, 0},     {640, 700, 320, 590, 320, 349},
+      {1280, 960, 0, 0, 0, 0},         {1280, 960, 1279, 959, 639, 349},
+      {1280, 960, 640, 480, 320, 175}, {1280, 960, 1, 2, 0, 0},
+      {1280, 960, 2, 3, 1, 1},         {1000, 500, 166, 0, 0, 0},
+      {1000, 500, 167, 0, 1, 0},       {1000, 500, 10, 250, 0, 175},
+      {1000, 500, 999, 499, 639, 349}, {640, 700, 320, 109, 320, 0},
+      {640, 700, 320, 590, 320, 349},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.window_w) + "x" + std::to_string(c.window_h) + " at " +

@@ -1,6 +1,4 @@
 // The presented picture: the visible page in palette colours, and the pointer drawn over it.
-#include "platform/sdl/sdl_picture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/sdl/sdl_picture.h"
 
 namespace {
 

@@ -16,17 +16,19 @@
 namespace sdlhost {
 namespace {
 
-constexpr uint32_t kFrameMs = 16;           // at most ~60 presents a second
-constexpr uint32_t kIdleSleepMs = 1;        // idle poll right after activity
-constexpr uint32_t kDeepIdleSleepMs = 20;   // idle poll after a quiet spell; input still wakes it
+constexpr uint32_t kFrameMs = 16;          // at most ~60 presents a second
+constexpr uint32_t kIdleSleepMs = 1;       // idle poll right after activity
+constexpr uint32_t kDeepIdleSleepMs = 20;  // idle poll after a quiet spell; input still wakes it
 constexpr uint32_t kQuietSpellMs = 250;
-constexpr uint32_t kStalledKeyMs = 50;      // a stroke nobody reads: stop spinning on it
+constexpr uint32_t kStalledKeyMs = 50;  // a stroke nobody reads: stop spinning on it
 constexpr uint8_t kScanF9 = 0x43;
 constexpr int kAudioRate = 44100;
 constexpr int16_t kAudioAmplitude = 4000;
 constexpr uint32_t kAudioAheadMs = 100;
 
-uint64_t Ticks() { return SDL_GetTicks64(); }
+uint64_t Ticks() {
+  return SDL_GetTicks64();
+}
 
 // Sound libraries report a missing device on stderr; a desktop without sound is normal here.
 class QuietStderr {
@@ -54,7 +56,9 @@ class QuietStderr {
 
 }  // namespace
 
-SdlHost::~SdlHost() { Close(); }
+SdlHost::~SdlHost() {
+  Close();
+}
 
 bool SdlHost::Open(std::string& error) {
   // Signals end the program the ordinary way instead of arriving as a close request.
@@ -91,7 +95,8 @@ bool SdlHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
@@ -104,9 +109,9 @@ bool SdlHost::Open(std::string& error) {
     if (info.max_texture_height > 0) max_texture_h_ = info.max_texture_height;
     if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) max_texture_w_ = max_texture_h_ = 0;
   }
-  page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, platform::kScreenWidth,
-                                    platform::kScreenHeight);
+  page_texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        platform::kScreenWidth, platform::kScreenHeight);
   if (page_texture_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -235,12 +240,17 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       uint16_t bit = 0;
-      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
-      else if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
-      else if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+      if (event.button.button == SDL_BUTTON_LEFT)
+        bit = 1;
+      else if (event.button.button == SDL_BUTTON_RIGHT)
+        bit = 2;
+      else if (event.button.button == SDL_BUTTON_MIDDLE)
+        bit = 4;
       if (bit == 0) return false;
-      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit;
-      else buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        buttons_ |= bit;
+      else
+        buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
       MouseAt(event.button.x, event.button.y);
       return true;
     }
@@ -329,8 +339,8 @@ void SdlHost::Present() {
   const bool sharp_possible = max_texture_w_ > 0 && (kx > 1 || ky > 1);
   if (!exact && sharp_possible && (sharp_texture_ == nullptr || sw != sharp_w_ || sh != sharp_h_)) {
     if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
-    sharp_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, sw, sh);
+    sharp_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
     sharp_w_ = sw;
     sharp_h_ = sh;
     if (sharp_texture_ != nullptr) SDL_SetTextureScaleMode(sharp_texture_, SDL_ScaleModeLinear);

@@ -56,8 +56,8 @@ class SdlHost : public platform::Host {
 
   bool video_ = false;
   bool graphics_ = false;
-  bool dirty_ = false;     // the window needs repainting whatever display memory says
-  bool respond_ = false;   // input was delivered: present its effect at once
+  bool dirty_ = false;    // the window needs repainting whatever display memory says
+  bool respond_ = false;  // input was delivered: present its effect at once
   uint64_t presented_version_ = 0;
   bool presented_pointer_ = false;
   uint16_t presented_x_ = 0, presented_y_ = 0;
@@ -66,8 +66,8 @@ class SdlHost : public platform::Host {
   uint64_t pending_since_ms_ = 0;
   uint64_t presents_ = 0;
 
-  uint8_t flags_ = 0;         // BIOS flag byte from the latest keyboard event
-  bool scroll_lock_ = false;  // toggled by the Scroll Lock key itself
+  uint8_t flags_ = 0;           // BIOS flag byte from the latest keyboard event
+  bool scroll_lock_ = false;    // toggled by the Scroll Lock key itself
   bool suppress_text_ = false;  // the key-down just delivered the character of the next text
   uint16_t buttons_ = 0;
   bool desktop_cursor_shown_ = true;

@@ -22,13 +22,22 @@ uint8_t FlagsForKeyEvent(uint16_t mod, SDL_Scancode scancode, bool down, bool sc
   // Some platforms report a modifier key's own event with the state from before it.
   uint8_t own = 0;
   switch (scancode) {
-    case SDL_SCANCODE_RSHIFT: own = platform::kFlagRightShift; break;
-    case SDL_SCANCODE_LSHIFT: own = platform::kFlagLeftShift; break;
+    case SDL_SCANCODE_RSHIFT:
+      own = platform::kFlagRightShift;
+      break;
+    case SDL_SCANCODE_LSHIFT:
+      own = platform::kFlagLeftShift;
+      break;
     case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: own = platform::kFlagCtrl; break;
+    case SDL_SCANCODE_RCTRL:
+      own = platform::kFlagCtrl;
+      break;
     case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: own = platform::kFlagAlt; break;
-    default: break;
+    case SDL_SCANCODE_RALT:
+      own = platform::kFlagAlt;
+      break;
+    default:
+      break;
   }
   if (own != 0) {
     // Releasing one Ctrl or Alt while the other side's key is still held keeps the bit.
@@ -53,14 +62,30 @@ PcKey KeyForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t& character) {
     PcKey key;
   };
   static const Named kNamed[] = {
-      {SDLK_F1, PcKey::F1},         {SDLK_F2, PcKey::F2},         {SDLK_F3, PcKey::F3},
-      {SDLK_F4, PcKey::F4},         {SDLK_F5, PcKey::F5},         {SDLK_F6, PcKey::F6},
-      {SDLK_F7, PcKey::F7},         {SDLK_F8, PcKey::F8},         {SDLK_F9, PcKey::F9},
-      {SDLK_F10, PcKey::F10},       {SDLK_UP, PcKey::Up},         {SDLK_DOWN, PcKey::Down},
-      {SDLK_LEFT, PcKey::Left},     {SDLK_RIGHT, PcKey::Right},   {SDLK_HOME, PcKey::Home},
-      {SDLK_END, PcKey::End},       {SDLK_PAGEUP, PcKey::PgUp},   {SDLK_PAGEDOWN, PcKey::PgDn},
-      {SDLK_INSERT, PcKey::Insert}, {SDLK_DELETE, PcKey::Delete}, {SDLK_TAB, PcKey::Tab},
-      {SDLK_RETURN, PcKey::Enter},  {SDLK_KP_ENTER, PcKey::Enter}, {SDLK_ESCAPE, PcKey::Esc},
+      {SDLK_F1, PcKey::F1},
+      {SDLK_F2, PcKey::F2},
+      {SDLK_F3, PcKey::F3},
+      {SDLK_F4, PcKey::F4},
+      {SDLK_F5, PcKey::F5},
+      {SDLK_F6, PcKey::F6},
+      {SDLK_F7, PcKey::F7},
+      {SDLK_F8, PcKey::F8},
+      {SDLK_F9, PcKey::F9},
+      {SDLK_F10, PcKey::F10},
+      {SDLK_UP, PcKey::Up},
+      {SDLK_DOWN, PcKey::Down},
+      {SDLK_LEFT, PcKey::Left},
+      {SDLK_RIGHT, PcKey::Right},
+      {SDLK_HOME, PcKey::Home},
+      {SDLK_END, PcKey::End},
+      {SDLK_PAGEUP, PcKey::PgUp},
+      {SDLK_PAGEDOWN, PcKey::PgDn},
+      {SDLK_INSERT, PcKey::Insert},
+      {SDLK_DELETE, PcKey::Delete},
+      {SDLK_TAB, PcKey::Tab},
+      {SDLK_RETURN, PcKey::Enter},
+      {SDLK_KP_ENTER, PcKey::Enter},
+      {SDLK_ESCAPE, PcKey::Esc},
       {SDLK_BACKSPACE, PcKey::Backspace},
   };
   for (const Named& n : kNamed) {
@@ -68,9 +93,9 @@ PcKey KeyForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t& character) {
   }
   if ((mod & KMOD_NUM) == 0) {
     static const Named kKeypad[] = {
-        {SDLK_KP_8, PcKey::Up},     {SDLK_KP_2, PcKey::Down},  {SDLK_KP_4, PcKey::Left},
-        {SDLK_KP_6, PcKey::Right},  {SDLK_KP_7, PcKey::Home},  {SDLK_KP_1, PcKey::End},
-        {SDLK_KP_9, PcKey::PgUp},   {SDLK_KP_3, PcKey::PgDn},  {SDLK_KP_0, PcKey::Insert},
+        {SDLK_KP_8, PcKey::Up},          {SDLK_KP_2, PcKey::Down}, {SDLK_KP_4, PcKey::Left},
+        {SDLK_KP_6, PcKey::Right},       {SDLK_KP_7, PcKey::Home}, {SDLK_KP_1, PcKey::End},
+        {SDLK_KP_9, PcKey::PgUp},        {SDLK_KP_3, PcKey::PgDn}, {SDLK_KP_0, PcKey::Insert},
         {SDLK_KP_PERIOD, PcKey::Delete},
     };
     for (const Named& n : kKeypad) {
@@ -86,8 +111,7 @@ PcKey KeyForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t& character) {
   return PcKey::None;
 }
 
-std::vector<platform::BiosStroke> StrokesForKeyDown(SDL_Keycode sym, uint16_t mod,
-                                                    uint8_t flags) {
+std::vector<platform::BiosStroke> StrokesForKeyDown(SDL_Keycode sym, uint16_t mod, uint8_t flags) {
   std::vector<platform::BiosStroke> strokes;
   uint8_t character = 0;
   const PcKey key = KeyForKeyDown(sym, mod, character);
@@ -106,9 +130,12 @@ std::vector<platform::BiosStroke> StrokesForText(std::string_view utf8, uint8_t 
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     size_t len = 1;
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
     len = std::min(len, utf8.size() - i);
     const std::string_view one = utf8.substr(i, len);
     i += len;
