@@ -14,6 +14,9 @@ namespace headless {
 namespace {
 
 constexpr uint32_t kBusyPollLimit = 200000;  // a key nobody reads must not stall the script
+// Nor a press that no loop asks about (a keyboard move reads no mouse); the main loop asks at
+// every turn.
+constexpr uint32_t kPressPollLimit = 100;
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n");
@@ -94,10 +97,10 @@ void ScriptHost::Poll() {
     return;
   }
   if (click_phase_ > 0) return;
-  const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
-  if (pending) {
+  const bool key_pending = !platform::KeyBufferEmpty();
+  if (key_pending || platform::Mouse.left_unreported) {
     idle_polls_ = 0;
-    if (++busy_polls_ < kBusyPollLimit) return;
+    if (++busy_polls_ < (key_pending ? kBusyPollLimit : kPressPollLimit)) return;
   } else if (++idle_polls_ < 2) {
     // One empty poll is a check (draining the keyboard, say); a second one in a row is a wait.
     return;
