@@ -73,3 +73,20 @@ TEST(KeyHelp, EveryPageIsPutBackAndItsKeySwallowed) {
                                              "shot $OUT/after.png"});
   EXPECT_EQ(Shot(click, "before.png"), Shot(click, "after.png"));
 }
+
+TEST(NoMemory, TheBoxWaitsForAKeyThatThenActsNormally) {
+  const std::string scratch = testsupport::MakeScratchDir("nomem");
+  const testsupport::RunResult r = testsupport::RunScript(
+      {"heap 60000", "key x", "shot " + scratch + "/before.png", "key F1",
+       "shot " + scratch + "/box.png", "key F9", "dump " + scratch + "/d.json", "key Enter"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.find("script ended"), std::string::npos) << "F9 after the box must ask to leave";
+  std::string before, box, dump;
+  ASSERT_TRUE(testsupport::ReadFileBytes(scratch + "/before.png", before));
+  ASSERT_TRUE(testsupport::ReadFileBytes(scratch + "/box.png", box));
+  ASSERT_TRUE(testsupport::ReadFileBytes(scratch + "/d.json", dump));
+  EXPECT_NE(before, box);
+  // Once the box is gone the window has not opened and the one before is active again.
+  EXPECT_NE(dump.find("\"ActiveWindow\": 0"), std::string::npos);
+  EXPECT_NE(dump.find("\"OpenCount\": 0"), std::string::npos);
+}

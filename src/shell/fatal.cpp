@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "resources/messages.h"
+#include "shell/screen_save.h"
 #include "winmgr/mouse.h"
 
 namespace shell {
@@ -19,9 +20,9 @@ bool EnoughMemoryFor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t re
 void ShowNoMemory() {
   static const std::string kText = platform::Cp866("НЕТ МЕСТА В ПАМЯТИ");
   graph::SetFillStyle(graph::SolidFill, 0);
-  const uint32_t size = graph::ImageSize(230, 165, 410, 185);
-  auto* saved = static_cast<uint8_t*>(platform::HeapTake(size));
-  if (saved != nullptr) graph::GetImage(230, 165, 410, 185, saved);
+  // The heap has just been found short: the box's own backup may come from the static reserve.
+  SavedScreen saved;
+  SaveScreenArea(230, 165, 410, 185, saved);
   graph::Bar(230, 165, 410, 185);
   graph::SetColor(15);
   graph::SetLineStyle(graph::SolidLn, 0, graph::ThickWidth);
@@ -33,12 +34,7 @@ void ShowNoMemory() {
   platform::NoSound();
   while (!platform::KeyPressed() && !winmgr::ButtonDownReported()) {
   }
-  // Without room even for the box's own backup the area cannot be put back; the box then stays
-  // until the windows above it are redrawn, which beats stopping the program.
-  if (saved != nullptr) {
-    graph::PutImage(230, 165, saved);
-    platform::HeapGive(saved, size);
-  }
+  RestoreScreenArea(230, 165, saved);
   graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
 }
 
