@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "implode_encoder.cpp"
+#include "implode_encoder.h"
 #include "support.h"
 
 namespace {
