@@ -64,10 +64,20 @@ class StreamBuilder {
 
   std::vector<std::string> lines;
   std::vector<std::string> events;  // the input line behind each dump, for the messages
+  // Per event: no exit question or key help can be up at its dump, so an idle main loop there
+  // really is between events.
+  std::vector<bool> no_box;
 
   void Event(const std::string& line) {
+    const bool press = line.rfind("click ", 0) == 0 || line == "down";
+    if (press || line.rfind("key ", 0) == 0 || line.rfind("text ", 0) == 0) help_up_ = false;
+    if (line.rfind("key ", 0) == 0 && line.find("ctrl+") != std::string::npos &&
+        EndsWith(line, "F1")) {
+      help_up_ = true;
+    }
     lines.push_back(line);
     events.push_back(line);
+    no_box.push_back(!help_up_ && !exit_up_);
     lines.push_back("dump " + DumpPath(events.size() - 1));
   }
   std::string DumpPath(size_t i) const { return dump_dir_ + "/d" + std::to_string(i) + ".json"; }
@@ -196,6 +206,7 @@ class StreamBuilder {
   void Key(const std::string& name) {
     const bool f8 = EndsWith(name, "F8");
     if (f8 && ++year_requests_ > kYearRequestLimit) return;
+    if (EndsWith(name, "F9")) exit_up_ = true;
     KeyEvent(name);
     if (EndsWith(name, "F9")) DeclineExit();
   }
@@ -214,10 +225,12 @@ class StreamBuilder {
   // The exit question may be up: "Нет" by the keys or by a click.
   void DeclineExit() {
     if (mouse_ && Pick(3) == 0) {
+      exit_up_ = false;
       Event("click " + std::to_string(kNoTarget.x1 + Pick(44)) + " " +
             std::to_string(kNoTarget.y1 + Pick(13)));
     } else {
       KeyEvent("Right");
+      exit_up_ = false;
       KeyEvent("Enter");
     }
   }
@@ -225,6 +238,7 @@ class StreamBuilder {
   // Counts the year requests a press may make (a held one repeats); past the limit the press
   // moves off the year icon.
   void Press(int& x, int& y, int repeats = 1) {
+    if (kExitButton.Contains(x, y)) exit_up_ = true;
     if (!kYearIcon.Contains(x, y)) return;
     year_requests_ += repeats;
     if (year_requests_ > kYearRequestLimit) y = kYearIcon.y1 - 3;
@@ -289,6 +303,8 @@ class StreamBuilder {
   bool scroll_lock_ = false;
   int year_requests_ = 0;
   bool key_loop_ = false;  // a keyboard move or resize may be running
+  bool help_up_ = false;   // the key help may be up
+  bool exit_up_ = false;   // the exit question may be up
 };
 
 // The first broken invariant of one dump, or "".
@@ -344,6 +360,21 @@ std::string BrokenInvariant(const Json& d) {
   return "";
 }
 
+// Between events (the main loop idle, `InputMode` 4) every command has shown the pointer again,
+// and with no window open the heap holds only what the start-up left there.
+std::string BrokenWhileIdle(const Json& d, uint32_t baseline, bool mouse) {
+  if (d["Input"]["InputMode"].get<int>() != 4 || d["Input"]["KeyAvailable"].get<int>() != 0) {
+    return "";
+  }
+  if (d["Mouse"]["CursorVisible"].get<int>() != (mouse ? 1 : 0)) return "pointer left hidden";
+  const uint32_t in_use = d["Heap"]["InUse"].get<uint32_t>();
+  if (d["Windows"]["OpenCount"].get<int>() == 0 && in_use != baseline) {
+    return "heap in use " + std::to_string(in_use) + " with no window open, against " +
+           std::to_string(baseline) + " after the start-up";
+  }
+  return "";
+}
+
 struct Stream {
   uint32_t seed = 0;
   const char* clock = "";
@@ -392,13 +423,14 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
         break;
       }
       const Json d = Json::parse(in);
-      const std::string broken = BrokenInvariant(d);
+      if (i == 0) baseline = d["Heap"]["InUse"].get<uint32_t>();
+      std::string broken = BrokenInvariant(d);
+      if (broken.empty() && b.no_box[i]) broken = BrokenWhileIdle(d, baseline, s.mouse);
       if (!broken.empty()) {
         ADD_FAILURE() << "after event " << i << " (" << b.events[i] << "): " << broken << "; dump "
                       << b.DumpPath(i);
         sound = false;
       }
-      if (i == 0) baseline = d["Heap"]["InUse"].get<uint32_t>();
       if (i == last) {
         EXPECT_EQ(d["Windows"]["OpenCount"].get<int>(), 0);
         EXPECT_EQ(d["Heap"]["InUse"].get<uint32_t>(), baseline) << "heap in use after closing "
