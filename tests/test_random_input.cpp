@@ -341,7 +341,12 @@ std::string BrokenInvariant(const Json& d) {
   }
   const int active = w["ActiveWindow"].get<int>();
   const int top = open_count == 0 ? 0 : stack.back().get<int>();
-  if (active != top) return "ActiveWindow " + std::to_string(active) + " with " + stack.dump();
+  // The window-opening command names its target active before the memory check, so while its
+  // out-of-memory box waits for a key the refused window is active; the box puts it back.
+  const bool opening = d["Input"]["InputMode"] == 3 && d["Input"]["ButtonGroup"] == 0;
+  if (active != top && !opening) {
+    return "ActiveWindow " + std::to_string(active) + " with " + stack.dump();
+  }
   for (int n = 1; n <= 9; ++n) {
     const Json& e = w[std::to_string(n)];
     if ((e["IsOpen"].get<int>() != 0) != in_stack[n]) {
@@ -380,6 +385,7 @@ struct Stream {
   const char* clock = "";
   int events = 0;
   bool mouse = true;
+  int heap_bytes = 0;  // 0: the machine's own capacity
 };
 
 TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
@@ -391,6 +397,7 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
       {20240607, "13:27:45.10", 900, true},
       {77, "23:59:58.50", 700, true},  // the clock passes midnight during the run
       {4242, "08:15:00.00", 600, false},
+      {9, "12:00:00.00", 600, true, 100000},  // windows often find no memory
   };
   for (const Stream& s : streams) {
     SCOPED_TRACE("seed " + std::to_string(s.seed));
@@ -398,6 +405,7 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
     StreamBuilder b(s.seed, s.mouse, dumps);
     b.lines.push_back(std::string("clock ") + s.clock);
     if (!s.mouse) b.lines.push_back("nomouse");
+    if (s.heap_bytes != 0) b.lines.push_back("heap " + std::to_string(s.heap_bytes));
     b.Event("key Home");  // ends the title; Home means nothing, so this is the baseline
     while (static_cast<int>(b.events.size()) < s.events) b.RandomEvent();
     b.Finish();
