@@ -65,11 +65,12 @@ class BenchHost : public platform::Host {
   void Present() {
     if (platform::Display.version == presented_) return;
     presented_ = platform::Display.version;
+    uint32_t rgb[16] = {};
+    for (int c = 0; c < 16; ++c) rgb[c] = platform::EgaColorRgb(platform::Display.palette[c]);
     const int page = platform::Display.visual_page;
     for (int y = 0; y < platform::kScreenHeight; ++y) {
       for (int x = 0; x < platform::kScreenWidth; ++x) {
-        frame_[y * platform::kScreenWidth + x] =
-            platform::EgaColorRgb(platform::Display.palette[platform::PixelColor(page, x, y)]);
+        frame_[y * platform::kScreenWidth + x] = rgb[platform::PixelColor(page, x, y)];
       }
     }
     benchmark::DoNotOptimize(frame_.data());
