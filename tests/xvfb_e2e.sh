@@ -253,7 +253,8 @@ export SDL_AUDIODRIVER=dummy
 if ldd "$BUILD/fishery" 2>/dev/null | grep -q libasan; then
   # SDL unloads the X and GL libraries before the leak report, so what they keep to the end
   # cannot be told from a leak of ours; the backend's own leaks are checked by test_sdl_host.
-  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  # Appended: of repeated options the last one counts.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 (cd "$BUILD/data" && exec "$BUILD/fishery") >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!
