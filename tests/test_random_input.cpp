@@ -3,6 +3,7 @@
 // the game and the window manager promise to keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -421,6 +422,7 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
     EXPECT_FALSE(std::filesystem::exists(dumps + "/after-exit.json"));
 
     uint32_t baseline = 0;
+    int max_year = 0, max_open = 0;  // how far the stream got: years closed, windows stacked
     bool sound = true;
     for (size_t i = 0; i <= last && sound; ++i) {
       std::ifstream in(b.DumpPath(i));
@@ -439,6 +441,8 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
                       << b.DumpPath(i);
         sound = false;
       }
+      max_year = std::max(max_year, d["GameState"]["Year"].get<int>());
+      max_open = std::max(max_open, d["Windows"]["OpenCount"].get<int>());
       if (i == last) {
         EXPECT_EQ(d["Windows"]["OpenCount"].get<int>(), 0);
         EXPECT_EQ(d["Heap"]["InUse"].get<uint32_t>(), baseline) << "heap in use after closing "
@@ -446,7 +450,10 @@ TEST(RandomInput, StateStaysSoundAndEveryWindowClosesWithoutLeaking) {
         EXPECT_EQ(d["Mouse"]["CursorVisible"].get<int>(), s.mouse ? 1 : 0);
       }
     }
-    std::cout << "seed " << s.seed << ": " << b.events.size() << " events\n";
+    EXPECT_GT(max_year, 1) << "the stream never closed a year";
+    EXPECT_GE(max_open, 2) << "the stream never stacked windows";
+    std::cout << "seed " << s.seed << ": " << b.events.size() << " events, up to year " << max_year
+              << ", up to " << max_open << " windows open\n";
     if (sound && !HasFailure() && !std::getenv("FISHERY_KEEP_DUMPS"))
       std::filesystem::remove_all(dumps);
   }
