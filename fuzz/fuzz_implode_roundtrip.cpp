@@ -8,46 +8,10 @@
 #include <string>
 
 #include "../tools/makedata/implode_encoder.h"
+#include "implode_pipe.h"
 #include "resources/implode.h"
 
-namespace {
-
-struct Pipe {
-  const uint8_t* input = nullptr;
-  size_t size = 0;
-  size_t read_pos = 0;
-  uint16_t piece = 0;  // largest read, 0: as much as asked
-  std::string output;
-};
-Pipe pipe;
-
-uint16_t ReadPiece(uint8_t* dest, uint16_t* count) {
-  size_t n = pipe.size - pipe.read_pos;
-  if (n > *count) n = *count;
-  if (pipe.piece != 0 && n > pipe.piece) n = pipe.piece;
-  std::memcpy(dest, pipe.input + pipe.read_pos, n);
-  pipe.read_pos += n;
-  return static_cast<uint16_t>(n);
-}
-
-void WritePiece(const uint8_t* src, uint16_t* count) {
-  pipe.output.append(reinterpret_cast<const char*>(src), *count);
-}
-
-resources::ExplodeWork work;
-
-resources::ExplodeResult Decode(const uint8_t* data, size_t size, uint16_t piece,
-                                std::string& out) {
-  pipe = Pipe{};
-  pipe.input = data;
-  pipe.size = size;
-  pipe.piece = piece;
-  const resources::ExplodeResult r = resources::Explode(ReadPiece, WritePiece, work);
-  out.swap(pipe.output);
-  return r;
-}
-
-}  // namespace
+using fuzzpipe::Decode;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
