@@ -132,7 +132,12 @@ void SetMouseWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom
   }
 }
 
-bool ButtonPressInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y) {
+namespace {
+
+using ButtonQuery = void (*)(uint16_t, uint16_t&, uint16_t&, uint16_t&, uint16_t&);
+
+// The one number is the driver's button index and the mask tested against the returned state.
+bool ButtonInfo(ButtonQuery query, uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y) {
   count = 0;
   x = y = 0;
   if (MousePresent != 1) {
@@ -140,24 +145,20 @@ bool ButtonPressInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y) {
     return false;
   }
   uint16_t state = 0, cx = 0, dy = 0;
-  platform::MouseFnPressInfo(button, state, count, cx, dy);
+  query(button, state, count, cx, dy);
   x = static_cast<uint8_t>(cx);
   y = static_cast<uint8_t>(dy);
   return (button & (state & 0xFF)) != 0;
 }
 
+}  // namespace
+
+bool ButtonPressInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y) {
+  return ButtonInfo(platform::MouseFnPressInfo, button, count, x, y);
+}
+
 bool ButtonReleaseInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y) {
-  count = 0;
-  x = y = 0;
-  if (MousePresent != 1) {
-    platform::CurrentHostPoll();
-    return false;
-  }
-  uint16_t state = 0, cx = 0, dy = 0;
-  platform::MouseFnReleaseInfo(button, state, count, cx, dy);
-  x = static_cast<uint8_t>(cx);
-  y = static_cast<uint8_t>(dy);
-  return (button & (state & 0xFF)) != 0;
+  return ButtonInfo(platform::MouseFnReleaseInfo, button, count, x, y);
 }
 
 bool LeftButtonDown() {
