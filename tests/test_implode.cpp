@@ -12,7 +12,7 @@
 #include "resources/implode.h"
 #include "support.h"
 // The encoder is part of makedata; its single source is compiled into this test as well.
-#include "implode_encoder.cpp"
+#include "implode_encoder.h"
 
 namespace {
 
@@ -234,8 +234,34 @@ TEST(Explode, StreamsOfTheCompressionLibrary) {
   }
 }
 
+// Our encoder must do at least as well as the library that made the fixture streams, on the
+// same data with the same literal mode and dictionary size.
+TEST(Implode, NoLargerThanTheCompressionLibrary) {
+  const std::string dir = testsupport::FixturesDir();
+  if (dir.empty()) GTEST_SKIP() << "shared fixtures not found";
+  const std::vector<std::string> names = {"blast-test", "sb-small",       "sb-medium",
+                                          "sb-large",   "sb-large-ascii", "sb-binary"};
+  for (const std::string& name : names) {
+    std::string theirs, data, ours;
+    const std::string base = dir + "/implode/" + name;
+    ASSERT_TRUE(testsupport::ReadFileBytes(base + ".pk", theirs)) << name;
+    ASSERT_TRUE(testsupport::ReadFileBytes(base + ".out", data)) << name;
+    ASSERT_GE(theirs.size(), 2u);
+    const auto mode = theirs[0] == 1 ? resources::implode::LiteralMode::Ascii
+                                     : resources::implode::LiteralMode::Binary;
+    ASSERT_TRUE(makedata::Implode(data, mode, 64 << theirs[1], ours)) << name;
+    EXPECT_LE(ours.size(), theirs.size()) << name;
+    EXPECT_EQ(Decode(ours, 0), ExplodeResult::Ok) << name;
+    EXPECT_TRUE(pipe.output == data) << name;
+  }
+}
+
 int Makedata(const std::string& args) {
-  const int status = std::system(("'" + testsupport::BinaryDir() + "/makedata' " + args).c_str());
+  std::string command = "'";
+  command += testsupport::BinaryDir();
+  command += "/makedata' ";
+  command += args;
+  const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
