@@ -49,10 +49,11 @@ void HandleEvent() {
                           Input.InputMode);
   }
   winmgr::ReadKeyCode(Input.KeyAvailable, Input.LastKeyCode);
-  const bool key = Input.KeyAvailable == 1;
-  if (key && Input.LastKeyCode == winmgr::kKeyF9) ConfirmExit();
-  if (key && Input.LastKeyCode == winmgr::kKeyCtrlF1) ShowKeyHelp();
-  if (key) {
+  const bool key_read = Input.KeyAvailable == 1;
+  // Each step looks at KeyAvailable afresh: the exit question clears it when it returns.
+  if (Input.KeyAvailable == 1 && Input.LastKeyCode == winmgr::kKeyF9) ConfirmExit();
+  if (Input.KeyAvailable == 1 && Input.LastKeyCode == winmgr::kKeyCtrlF1) ShowKeyHelp();
+  if (Input.KeyAvailable == 1) {
     switch (Win.ActiveWindow) {
       case 4: game::ControlWindowKey(Input.LastKeyCode); break;
       case 5: game::BuyWindowKey(Input.LastKeyCode); break;
@@ -62,7 +63,7 @@ void HandleEvent() {
     winmgr::DecodeKey(Input.LastKeyCode, Input.InputMode, Input.WindowOp, Input.ButtonGroup,
                       Input.SelectAction);
   }
-  const bool mouse_event = winmgr::MousePresent == 1 && !key;
+  const bool mouse_event = winmgr::MousePresent == 1 && !key_read;
   switch (Input.InputMode) {
     case 0:
       if (mouse_event) {
