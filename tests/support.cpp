@@ -34,6 +34,8 @@ std::string MakeScratchDir(const std::string& tag) {
   const std::filesystem::path p = std::filesystem::path(BinaryDir()) / "test-scratch" /
                                   (tag + "-" + std::to_string(getpid()) + "-" +
                                    std::to_string(counter++));
+  // A process id comes round again in later runs: start from an empty directory.
+  std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p.string();
 }
