@@ -96,8 +96,8 @@ TEST_F(WindowLifecycle, ClearWindowTableResetsEntriesButKeepsIconRectangles) {
   winmgr::ClearWindowTable(1, 9);
   for (int16_t n = 1; n <= 8; ++n) {
     EXPECT_TRUE(
-        SameRect(Win.IconRect[n], Rect{wintest::kGameWindows[n].ix1, wintest::kGameWindows[n].iy1,
-                                       wintest::kGameWindows[n].ix2, wintest::kGameWindows[n].iy2}))
+        SameRect(Win.IconRect[n], Rect{shell::kGameWindows[n].ix1, shell::kGameWindows[n].iy1,
+                                       shell::kGameWindows[n].ix2, shell::kGameWindows[n].iy2}))
         << n;
     EXPECT_EQ(Win.X2[n], 0);
     EXPECT_TRUE(Win.Title[n].empty());

@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "resources/messages.h"
+#include "shell/game_windows.h"
 #include "winmgr/input_state.h"
 #include "winmgr/manager_state.h"
 #include "winmgr/mouse.h"
@@ -45,33 +46,8 @@ inline void WithMouse() {
   winmgr::ResetMouse();
 }
 
-struct GameWindow {
-  const char* title;
-  int16_t x1, y1, x2, y2, ix1, iy1, ix2, iy2;
-  uint8_t kind;
-  bool scroll;
-  int16_t stripes;
-};
-inline const GameWindow kGameWindows[9] = {
-    {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 0},
-    {"Помощь", 10, 15, 412, 240, 165, 268, 245, 286, 1, true, 10},
-    {"Капитал", 10, 20, 310, 240, 165, 295, 245, 315, 2, false, 10},
-    {"Графики", 340, 15, 600, 250, 165, 322, 245, 341, 2, false, 10},
-    {"Управление", 180, 40, 460, 200, 259, 268, 338, 286, 1, false, 10},
-    {"Покупка", 250, 50, 550, 190, 259, 295, 338, 315, 1, false, 2},
-    {"Продажа", 250, 50, 550, 210, 259, 322, 338, 341, 1, false, 2},
-    {"Итог за год", 200, 50, 602, 180, 350, 268, 430, 286, 1, false, 2},
-    {"    !    ", 220, 120, 420, 190, 350, 295, 430, 315, 2, false, 10},
-};
-
 // Window n registered and placed as the start-up does it.
-inline void CreateGameWindow(int16_t n) {
-  const GameWindow& g = kGameWindows[n];
-  const uint8_t s = g.scroll ? 1 : 0;
-  winmgr::CreateWindow(n, g.kind, g.kind, g.x1, g.y1, g.x2, g.y2, g.ix1, g.iy1, g.ix2, g.iy2,
-                       platform::Cp866(g.title), 1, 8, s, s, s, s, g.stripes);
-  winmgr::SetWindowGeometry(n, g.x1, g.y1, g.x2, g.y2);
-}
+inline void CreateGameWindow(int16_t n) { shell::DefineGameWindow(n); }
 
 inline void CreateGameWindows() {
   for (int16_t n = 1; n <= 8; ++n) CreateGameWindow(n);
