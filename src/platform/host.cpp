@@ -21,6 +21,7 @@ void ResetMachine() {
   ResetMouseDriver(Mouse.installed);
   HeapReset();
   ClearExitHooks();
+  SetGameNumber(0);
   graph::Graph = graph::GraphState{};
 }
 

@@ -32,11 +32,29 @@ uint32_t TimeHundredths() {
 // ---- random: a 32-bit linear congruential generator ----
 namespace {
 uint32_t Seed = 0;
+uint32_t RequestedGame = 0;
+
+// Neighbouring numbers must not give neighbouring seeds: the generator's first draws of close
+// seeds are alike.
+uint32_t SeedOfGame(uint32_t number) {
+  uint32_t x = number * 0x9E3779B9u;
+  x ^= x >> 16;
+  x *= 0x85EBCA6Bu;
+  x ^= x >> 13;
+  return x;
 }
+}  // namespace
 
 void RandSeed(uint32_t seed) { Seed = seed; }
 
+void SetGameNumber(uint32_t number) { RequestedGame = number <= kMaxGameNumber ? number : 0; }
+uint32_t GameNumber() { return RequestedGame; }
+
 void Randomize() {
+  if (RequestedGame != 0) {
+    RandSeed(SeedOfGame(RequestedGame));
+    return;
+  }
   const TimeOfDay t = GetTime();
   RandSeed(static_cast<uint32_t>(t.hours) << 24 | static_cast<uint32_t>(t.minutes) << 16 |
            static_cast<uint32_t>(t.seconds) << 8 | static_cast<uint32_t>(t.hundredths));
