@@ -36,8 +36,9 @@ struct Scenario {
   double least_left = 0;        // share of its capacity a zone keeps after the player fished it
 };
 
-// The runner starts every game at this time of day; the other ships of each year follow from it.
-constexpr const char* kClock = "clock 08:22:00.00";
+// The runner starts every game at this time of day, which makes it game 70036; the other ships of
+// each year follow from it. The careful plan below is fitted to that game's other ships.
+constexpr const char* kClock = "clock 09:55:00.00";
 
 std::vector<std::string> ScriptFor(const Scenario& s, const std::string& out) {
   std::vector<std::string> lines = {kClock, "key x"};
@@ -317,19 +318,19 @@ TEST(Scenario, CarefulPlayerGetsTheTopGrade) {
   // it.
   const Scenario s = {"careful",
                       {{0, 0, 3, 0},
+                       {0, 0, 2, 1},
+                       {0, 0, 2, 1},
+                       {0, 0, 0, 3},
+                       {0, 0, 2, 1},
+                       {0, 0, 2, 1},
                        {0, 0, 1, 2},
-                       {0, 0, 1, 2},
-                       {0, 0, 3, 0},
-                       {0, 0, 0, 3},
+                       {0, 0, 0, 2},
                        {0, 0, 2, 1},
-                       {0, 0, 0, 3},
-                       {0, 0, 0, 0},
+                       {0, 0, 0, 2},
+                       {0, 0, 1, 1},
                        {0, 0, 2, 1},
-                       {0, 0, 0, 3},
-                       {0, 0, 0, 0},
-                       {0, 0, 2, 1},
-                       {1, 0, 2, 2},
-                       {0, 0, 2, 2},
+                       {1, 0, 0, 2},
+                       {0, 0, 1, 0},
                        {0, 0, 1, 2}},
                       1,
                       0.7};
