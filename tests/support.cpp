@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +12,15 @@
 
 namespace testsupport {
 
-std::string SourceDir() { return FISHERY_SOURCE_DIR; }
-std::string BinaryDir() { return FISHERY_BINARY_DIR; }
-std::string DataDir() { return BinaryDir() + "/data"; }
+std::string SourceDir() {
+  return FISHERY_SOURCE_DIR;
+}
+std::string BinaryDir() {
+  return FISHERY_BINARY_DIR;
+}
+std::string DataDir() {
+  return BinaryDir() + "/data";
+}
 
 std::string FixturesDir() {
   const std::filesystem::path p = std::filesystem::path(SourceDir()) / ".." / "shared" / "fixtures";
@@ -31,9 +38,9 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 
 std::string MakeScratchDir(const std::string& tag) {
   static std::atomic<int> counter{0};
-  const std::filesystem::path p = std::filesystem::path(BinaryDir()) / "test-scratch" /
-                                  (tag + "-" + std::to_string(getpid()) + "-" +
-                                   std::to_string(counter++));
+  const std::filesystem::path p =
+      std::filesystem::path(BinaryDir()) / "test-scratch" /
+      (tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   // A process id comes round again in later runs: start from an empty directory.
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
@@ -58,6 +65,28 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+ZoneYear FishZone(double population, long ships, double capacity, double recovery) {
+  ZoneYear z{};
+  double crowding = 1.0 - static_cast<double>(ships - 1) / 100.0;
+  if (crowding <= 0) crowding = 0.02;
+  z.catch_per_ship = std::min(200.0, crowding * population * 200.0 / capacity);
+  z.left = std::max(0.0, population - static_cast<double>(ships) * z.catch_per_ship);
+  const double gap = capacity - z.left;
+  const double share = std::min(1.0, gap / recovery);
+  z.next = z.left + gap * (1.0 - share);
+  return z;
+}
+
+int Verdict(double capital, double a, double b) {
+  const int capital_class = capital >= 320000   ? 0
+                            : capital >= 270000 ? 1
+                            : capital >= 60000  ? 2
+                                                : 3;
+  const int population_class = (a >= 2250 && b >= 2625) ? 0 : (a <= 600 || b <= 700) ? 2 : 1;
+  static const int table[4][3] = {{1, 4, 8}, {2, 5, 9}, {3, 6, 10}, {3, 7, 10}};
+  return table[capital_class][population_class];
 }
 
 }  // namespace testsupport

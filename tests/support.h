@@ -23,4 +23,15 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
 std::string MakeScratchDir(const std::string& tag);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
+// The fishery model of one zone in one year, written from its rules for tests to check the game
+// against: catch per ship, the stock left and the next year's start population.
+struct ZoneYear {
+  double catch_per_ship = 0;
+  double left = 0;
+  double next = 0;
+};
+ZoneYear FishZone(double population, long ships, double capacity, double recovery);
+// The grade's text number for a final capital and the stocks left in zones A and B.
+int Verdict(double capital, double a, double b);
+
 }  // namespace testsupport

@@ -79,25 +79,6 @@ std::vector<std::string> ScriptFor(const Scenario& s, const std::string& out) {
   return lines;
 }
 
-// One zone's year: catch per ship, the stock left and the next year's start population.
-struct ZoneYear {
-  double catch_per_ship = 0;
-  double left = 0;
-  double next = 0;
-};
-
-ZoneYear FishZone(double population, long ships, double capacity, double recovery) {
-  ZoneYear z;
-  double crowding = 1.0 - static_cast<double>(ships - 1) / 100.0;
-  if (crowding <= 0) crowding = 0.02;
-  z.catch_per_ship = std::min(200.0, crowding * population * 200.0 / capacity);
-  z.left = std::max(0.0, population - static_cast<double>(ships) * z.catch_per_ship);
-  const double gap = capacity - z.left;
-  const double share = std::min(1.0, gap / recovery);
-  z.next = z.left + gap * (1.0 - share);
-  return z;
-}
-
 // The model's figures as the test follows them through the game.
 struct Company {
   double money = 15000;
@@ -118,16 +99,6 @@ void ExpectClose(const Json& actual, double expected, const std::string& what) {
 std::string RightAligned(long long value, size_t width) {
   std::string s = std::to_string(value);
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
-}
-
-int Verdict(double capital, double a, double b) {
-  const int capital_class = capital >= 320000   ? 0
-                            : capital >= 270000 ? 1
-                            : capital >= 60000  ? 2
-                                                : 3;
-  const int population_class = (a >= 2250 && b >= 2625) ? 0 : (a <= 600 || b <= 700) ? 2 : 1;
-  static const int table[4][3] = {{1, 4, 8}, {2, 5, 9}, {3, 6, 10}, {3, 7, 10}};
-  return table[capital_class][population_class];
 }
 
 struct Shot {
@@ -234,8 +205,8 @@ void PlayAndCheck(const Scenario& s) {
       EXPECT_TRUE(others_b >= lo && others_b <= hi) << others_b;
     }
 
-    const ZoneYear a = FishZone(c.start_a, in_a + others_a, 3000, 2400);
-    const ZoneYear b = FishZone(c.start_b, in_b + others_b, 3500, 2800);
+    const testsupport::ZoneYear a = testsupport::FishZone(c.start_a, in_a + others_a, 3000, 2400);
+    const testsupport::ZoneYear b = testsupport::FishZone(c.start_b, in_b + others_b, 3500, 2800);
     const double revenue = (in_a * a.catch_per_ship + in_b * b.catch_per_ship) * 100;
     c.money += revenue;
     c.money -= 7500.0 * in_a + 10000.0 * in_b + 5500.0 * (c.ships - in_a - in_b);
@@ -273,7 +244,7 @@ void PlayAndCheck(const Scenario& s) {
   }
 
   const double capital = static_cast<double>(c.ships) * c.price + c.money;
-  const int verdict = Verdict(capital, c.left_a, c.left_b);
+  const int verdict = testsupport::Verdict(capital, c.left_a, c.left_b);
   EXPECT_EQ(verdict, s.verdict) << "capital " << capital << ", zones " << c.left_a << ", "
                                 << c.left_b;
   // The game's own choice from the same figures.
