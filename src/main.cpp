@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "card/card_writer.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/user_dirs.h"
 #include "shell/shell_state.h"
 
 int main(int, char**) {
@@ -18,6 +20,7 @@ int main(int, char**) {
   platform::ResetMachine();
   platform::ResetMouseDriver(true);  // a desktop always has a pointer
   platform::SetHost(&host);
+  card::WriteCardsInto(platform::DocumentsDirectory());
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);
   host.Close();

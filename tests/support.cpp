@@ -1,11 +1,13 @@
 #include "support.h"
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +49,8 @@ std::string MakeScratchDir(const std::string& tag) {
   return p.string();
 }
 
-RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir) {
+RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir,
+                    const std::string& card_dir) {
   RunResult r;
   r.scratch = MakeScratchDir("run");
   const std::string script = r.scratch + "/test.script";
@@ -55,7 +58,8 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
     std::ofstream out(script);
     for (const std::string& l : lines) out << l << "\n";
   }
-  const std::string cmd = "'" + BinaryDir() + "/fishery-script' '" + script + "' '" +
+  const std::string env = card_dir.empty() ? "" : "FISHERY_CARD_DIR='" + card_dir + "' ";
+  const std::string cmd = env + "'" + BinaryDir() + "/fishery-script' '" + script + "' '" +
                           (dir.empty() ? DataDir() : dir) + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -65,6 +69,20 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+Image ReadPng(const std::string& path) {
+  Image p;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Image{};
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
 }
 
 ZoneYear FishZone(double population, long ships, double capacity, double recovery) {

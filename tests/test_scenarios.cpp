@@ -3,7 +3,6 @@
 // other ships, which are random, are taken from the game's dumps), and the final page must show
 // the capital, the falls and the grade that this computation gives.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -101,35 +100,9 @@ std::string RightAligned(long long value, size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 
-struct Shot {
-  int width = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 |
-           rgb[i + 2];
-  }
-};
-
-Shot ReadShot(const std::string& path) {
-  Shot s;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-  image.format = PNG_FORMAT_RGB;
-  s.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
-    s.rgb.clear();
-    return s;
-  }
-  s.width = static_cast<int>(image.width);
-  return s;
-}
-
 // Pixels of the cells from byte column `column`, pixel row y, that differ from the cp866 text
 // in the game's 8x14 font, black (palette index 15) on white (index 0).
-int TextMismatches(const Shot& shot, int column, int y, const std::string& text) {
+int TextMismatches(const testsupport::Image& shot, int column, int y, const std::string& text) {
   static const std::string font = [] {
     std::string b;
     testsupport::ReadFileBytes(testsupport::DataDir() + "/ega!font.fnt", b);
@@ -252,7 +225,7 @@ void PlayAndCheck(const Scenario& s) {
                                  model::ClassifyPopulation(c.left_a, c.left_b)),
             verdict);
 
-  const Shot page = ReadShot(out + "/final.png");
+  const testsupport::Image page = testsupport::ReadPng(out + "/final.png");
   ASSERT_EQ(page.width, platform::kScreenWidth) << "no final shot";
   const long long fall_a = std::llround(100 - c.left_a * 100 / 3000);
   const long long fall_b = std::llround(100 - c.left_b * 100 / 3500);
