@@ -61,7 +61,15 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
   const std::string env = card_dir.empty() ? "" : "FISHERY_CARD_DIR='" + card_dir + "' ";
   const std::string cmd = env + "'" + BinaryDir() + "/fishery-script' '" + script + "' '" +
                           (dir.empty() ? DataDir() : dir) + "'";
-  FILE* p = popen(cmd.c_str(), "r");
+  const std::string scratch = r.scratch;
+  r = RunCommand(cmd);
+  r.scratch = scratch;
+  return r;
+}
+
+RunResult RunCommand(const std::string& command) {
+  RunResult r;
+  FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return r;
   char buf[4096];
   size_t n = 0;

@@ -24,6 +24,9 @@ struct RunResult {
 RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir = "",
                     const std::string& card_dir = "");
 
+// Runs a shell command; its standard output in out.
+RunResult RunCommand(const std::string& command);
+
 std::string MakeScratchDir(const std::string& tag);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 

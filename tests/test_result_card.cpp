@@ -63,38 +63,12 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// Splits one CSV line; quoted fields may hold commas and doubled quotes.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> f(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        f.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        f.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      f.emplace_back();
-    } else if (c != '\r') {
-      f.back() += c;
-    }
-  }
-  return f;
-}
-
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
   std::string text;
   std::vector<std::vector<std::string>> rows;
   if (!testsupport::ReadFileBytes(path, text)) return rows;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) rows.push_back(Fields(line));
+  for (std::string line; std::getline(in, line);) rows.push_back(model::SplitCsvLine(line));
   return rows;
 }
 

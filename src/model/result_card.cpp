@@ -64,22 +64,46 @@ std::string Results(Real48 capital, int64_t fall_a, int64_t fall_b, Grade grade)
          GradeWords(grade) + ".";
 }
 
-// A CSV field: quoted when it holds a separator, a quote or a line end.
-std::string Field(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+void Row(std::string& csv, const std::string& key, const std::string& value) {
+  csv += CsvField(key) + "," + CsvField(value) + "\r\n";
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string q = "\"";
-  for (char c : s) {
+  for (char c : text) {
     if (c == '"') q += '"';
     q += c;
   }
   return q + "\"";
 }
 
-void Row(std::string& csv, const std::string& key, const std::string& value) {
-  csv += Field(key) + "," + Field(value) + "\r\n";
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> f(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        f.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        f.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      f.emplace_back();
+    } else if (c != '\r') {
+      f.back() += c;
+    }
+  }
+  return f;
 }
-
-}  // namespace
 
 std::string PlayerResultLine(const FinalFigures& f) {
   return "Ваш результат: " + Results(f.capital, f.fall_a, f.fall_b, f.grade);

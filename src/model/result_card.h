@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/game_state.h"
 #include "model/steady_policy.h"
@@ -33,6 +34,11 @@ std::string PlayerResultLine(const FinalFigures& figures);
 std::string SteadyPolicyLine(const SteadyOutcome& steady);
 // The verdict's lines as one sentence: hyphenated breaks joined, runs of spaces made one.
 std::string VerdictSentence(int verdict);
+
+// One CSV field, quoted when it holds a separator, a quote or a line end.
+std::string CsvField(const std::string& text);
+// The fields of one CSV line without line ends inside fields, as the cards are written.
+std::vector<std::string> SplitCsvLine(const std::string& line);
 
 // First line of every card; the class table recognises cards by it.
 extern const char* const kCardHeader;
