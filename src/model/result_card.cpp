@@ -70,41 +70,6 @@ void Row(std::string& csv, const std::string& key, const std::string& value) {
 
 }  // namespace
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string q = "\"";
-  for (char c : text) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
-}
-
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> f(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        f.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        f.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      f.emplace_back();
-    } else if (c != '\r') {
-      f.back() += c;
-    }
-  }
-  return f;
-}
-
 std::string PlayerResultLine(const FinalFigures& f) {
   return "Ваш результат: " + Results(f.capital, f.fall_a, f.fall_b, f.grade);
 }
@@ -139,11 +104,6 @@ std::string VerdictSentence(int verdict) {
   return one;
 }
 
-const char* const kCardHeader =
-    "Год,Суда в зоне А,Суда в зоне Б,Суда в порту,Улов,Прибыль (тыс. руб.),Деньги (тыс. руб.),"
-    "Популяция в зоне А после улова,Популяция в зоне Б после улова,Чужие суда в зоне А,"
-    "Чужие суда в зоне Б";
-
 std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   const GameStateRecord& g = GameState;
   const OtherShipsByYear others = OtherShipsOfGame(game);
@@ -162,19 +122,19 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   }
   const FinalFigures f = FinalFiguresOfGame();
   csv += "\r\n";
-  Row(csv, "Номер игры", FormatInt(game, 0));
-  Row(csv, "Капитал (тыс. руб.)", Whole(f.capital));
-  Row(csv, "Сокращение популяции в зоне А (%)", FormatInt(f.fall_a, 0));
-  Row(csv, "Сокращение популяции в зоне Б (%)", FormatInt(f.fall_b, 0));
-  Row(csv, "Оценка", GradeWords(f.grade));
-  Row(csv, "Пояснение", VerdictSentence(f.verdict));
-  Row(csv, "Лучшая постоянная политика", SteadyPolicyLine(steady));
-  Row(csv, "Постоянная политика: суда в зоне А", FormatInt(steady.ships_a, 0));
-  Row(csv, "Постоянная политика: суда в зоне Б", FormatInt(steady.ships_b, 0));
-  Row(csv, "Постоянная политика: капитал (тыс. руб.)", Whole(steady.capital));
-  Row(csv, "Постоянная политика: сокращение в зоне А (%)", FormatInt(steady.fall_a, 0));
-  Row(csv, "Постоянная политика: сокращение в зоне Б (%)", FormatInt(steady.fall_b, 0));
-  Row(csv, "Постоянная политика: оценка", GradeWords(steady.grade));
+  Row(csv, card_label::kGame, FormatInt(game, 0));
+  Row(csv, card_label::kCapital, Whole(f.capital));
+  Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
+  Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
+  Row(csv, card_label::kGrade, GradeWords(f.grade));
+  Row(csv, card_label::kVerdict, VerdictSentence(f.verdict));
+  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady));
+  Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
+  Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
+  Row(csv, card_label::kSteadyCapital, Whole(steady.capital));
+  Row(csv, card_label::kSteadyFallA, FormatInt(steady.fall_a, 0));
+  Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
+  Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));
   return csv;
 }
 

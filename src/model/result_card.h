@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/card_format.h"
 #include "model/game_state.h"
 #include "model/steady_policy.h"
 
@@ -35,13 +36,6 @@ std::string SteadyPolicyLine(const SteadyOutcome& steady);
 // The verdict's lines as one sentence: hyphenated breaks joined, runs of spaces made one.
 std::string VerdictSentence(int verdict);
 
-// One CSV field, quoted when it holds a separator, a quote or a line end.
-std::string CsvField(const std::string& text);
-// The fields of one CSV line without line ends inside fields, as the cards are written.
-std::vector<std::string> SplitCsvLine(const std::string& line);
-
-// First line of every card; the class table recognises cards by it.
-extern const char* const kCardHeader;
 // The card of the finished game in GameState: UTF-8 with a byte-order mark, a header row, one
 // row per year, then the final figures and the steady policy.
 std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady);

@@ -7,27 +7,6 @@
 
 namespace model {
 
-Grade GradeOfVerdict(int verdict) {
-  if (verdict == 1) return Grade::Excellent;
-  if (verdict == 2) return Grade::Good;
-  if (verdict >= 3 && verdict <= 6) return Grade::Satisfactory;
-  return Grade::Unsatisfactory;
-}
-
-const char* GradeWords(Grade grade) {
-  switch (grade) {
-    case Grade::Excellent:
-      return "отлично";
-    case Grade::Good:
-      return "хорошо";
-    case Grade::Satisfactory:
-      return "удовлетворительно";
-    case Grade::Unsatisfactory:
-      break;
-  }
-  return "неудовлетворительно";
-}
-
 namespace {
 
 // Keeps the running game's figures and draws while a policy borrows them.

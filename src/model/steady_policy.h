@@ -3,15 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "model/card_format.h"
 #include "model/game_state.h"
 
 namespace model {
-
-// The grade named by the last words of a verdict, best first.
-enum class Grade { Excellent, Good, Satisfactory, Unsatisfactory };
-Grade GradeOfVerdict(int verdict);
-// "отлично", "хорошо", "удовлетворительно", "неудовлетворительно" (UTF-8).
-const char* GradeWords(Grade grade);
 
 struct SteadyOutcome {
   int32_t ships_a = 0;  // ships sent to zone A every year

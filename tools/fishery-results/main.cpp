@@ -13,86 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "model/result_card.h"
-#include "model/steady_policy.h"
+#include "class_table.h"
+#include "model/card_format.h"
 
 namespace {
 
 constexpr size_t kLargestCard = 1 << 20;  // a card is a few kilobytes
-
-struct Card {
-  std::string file;
-  long game = 0;
-  long long capital = 0;
-  long fall_a = 0;
-  long fall_b = 0;
-  std::string grade;
-  int grade_rank = 0;
-  long long steady_capital = 0;
-};
-
-bool WholeNumber(const std::string& s, long long lo, long long hi, long long& value) {
-  if (s.empty() || s.size() > 19) return false;
-  size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size()) return false;
-  for (size_t k = i; k < s.size(); ++k) {
-    if (s[k] < '0' || s[k] > '9') return false;
-  }
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), nullptr, 10);
-  if (errno != 0 || v < lo || v > hi) return false;
-  value = v;
-  return true;
-}
-
-int GradeRank(const std::string& words) {
-  for (int g = 0; g < 4; ++g) {
-    if (words == model::GradeWords(static_cast<model::Grade>(g))) return g;
-  }
-  return -1;
-}
-
-// Why `text` is not a card, or "" when it is one.
-std::string ReadCard(const std::string& text, Card& card) {
-  std::istringstream in(text);
-  std::string line;
-  std::getline(in, line);
-  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != model::kCardHeader) return "not a result card";
-  for (int y = 1; y <= 15; ++y) {
-    if (!std::getline(in, line)) return "the years end early";
-    const std::vector<std::string> f = model::SplitCsvLine(line);
-    long long year = 0;
-    if (f.size() != 11 || !WholeNumber(f[0], 1, 15, year) || year != y) {
-      return "year " + std::to_string(y) + " is damaged";
-    }
-  }
-  std::map<std::string, std::string> figures;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> f = model::SplitCsvLine(line);
-    if (f.size() == 2) figures[f[0]] = f[1];
-  }
-  long long v = 0;
-  if (!WholeNumber(figures["Номер игры"], 1, 99999, v)) return "no game number";
-  card.game = static_cast<long>(v);
-  if (!WholeNumber(figures["Капитал (тыс. руб.)"], -1000000000000LL, 1000000000000LL,
-                   card.capital)) {
-    return "no capital";
-  }
-  if (!WholeNumber(figures["Сокращение популяции в зоне А (%)"], 0, 100, v)) return "no fall in A";
-  card.fall_a = static_cast<long>(v);
-  if (!WholeNumber(figures["Сокращение популяции в зоне Б (%)"], 0, 100, v)) return "no fall in B";
-  card.fall_b = static_cast<long>(v);
-  card.grade = figures["Оценка"];
-  card.grade_rank = GradeRank(card.grade);
-  if (card.grade_rank < 0) return "no grade";
-  if (!WholeNumber(figures["Постоянная политика: капитал (тыс. руб.)"], -1000000000000LL,
-                   1000000000000LL, card.steady_capital)) {
-    return "no steady policy";
-  }
-  return "";
-}
 
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
   struct stat st {};
@@ -176,12 +102,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fishery-results [--csv] FILE.csv...\n");
     return 2;
   }
-  std::vector<Card> cards;
+  std::vector<classtable::Card> cards;
   bool skipped = false;
   for (const std::string& path : files) {
     std::string text, why;
-    Card card;
-    if (ReadFile(path, text, why)) why = ReadCard(text, card);
+    classtable::Card card;
+    if (ReadFile(path, text, why)) why = classtable::ReadCard(text, card);
     if (!why.empty()) {
       std::fprintf(stderr, "fishery-results: %s: %s, skipped\n", path.c_str(), why.c_str());
       skipped = true;
@@ -190,16 +116,19 @@ int main(int argc, char** argv) {
     card.file = path;
     cards.push_back(card);
   }
-  std::stable_sort(cards.begin(), cards.end(), [](const Card& x, const Card& y) {
-    if (x.grade_rank != y.grade_rank) return x.grade_rank < y.grade_rank;
-    return x.capital > y.capital;
-  });
+  std::stable_sort(cards.begin(), cards.end(),
+                   [](const classtable::Card& x, const classtable::Card& y) {
+                     if (x.grade != y.grade)
+                       return static_cast<int>(x.grade) < static_cast<int>(y.grade);
+                     return x.capital > y.capital;
+                   });
   std::vector<std::vector<std::string>> rows = {{"Игра", "Капитал", "Сокращение в А, %",
                                                  "Сокращение в Б, %", "Оценка",
                                                  "Постоянная политика: капитал", "Файл"}};
-  for (const Card& c : cards) {
+  for (const classtable::Card& c : cards) {
     rows.push_back({std::to_string(c.game), std::to_string(c.capital), std::to_string(c.fall_a),
-                    std::to_string(c.fall_b), c.grade, std::to_string(c.steady_capital), c.file});
+                    std::to_string(c.fall_b), model::GradeWords(c.grade),
+                    std::to_string(c.steady_capital), c.file});
   }
   PrintTable(rows, csv);
   return skipped ? 1 : 0;
