@@ -88,8 +88,9 @@ bool SdlHost::Open(std::string& error) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
+  fullscreen_pending_ = place.fullscreen;
   window_ = SDL_CreateWindow("Рыбный промысел", place.x, place.y, place.w, place.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | place.flags);
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -468,6 +469,8 @@ void SdlHost::GraphicsMode(bool on) {
   if (on) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (fullscreen_pending_) ToggleFullscreen();
+    fullscreen_pending_ = false;
     dirty_ = true;
   } else {
     SDL_HideWindow(window_);

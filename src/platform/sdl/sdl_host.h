@@ -52,6 +52,7 @@ class SdlHost : public platform::Host {
 
   std::string settings_path_;
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
+  bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* page_texture_ = nullptr;   // the 640x350 picture, sampled nearest

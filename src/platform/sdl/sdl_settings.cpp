@@ -196,7 +196,7 @@ Placement PlaceWindow(const std::string& path, int default_w, int default_h,
     place.x = windowed.x;
     place.y = windowed.y;
   }
-  if (windowed.fullscreen) place.flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  place.fullscreen = windowed.fullscreen;
   windowed.fullscreen = false;
   return place;
 }

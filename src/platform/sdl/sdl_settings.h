@@ -44,7 +44,9 @@ bool SaveSettings(const std::string& path, const WindowSettings& settings);
 // an open window, and the state saved when it closes.
 struct Placement {
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
-  Uint32 flags = 0;
+  // Full screen is entered once the window is shown, so that it has its windowed geometry
+  // to come back to.
+  bool fullscreen = false;
 };
 Placement PlaceWindow(const std::string& path, int default_w, int default_h,
                       WindowSettings& windowed);
