@@ -59,10 +59,19 @@ struct OptionRule {
   bool (*apply_value)(const std::string& value, Options& options);
 };
 
+// At most 40 characters of an argument, in quotes (built piecewise: GCC 12 sees a false overlap
+// in "'" + std::string).
+std::string Quoted(const std::string& arg) {
+  std::string quoted(1, '\'');
+  quoted.append(arg, 0, 40);
+  quoted += '\'';
+  return quoted;
+}
+
 bool ApplyGameNumber(const std::string& value, Options& options) {
   if (ParseGameNumber(value, options.game_number)) return true;
-  options.error = "--game needs a number from 1 to " + std::to_string(platform::kMaxGameNumber) +
-                  ", not '" + value.substr(0, 40) + "'";
+  options.error = "--game needs a number from 1 to ";
+  options.error += std::to_string(platform::kMaxGameNumber) + ", not " + Quoted(value);
   return false;
 }
 
@@ -72,10 +81,6 @@ const OptionRule kOptionRules[] = {
     {"--version", Action::Version, nullptr},
     {"--game", Action::Play, ApplyGameNumber},
 };
-
-std::string Quoted(const std::string& arg) {
-  return "'" + arg.substr(0, 40) + "'";
-}
 
 }  // namespace
 
@@ -148,7 +153,7 @@ std::string UsageText(const std::vector<std::string>& data_dirs) {
       "\n"
       "The data files are taken from the first of these directories that holds them:\n"
       "$FISHERY_DATA_DIR, the 'data' directory beside the program, the installed one.\n";
-  for (const std::string& dir : data_dirs) text += "  " + dir + "\n";
+  for (const std::string& dir : data_dirs) text += "  " + dir + '\n';
   text +=
       "\n"
       "Keys: F1 rules, F2-F7 the game's windows, F8 closes the year, F9 leaves the game,\n"
