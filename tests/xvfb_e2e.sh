@@ -4,7 +4,8 @@
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
 # is started outside its data directory, and a second run must take the window size and place
-# from the settings file and keep them.
+# from the settings file and keep them; a third, with a FIFO for the rules text, must stop with
+# the loader's message and exit code 1.
 #   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
 #   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
 set -u
@@ -272,16 +273,16 @@ start_game() {  # start_game NAME: runs the game, waits for its window, sets WID
   echo "window $WID at $GEOM on $DISPLAY"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
 }
-end_game() {  # end_game NAME: waits for the game to end and checks its exit code
+end_game() {  # end_game NAME [CODE]: waits for the game to end and checks its exit code
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game did not end after F9, Enter"; fi
+  if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game '$1' did not end"; fi
   wait "$GAME_PID"
   local code=$?
   GAME_PID=""
-  [ "$code" -eq 0 ] || fail "exit code $code (see $OUT/$1.err)"
+  [ "$code" -eq "${2:-0}" ] || fail "exit code $code, not ${2:-0} (see $OUT/$1.err)"
 }
 start_game game
 [ "$(xdotool getwindowname "$WID")" = "Рыбный промысел" ] ||
@@ -332,4 +333,18 @@ xdotool key Return
 end_game again
 grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
   fail "the second run did not keep its window (see $SETTINGS)"
-echo "PASS: exit code 0, settings kept; screenshots in $OUT"
+
+# ---- a FIFO for the rules text: the start-up stops with its message and exit code 1 ----
+mkdir -p "$OUT/fifo-data"
+cp "$BUILD"/data/* "$OUT/fifo-data/"
+rm "$OUT/fifo-data/Thelp.cmp"
+mkfifo "$OUT/fifo-data/Thelp.cmp"
+export FISHERY_DATA_DIR="$OUT/fifo-data"
+start_game fifo
+unset FISHERY_DATA_DIR
+step - title
+xdotool key x
+end_game fifo 1
+[ "$(cat "$OUT/fifo.out")" = "Ошибка чтения файла Thelp.cmp" ] ||
+  fail "the stop printed '$(cat "$OUT/fifo.out")'"
+echo "PASS: exit code 0, settings kept, a FIFO stops the start-up; screenshots in $OUT"
