@@ -69,10 +69,19 @@ check data_through_link 1 "" "$NO_WINDOW" "$OUT/linked/fishery"
 check data_in_copied_tree 1 "" "$NO_WINDOW" "$OUT/tree/bin/fishery"
 check data_from_variable 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR="$BUILD/data" "$OUT/lonely/fishery"
 check data_relative_variable 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR=../../../data "$OUT/lonely/fishery"
-check no_data 1 "" "^fishery: no data files found \(looked in $OUT/lonely/data, .*\)\$" \
-  "$OUT/lonely/fishery"
-check no_data_variable_named 1 "" "looked in $OUT/empty, $OUT/lonely/data" \
-  env FISHERY_DATA_DIR="$OUT/empty" "$OUT/lonely/fishery"
+# A game installed on this machine would be found by the lonely copy too.
+installed=""
+for dir in $("$OUT/lonely/fishery" --help | sed -n 's/^  \(\/.*\)$/\1/p'); do
+  [ -f "$dir/Message.txt" ] && installed="$dir"
+done
+if [ -n "$installed" ]; then
+  echo "skip no_data cases: an installed game's data is in $installed"
+else
+  check no_data 1 "" "^fishery: no data files found \(looked in $OUT/lonely/data, .*\)\$" \
+    "$OUT/lonely/fishery"
+  check no_data_variable_named 1 "" "looked in $OUT/empty, $OUT/lonely/data" \
+    env FISHERY_DATA_DIR="$OUT/empty" "$OUT/lonely/fishery"
+fi
 check variable_falls_back 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR="$OUT/empty" "$GAME"
 
 if [ "$failures" -ne 0 ]; then echo "FAIL: $failures case(s)"; exit 1; fi
