@@ -1,14 +1,18 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_picture.h"
@@ -87,7 +91,9 @@ bool SdlHost::Open(std::string& error) {
   int w = 0, h = 0;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   InitialWindowSize(usable.w, usable.h, w, h);
-  window_ = SDL_CreateWindow("Рыболовство", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
+  fullscreen_pending_ = place.fullscreen;
+  window_ = SDL_CreateWindow("Рыбный промысел", place.x, place.y, place.w, place.h,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
@@ -153,6 +159,8 @@ void SdlHost::Close() {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
+  // Only a window that opened completely has settings worth keeping.
+  if (page_texture_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
   if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -357,7 +365,31 @@ void SdlHost::Present() {
   SDL_RenderPresent(renderer_);
 }
 
+namespace {
+// SDL's X11 backend passes a changed title through the C library's character type: under the
+// "C" locale a Russian title reaches only the old-style name, garbled, and the modern one keeps
+// the old title. A UTF-8 character type (the user's, else C.UTF-8) lets both through.
+void UseUtf8CharacterType() {
+  const auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
+  if (utf8()) return;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && utf8()) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+}  // namespace
+
+std::string WindowTitle(uint32_t game) {
+  std::string title = "Рыбный промысел";
+  if (game != 0) title += " — игра " + std::to_string(game);
+  return title;
+}
+
 void SdlHost::Poll() {
+  // The game's number is known once the start-up has seeded the draws (or asked for at once).
+  if (window_ != nullptr && platform::GameNumber() != titled_game_) {
+    titled_game_ = platform::GameNumber();
+    UseUtf8CharacterType();
+    SDL_SetWindowTitle(window_, WindowTitle(titled_game_).c_str());
+  }
   const bool delivered = PumpEvents();
   FeedAudio();
   const uint64_t now = Ticks();
@@ -465,6 +497,8 @@ void SdlHost::GraphicsMode(bool on) {
   if (on) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (fullscreen_pending_) ToggleFullscreen();
+    fullscreen_pending_ = false;
     dirty_ = true;
   } else {
     SDL_HideWindow(window_);
@@ -473,6 +507,7 @@ void SdlHost::GraphicsMode(bool on) {
 
 void SdlHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = sdlsettings::Windowed(window_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }
