@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dump.h"
 #include "platform/headless/script_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -23,16 +24,17 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (argc == 3 && chdir(argv[2]) != 0) {
-    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
-    return 2;
-  }
-  headless::ScriptHost host(std::move(lines));
-  host.Prepare();
+  // The whole script is checked before the game starts.
+  headless::ScriptHost host(std::move(lines), runner::WriteDump);
   if (!host.error().empty()) {
     std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
     return 2;
   }
+  if (argc == 3 && chdir(argv[2]) != 0) {
+    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
+    return 2;
+  }
+  host.Prepare();
   platform::SetHost(&host);
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);
