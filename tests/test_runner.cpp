@@ -1,8 +1,10 @@
 // The headless runner itself: script errors, the end of a script, shots in the palette's colours.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -134,6 +136,21 @@ TEST(Runner, BadLinesStopBeforeTheGameWithTheLineAndCodeTwo) {
   EXPECT_EQ(r.err, "fishery-script: line 4: unknown command: \"bogus\"\n");
   std::string bytes;
   EXPECT_FALSE(testsupport::ReadFileBytes(scratch + "/started.png", bytes));
+}
+
+// A script that cannot be read is not taken for an empty one.
+TEST(Runner, AnUnreadableScriptIsRefused) {
+  const std::string scratch = testsupport::MakeScratchDir("runner-script");
+  for (const std::string& script : {scratch, scratch + "/missing.script"}) {
+    const std::string err = scratch + "/stderr";
+    const std::string cmd = "'" + testsupport::BinaryDir() + "/fishery-script' '" + script + "' '" +
+                            testsupport::DataDir() + "' >/dev/null 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << script;
+    std::string text;
+    EXPECT_TRUE(testsupport::ReadFileBytes(err, text));
+    EXPECT_EQ(text, "fishery-script: cannot read " + script + "\n");
+  }
 }
 
 // A shot or dump that cannot be written stops the run at its line; what follows never runs.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,13 +18,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fishery-script SCRIPT [DIR]\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
+  // A directory opens as a stream that reads nothing: it would pass for an empty script.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(argv[1], ec)) in.open(argv[1]);
+  std::vector<std::string> lines;
+  for (std::string line; in && std::getline(in, line);) lines.push_back(line);
+  if (!in.is_open() || in.bad()) {
     std::fprintf(stderr, "fishery-script: cannot read %s\n", argv[1]);
     return 2;
   }
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
   // The whole script is checked before the game starts.
   headless::ScriptHost host(std::move(lines), runner::WriteDump);
   if (!host.error().empty()) {
