@@ -34,16 +34,17 @@ void ScriptHost::Prepare() {
   uint32_t game = 0;
   for (; next_ < commands_.size(); ++next_) {
     const ScriptCommand& c = commands_[next_];
-    if (c.verb == ScriptVerb::Clock)
+    if (c.verb == ScriptVerb::Clock) {
       now_ms_ = c.number;
-    else if (c.verb == ScriptVerb::Heap)
+    } else if (c.verb == ScriptVerb::Heap) {
       heap_capacity_ = static_cast<uint32_t>(c.number);
-    else if (c.verb == ScriptVerb::NoMouse)
+    } else if (c.verb == ScriptVerb::NoMouse) {
       mouse_ = false;
-    else if (c.verb == ScriptVerb::Game)
+    } else if (c.verb == ScriptVerb::Game) {
       game = static_cast<uint32_t>(c.number);
-    else
+    } else {
       break;
+    }
   }
   platform::ResetMachine();
   platform::ResetMouseDriver(mouse_);
@@ -51,16 +52,10 @@ void ScriptHost::Prepare() {
   if (game != 0) platform::SetGameNumber(game);
 }
 
-void ScriptHost::Tone(uint32_t hz) {
-  tone_hz_ = hz;
-}
-void ScriptHost::Silence() {
-  tone_hz_ = 0;
-}
+void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }
+void ScriptHost::Silence() { tone_hz_ = 0; }
 
-void ScriptHost::Wait(uint32_t ms) {
-  now_ms_ += ms;
-}
+void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
 
 void ScriptHost::Poll() {
   now_ms_ += 1;
@@ -117,10 +112,11 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       return true;
     }
     case ScriptVerb::ScrollLock:
-      if (c.on)
+      if (c.on) {
         base_flags_ |= platform::kFlagScrollLock;
-      else
+      } else {
         base_flags_ &= static_cast<uint8_t>(~platform::kFlagScrollLock);
+      }
       platform::SetKeyboardFlags(base_flags_);
       return true;
     case ScriptVerb::Text:

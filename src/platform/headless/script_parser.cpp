@@ -128,16 +128,17 @@ bool ParseKey(const std::string& spec, ScriptCommand& c, std::string& what) {
     const size_t plus = name.find('+');
     if (plus == std::string::npos || plus + 1 >= name.size()) break;
     const std::string mod = name.substr(0, plus);
-    if (mod == "lshift")
+    if (mod == "lshift") {
       c.modifiers |= platform::kFlagLeftShift;
-    else if (mod == "rshift")
+    } else if (mod == "rshift") {
       c.modifiers |= platform::kFlagRightShift;
-    else if (mod == "ctrl")
+    } else if (mod == "ctrl") {
       c.modifiers |= platform::kFlagCtrl;
-    else if (mod == "alt")
+    } else if (mod == "alt") {
       c.modifiers |= platform::kFlagAlt;
-    else
+    } else {
       break;
+    }
     name = name.substr(plus + 1);
   }
   for (const NamedKey& k : kKeys) {
