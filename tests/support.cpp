@@ -54,8 +54,10 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
     std::ofstream out(script);
     for (const std::string& l : lines) out << l << "\n";
   }
-  const std::string cmd = "'" + BinaryDir() + "/fishery-script' '" + script + "' '" +
-                          (dir.empty() ? DataDir() : dir) + "' 2>'" + r.scratch + "/stderr'";
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
+  std::string cmd = "'";
+  cmd += BinaryDir() + "/fishery-script' '" + script + "' '" + (dir.empty() ? DataDir() : dir);
+  cmd += "' 2>'" + r.scratch + "/stderr'";
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
   char buf[4096];

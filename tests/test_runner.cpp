@@ -143,8 +143,10 @@ TEST(Runner, AnUnreadableScriptIsRefused) {
   const std::string scratch = testsupport::MakeScratchDir("runner-script");
   for (const std::string& script : {scratch, scratch + "/missing.script"}) {
     const std::string err = scratch + "/stderr";
-    const std::string cmd = "'" + testsupport::BinaryDir() + "/fishery-script' '" + script + "' '" +
-                            testsupport::DataDir() + "' >/dev/null 2>'" + err + "'";
+    std::string cmd = "'";  // not "'" + std::string: GCC 12 -O3 sees a false overlap there
+    cmd +=
+        testsupport::BinaryDir() + "/fishery-script' '" + script + "' '" + testsupport::DataDir();
+    cmd += "' >/dev/null 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << script;
     std::string text;
