@@ -5,23 +5,25 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "resources/messages.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 
 namespace {
 
-void Fatal5() { shell::FatalError(5, platform::Cp866("Окно с данным номером уже существует")); }
+void Fatal5() {
+  services::FatalError(5, platform::Cp866("Окно с данным номером уже существует"));
+}
 
 }  // namespace
 
 TEST(EnoughMemoryFor, NeedsStrictlyMoreThanTheImagePlusReserve) {
   platform::HeapReset(11);
-  EXPECT_TRUE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));  // 10 needed
+  EXPECT_TRUE(services::EnoughMemoryFor(0, 0, 7, 0, 0));  // 10 needed
   platform::HeapReset(10);
-  EXPECT_FALSE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));
+  EXPECT_FALSE(services::EnoughMemoryFor(0, 0, 7, 0, 0));
   platform::HeapReset(52131);
-  EXPECT_TRUE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));  // 52130 needed
+  EXPECT_TRUE(services::EnoughMemoryFor(16, 15, 423, 245, 5000));  // 52130 needed
   platform::HeapReset(52130);
-  EXPECT_FALSE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));
+  EXPECT_FALSE(services::EnoughMemoryFor(16, 15, 423, 245, 5000));
   platform::HeapReset();
 }
 
