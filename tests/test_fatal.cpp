@@ -27,7 +27,7 @@ TEST(EnoughMemoryFor, NeedsStrictlyMoreThanTheImagePlusReserve) {
   platform::HeapReset();
 }
 
-TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithZero) {
+TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithOne) {
   platform::ResetMachine();
   resources::MessageFile = resources::MessageTable{};
   resources::MessageFile.MessagesLoaded = true;
@@ -36,7 +36,7 @@ TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithZero) {
   testing::internal::CaptureStdout();
   const int code = platform::RunProgram(Fatal5);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Окно с данным номером уже существует\nПояснение\n\n");
 }
 
@@ -44,6 +44,6 @@ TEST(FatalError, SaysNothingWithoutMessages) {
   platform::ResetMachine();
   resources::MessageFile = resources::MessageTable{};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(platform::RunProgram(Fatal5), 0);
+  EXPECT_EQ(platform::RunProgram(Fatal5), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

@@ -21,7 +21,7 @@ void FatalError(uint8_t code, std::string_view message) {
     platform::WriteLine(code >= 1 && code <= 10 ? m.Messages[code] : std::string());
     platform::WriteLine("");
   }
-  platform::EndProgram(0);
+  platform::EndProgram(1);  // a broken invariant is a failure, not a normal end
 }
 
 }  // namespace services
