@@ -58,12 +58,16 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
     std::ofstream out(script);
     for (const std::string& l : lines) out << l << "\n";
   }
-  const std::string env = card_dir.empty() ? "" : "FISHERY_CARD_DIR='" + card_dir + "' ";
-  const std::string cmd = env + "'" + BinaryDir() + "/fishery-script' '" + script + "' '" +
-                          (dir.empty() ? DataDir() : dir) + "'";
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
+  std::string cmd;
+  if (!card_dir.empty()) cmd += "FISHERY_CARD_DIR='" + card_dir + "' ";
+  cmd += "'";
+  cmd += BinaryDir() + "/fishery-script' '" + script + "' '" + (dir.empty() ? DataDir() : dir);
+  cmd += "' 2>'" + r.scratch + "/stderr'";
   const std::string scratch = r.scratch;
   r = RunCommand(cmd);
   r.scratch = scratch;
+  ReadFileBytes(r.scratch + "/stderr", r.err);
   return r;
 }
 

@@ -27,8 +27,8 @@ constexpr const char* kClockOfGame86059 = "clock 16:21:00.00";
 
 // A player who changes the allocation every year and buys a ship in year 2; a dump before each
 // year is closed gives that year's other ships.
-std::vector<std::string> WholeGame(const char* clock, const std::string& out) {
-  std::vector<std::string> lines = {clock, "key x"};
+std::vector<std::string> WholeGame(std::vector<std::string> lines, const std::string& out) {
+  lines.push_back("key x");
   for (int y = 1; y <= 15; ++y) {
     if (y == 2) {
       for (const char* l : {"key F5", "key Up", "key Esc"}) lines.push_back(l);
@@ -87,7 +87,7 @@ TEST(ResultCard, CsvOfAWholeGameCarriesTheFiguresOfItsDumps) {
   const std::string out = testsupport::MakeScratchDir("card-game");
   const std::string cards = testsupport::MakeScratchDir("card-dir");
   const testsupport::RunResult run =
-      testsupport::RunScript(WholeGame(kClockOfGame70036, out), "", cards);
+      testsupport::RunScript(WholeGame({kClockOfGame70036}, out), "", cards);
   ASSERT_EQ(run.exit_code, 0) << run.out;
   const std::string base = cards + "/fishery-70036-" + Today();
   EXPECT_NE(run.out.find("Карточка игры 70036 записана: " + base + ".csv, " + base + ".png\n"),
@@ -154,7 +154,7 @@ TEST(ResultCard, CsvOfAWholeGameCarriesTheFiguresOfItsDumps) {
 TEST(ResultCard, PictureIsTheFinalPageInFourByThreeAndAnEarlierCardIsKept) {
   const std::string out = testsupport::MakeScratchDir("card-shot");
   const std::string cards = testsupport::MakeScratchDir("card-again");
-  std::vector<std::string> lines = WholeGame(kClockOfGame70036, out);
+  std::vector<std::string> lines = WholeGame({kClockOfGame70036}, out);
   lines.insert(lines.end() - 1, "shot " + out + "/page.png");
   for (int k = 0; k < 2; ++k) {
     const testsupport::RunResult run = testsupport::RunScript(lines, "", cards);
@@ -200,7 +200,7 @@ TEST(ResultCard, AnUnwritableDirectoryGivesOneLineAndTheGameGoesOn) {
     SCOPED_TRACE(dir);
     std::filesystem::remove(out + "/final.json");
     const testsupport::RunResult run =
-        testsupport::RunScript(WholeGame(kClockOfGame70036, out), "", dir);
+        testsupport::RunScript(WholeGame({kClockOfGame70036}, out), "", dir);
     EXPECT_EQ(run.exit_code, 0);
     const size_t at =
         run.out.find("Карточку игры 70036 записать не удалось: " + dir + "/fishery-70036-");
@@ -220,26 +220,36 @@ TEST(ResultCard, AnUnwritableDirectoryGivesOneLineAndTheGameGoesOn) {
 }
 
 TEST(ResultCard, SameNumberAndScriptGiveTheSameGameAndAnotherNumberAnother) {
-  const std::string out1 = testsupport::MakeScratchDir("replay-1");
-  const std::string out2 = testsupport::MakeScratchDir("replay-2");
-  const std::string out3 = testsupport::MakeScratchDir("replay-3");
-  ASSERT_EQ(testsupport::RunScript(WholeGame(kClockOfGame70036, out1)).exit_code, 0);
-  ASSERT_EQ(testsupport::RunScript(WholeGame(kClockOfGame70036, out2)).exit_code, 0);
-  ASSERT_EQ(testsupport::RunScript(WholeGame(kClockOfGame86059, out3)).exit_code, 0);
+  // Game 4242 at two times of day, game 4243, and game 70036 as the clock gives it.
+  const std::vector<std::string> preludes[] = {{"clock 08:00:00.00", "game 4242"},
+                                               {"clock 17:30:12.34", "game 4242"},
+                                               {"clock 08:00:00.00", "game 4243"},
+                                               {"game 70036"},
+                                               {kClockOfGame70036}};
+  std::vector<std::vector<Json>> games;
+  for (const auto& prelude : preludes) {
+    const std::string out = testsupport::MakeScratchDir("replay");
+    const testsupport::RunResult run = testsupport::RunScript(WholeGame(prelude, out));
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    std::vector<Json> years;
+    for (int y = 1; y <= 15; ++y) {
+      years.push_back(ReadJson(out + "/before" + std::to_string(y) + ".json")["GameState"]);
+      ASSERT_TRUE(years.back().is_object()) << run.out;
+    }
+    years.push_back(ReadJson(out + "/final.json")["GameState"]);
+    games.push_back(years);
+  }
+  EXPECT_EQ(games[0], games[1]) << "the same number and script must play the same game";
+  EXPECT_EQ(games[3], games[4]) << "a clock-drawn game is played again by its number";
   int differing = 0;
-  for (int y = 1; y <= 15; ++y) {
-    const std::string name = "/before" + std::to_string(y) + ".json";
-    std::string a, b, c;
-    ASSERT_TRUE(testsupport::ReadFileBytes(out1 + name, a));
-    ASSERT_TRUE(testsupport::ReadFileBytes(out2 + name, b));
-    ASSERT_TRUE(testsupport::ReadFileBytes(out3 + name, c));
-    const Json ga = Json::parse(a)["GameState"], gc = Json::parse(c)["GameState"];
-    EXPECT_EQ(ga, Json::parse(b)["GameState"]) << "year " << y;
-    if (ga["OtherShipsA"] != gc["OtherShipsA"] || ga["OtherShipsB"] != gc["OtherShipsB"]) {
+  for (int y = 0; y < 15; ++y) {
+    if (games[0][y]["OtherShipsA"] != games[2][y]["OtherShipsA"] ||
+        games[0][y]["OtherShipsB"] != games[2][y]["OtherShipsB"]) {
       ++differing;
     }
   }
-  EXPECT_GT(differing, 3);
+  EXPECT_GT(differing, 3) << "neighbouring numbers must draw different games";
+  EXPECT_NE(games[0][15]["Money"], games[2][15]["Money"]);
 }
 
 TEST(ResultCard, DocumentsDirectoryFollowsXdgUserDirs) {

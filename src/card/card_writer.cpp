@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "card/page_png.h"
 #include "model/assessment.h"
 #include "model/steady_policy.h"
 #include "platform/machine.h"
+#include "platform/png/page_png.h"
 
 namespace card {
 namespace {
@@ -54,7 +54,8 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
   errno = 0;
   if (!WriteText(csv_path, csv)) return Failure(game, csv_path, errno);
   errno = 0;
-  if (!WriteRgbPng(png_path, kCardWidth, kCardHeight, VisiblePageRgb43())) {
+  if (!platform::WriteRgbPng(png_path, platform::kCardWidth, platform::kCardHeight,
+                             platform::VisiblePageRgb43())) {
     const int error = errno;
     std::remove(csv_path.c_str());  // a card is both files or none
     return Failure(game, png_path, error);

@@ -1,12 +1,12 @@
-#include "card/page_png.h"
 #include "platform/display.h"
 #include "platform/headless/script_host.h"
+#include "platform/png/page_png.h"
 
 namespace headless {
 
 bool WriteShot(const std::string& path) {
-  return card::WriteRgbPng(path, platform::kScreenWidth, platform::kScreenHeight,
-                           card::VisiblePageRgb());
+  return platform::WriteRgbPng(path, platform::kScreenWidth, platform::kScreenHeight,
+                               platform::VisiblePageRgb());
 }
 
 }  // namespace headless

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace card {
+namespace platform {
 
 // 8-bit RGB rows, top first, width * height * 3 bytes. False when the file cannot be written.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
@@ -17,4 +17,4 @@ constexpr int kCardWidth = 640;
 constexpr int kCardHeight = 480;
 std::vector<uint8_t> VisiblePageRgb43();
 
-}  // namespace card
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "card/page_png.h"
+#include "platform/png/page_png.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/display.h"
 
-namespace card {
+namespace platform {
 
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3) {
@@ -35,7 +35,6 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
 }
 
 std::vector<uint8_t> VisiblePageRgb() {
-  using namespace platform;
   std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
   const int page = Display.visual_page;
   size_t i = 0;
@@ -51,8 +50,6 @@ std::vector<uint8_t> VisiblePageRgb() {
 }
 
 std::vector<uint8_t> VisiblePageRgb43() {
-  using platform::kScreenHeight;
-  using platform::kScreenWidth;
   static_assert(kCardWidth == kScreenWidth);
   const std::vector<uint8_t> src = VisiblePageRgb();
   std::vector<uint8_t> out(static_cast<size_t>(kCardWidth) * kCardHeight * 3);
@@ -76,4 +73,4 @@ std::vector<uint8_t> VisiblePageRgb43() {
   return out;
 }
 
-}  // namespace card
+}  // namespace platform
