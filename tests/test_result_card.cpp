@@ -277,6 +277,38 @@ TEST(ResultCard, DocumentsDirectoryFollowsXdgUserDirs) {
   }
 }
 
+TEST(ResultCard, RussianLinesCountShipsAsRussianDoes) {
+  model::SteadyOutcome s;
+  s.capital = 272325.5;
+  s.fall_a = 21;
+  s.fall_b = 0;
+  s.grade = model::Grade::Good;
+  const struct {
+    int a, b;
+    const char* allocation;
+  } cases[] = {{1, 1, "1 судно в зоне А и 1 судно в зоне Б"},
+               {2, 4, "2 судна в зоне А и 4 судна в зоне Б"},
+               {0, 5, "0 судов в зоне А и 5 судов в зоне Б"},
+               {11, 12, "11 судов в зоне А и 12 судов в зоне Б"},
+               {21, 22, "21 судно в зоне А и 22 судна в зоне Б"}};
+  for (const auto& c : cases) {
+    s.ships_a = c.a;
+    s.ships_b = c.b;
+    EXPECT_EQ(model::SteadyPolicyLine(s),
+              std::string("Лучшая постоянная политика: ") + c.allocation +
+                  " каждый год; капитал 272326 тыс. руб., популяция в зоне А "
+                  "сократилась на 21 %, в зоне Б на 0 %; оценка - хорошо.");
+  }
+  model::FinalFigures f;
+  f.capital = -187500;
+  f.fall_a = 40;
+  f.fall_b = 18;
+  f.grade = model::Grade::Unsatisfactory;
+  EXPECT_EQ(model::PlayerResultLine(f),
+            "Ваш результат: капитал -187500 тыс. руб., популяция в зоне А сократилась на 40 %, в "
+            "зоне Б на 18 %; оценка - неудовлетворительно.");
+}
+
 TEST(ResultCard, VerdictSentencesJoinBrokenWords) {
   EXPECT_EQ(model::VerdictSentence(1),
             "Вы граммотно управляли компанией. Вам удалось получить большую прибыль и сохранить "

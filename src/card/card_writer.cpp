@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "model/assessment.h"
-#include "model/steady_policy.h"
 #include "platform/machine.h"
 #include "platform/png/page_png.h"
 
@@ -44,15 +43,15 @@ void WriteCardOfFinalPage() {
 
 std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  const model::ResultCard card = model::MakeResultCard(game, date);
   std::string base;
   for (int copy = 1; copy < 1000; ++copy) {
     base = prefix + model::CardBaseName(game, date, copy);
     if (!Exists(base + ".csv") && !Exists(base + ".png")) break;
   }
   const std::string csv_path = base + ".csv", png_path = base + ".png";
-  const std::string csv = model::ResultCardCsv(game, model::BestSteadyPolicy(game));
   errno = 0;
-  if (!WriteText(csv_path, csv)) return Failure(game, csv_path, errno);
+  if (!WriteText(csv_path, card.csv)) return Failure(game, csv_path, errno);
   errno = 0;
   if (!platform::WriteRgbPng(png_path, platform::kCardWidth, platform::kCardHeight,
                              platform::VisiblePageRgb43())) {

@@ -158,4 +158,14 @@ std::string CardBaseName(uint32_t game, const CardDate& date, int copy) {
   return name;
 }
 
+ResultCard MakeResultCard(uint32_t game, const CardDate& date) {
+  const SteadyOutcome steady = BestSteadyPolicy(game);
+  ResultCard card;
+  card.base_name = CardBaseName(game, date);
+  card.csv = ResultCardCsv(game, steady);
+  card.player_line = PlayerResultLine(FinalFiguresOfGame());
+  card.steady_line = SteadyPolicyLine(steady);
+  return card;
+}
+
 }  // namespace model

@@ -47,4 +47,14 @@ CardDate Today();
 // "fishery-70036-2026-12-22"; `copy` above 1 adds "-2", "-3"… for another card of the same day.
 std::string CardBaseName(uint32_t game, const CardDate& date, int copy = 1);
 
+// Everything a front end needs to offer the card of the finished game in GameState: the files'
+// name without extension, the CSV text and the two Russian lines to show beside each other.
+struct ResultCard {
+  std::string base_name;
+  std::string csv;
+  std::string player_line;
+  std::string steady_line;
+};
+ResultCard MakeResultCard(uint32_t game, const CardDate& date);
+
 }  // namespace model
