@@ -8,7 +8,8 @@
 
 #include "model/assessment.h"
 #include "platform/machine.h"
-#include "platform/png/page_png.h"
+#include "platform/page_image.h"
+#include "platform/png/png_file.h"
 
 namespace card {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 #include "platform/headless/script_host.h"
-#include "platform/png/page_png.h"
+#include "platform/page_image.h"
+#include "platform/png/png_file.h"
 
 namespace headless {
 
