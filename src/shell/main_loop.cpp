@@ -135,7 +135,10 @@ void HandleEvent() {
         if (handled) winmgr::WaitButtonRelease();
       }
       break;
-    case 1: game::SwitchActiveWindow(); break;
+    case 1:
+      game::SwitchActiveWindow();
+      if (mouse_event) ContinueHeldPress();
+      break;
     case 3:
       if (mouse_event) {
         winmgr::FindButtonGroup(static_cast<uint16_t>(Input.EventX),
@@ -145,7 +148,6 @@ void HandleEvent() {
       if (Input.ButtonGroup == 0) OpenGameWindow();
       else if (Input.ButtonGroup == 3) ConfirmExit();
       break;
-      if (mouse_event) ContinueHeldPress();
     default: break;
   }
   Input.KeyAvailable = 0;
