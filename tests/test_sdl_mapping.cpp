@@ -228,4 +228,9 @@ TEST(SdlGeometry, InitialWindowFitsTheDesktop) {
   }
 }
 
+TEST(WindowTitle, SaysScrollLockWhileItIsOn) {
+  EXPECT_EQ(sdlhost::WindowTitle(false), "Рыболовство");
+  EXPECT_EQ(sdlhost::WindowTitle(true), "Рыболовство - Scroll Lock");
+}
+
 }  // namespace

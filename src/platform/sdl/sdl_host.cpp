@@ -87,8 +87,8 @@ bool SdlHost::Open(std::string& error) {
   int w = 0, h = 0;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   InitialWindowSize(usable.w, usable.h, w, h);
-  window_ = SDL_CreateWindow("Рыболовство", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -205,6 +205,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
+        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -382,7 +383,7 @@ void SdlHost::Poll() {
     return;
   }
   pending_since_ms_ = 0;
-  // A held button is reported again and again on a timer: keep polling finely meanwhile.
+  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
   const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
   const uint32_t sleep_ms = quiet ? kDeepIdleSleepMs : kIdleSleepMs;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
