@@ -115,10 +115,12 @@ TEST_F(MouseLayer, MotionIsCountedOneMickeyPerPixel) {
   EXPECT_EQ(dx, 0);
 }
 
-TEST_F(MouseLayer, ForgettingTheMotionDropsOnlyWhatCameBefore) {
+TEST_F(MouseLayer, OnlyTheMotionBeforeThePressIsForgotten) {
   Start(true);
+  platform::MouseInput(60, 80, 0);
   platform::MouseInput(100, 100, 1);
-  winmgr::ForgetMotion();
+  platform::MouseInput(120, 95, 1);  // moved before the program took the press
+  winmgr::ForgetMotionBeforePress();
   platform::MouseInput(140, 90, 1);
   int16_t dx = 0, dy = 0;
   winmgr::GetMouseMotion(dx, dy, false);

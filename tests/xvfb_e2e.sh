@@ -313,14 +313,18 @@ xdotool mousemove "$PX" "$PY" mousedown 1 sleep 0.05 mousemove "$QX" "$QY" sleep
 step - dragged
 xdotool key Escape
 xdotool key Escape
+title_says() {  # title_says yes|no: waits up to 5 s for the title to show Scroll Lock or not
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$WID")
+    case "$title" in *"Scroll Lock"*) [ "$1" = yes ] && return 0 ;; *) [ "$1" = no ] && return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
 xdotool key Scroll_Lock
-sleep 0.3
-title=$(xdotool getwindowname "$WID")
-case "$title" in *"Scroll Lock"*) ;; *) fail "Scroll Lock on, but the window title is '$title'" ;; esac
+title_says yes || fail "Scroll Lock on, but the window title is '$title'"
 xdotool key Scroll_Lock
-sleep 0.3
-title=$(xdotool getwindowname "$WID")
-case "$title" in *"Scroll Lock"*) fail "Scroll Lock off, but the window title is '$title'" ;; esac
+title_says no || fail "Scroll Lock off, but the window title is '$title'"
 step F4 alloc
 if [ "$MODE" = "--measure" ]; then
   sleep 1

@@ -44,6 +44,12 @@ bool MousePressPending() {
   return Mouse.installed && Mouse.left_unreported;
 }
 
+void MouseDropMotionBeforePress() {
+  // One mickey per pixel: the motion since the press is the way from the press to here.
+  Mouse.motion_x = Mouse.x - Mouse.press_x[0];
+  Mouse.motion_y = Mouse.y - Mouse.press_y[0];
+}
+
 void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll) {
   if (poll) CurrentHost().Poll();
   buttons = Mouse.buttons;

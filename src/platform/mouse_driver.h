@@ -43,6 +43,8 @@ void MouseFnSetHandler(uint16_t mask, MouseHandler handler);            // 0Ch
 void MouseInput(int x, int y, uint16_t buttons);
 bool MousePointerShown();
 bool MousePressPending();  // a left press not yet reported to the press query; no poll
+// The motion counters keep only the motion since the last left press; no poll.
+void MouseDropMotionBeforePress();
 void ResetMouseDriver(bool installed);
 
 }  // namespace platform

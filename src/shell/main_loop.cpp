@@ -94,7 +94,7 @@ void HandleEvent() {
   if (mouse_event_possible) {
     Input.EventX = winmgr::MouseX();
     Input.EventY = winmgr::MouseY();
-    winmgr::ForgetMotion();  // a drag follows the pointer from this press on
+    winmgr::ForgetMotionBeforePress();  // a drag follows the pointer from the press on
     winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                           Input.InputMode);
   }

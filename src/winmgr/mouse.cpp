@@ -174,9 +174,8 @@ bool LeftPressPending() {
   return MousePresent == 1 && platform::MousePressPending();
 }
 
-void ForgetMotion() {
-  int16_t dx = 0, dy = 0;
-  GetMouseMotion(dx, dy, false);
+void ForgetMotionBeforePress() {
+  if (MousePresent == 1) platform::MouseDropMotionBeforePress();
 }
 
 void WaitButtonRelease() {

@@ -45,9 +45,9 @@ void WaitButtonRelease();
 bool LeftButtonDown();  // true state of the left button; false without a mouse
 // Polls; whether a left press waits to be reported by ButtonPressInfo, which it leaves to report.
 bool LeftPressPending();
-// Motion so far is no part of a drag that this press may start; reads without polling, so that
-// nothing that comes after the press is lost.
-void ForgetMotion();
+// Motion before the last press is no part of a drag that the press may start; the motion since
+// the press stays, even when it came in the same poll as the press. Does not poll.
+void ForgetMotionBeforePress();
 
 void ResetMouseLayer();  // program-start values, for tests
 
