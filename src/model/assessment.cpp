@@ -143,12 +143,12 @@ void DrawProfitChart() {
 
 void WaitForKeyOrButton() {
   while (platform::KeyPressed()) platform::ReadKey();
-  uint16_t count = 0;
-  uint8_t x = 0;
-  uint8_t y = 0;
   // Only a press that begins once the page is shown ends it, not one made while it was drawn.
-  winmgr::ButtonPressInfo(1, count, x, y);
+  winmgr::ForgetEarlierPress();
   for (;;) {
+    uint16_t count = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
     if (winmgr::ButtonPressInfo(1, count, x, y)) return;
     if (platform::KeyPressed()) return;  // left waiting: the program ends anyway
   }

@@ -44,6 +44,10 @@ bool MousePressPending() {
   return Mouse.installed && Mouse.left_unreported;
 }
 
+void MouseDropPendingPress() {
+  Mouse.left_unreported = false;
+}
+
 void MouseDropMotionBeforePress() {
   // One mickey per pixel: the motion since the press is the way from the press to here.
   Mouse.motion_x = Mouse.x - Mouse.press_x[0];

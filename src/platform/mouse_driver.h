@@ -45,6 +45,7 @@ bool MousePointerShown();
 bool MousePressPending();  // a left press not yet reported to the press query; no poll
 // The motion counters keep only the motion since the last left press; no poll.
 void MouseDropMotionBeforePress();
+void MouseDropPendingPress();  // a left press not yet reported never will be; no poll
 void ResetMouseDriver(bool installed);
 
 }  // namespace platform

@@ -178,6 +178,10 @@ void ForgetMotionBeforePress() {
   if (MousePresent == 1) platform::MouseDropMotionBeforePress();
 }
 
+void ForgetEarlierPress() {
+  if (MousePresent == 1) platform::MouseDropPendingPress();
+}
+
 void WaitButtonRelease() {
   while (LeftButtonDown()) {
   }

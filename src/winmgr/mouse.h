@@ -48,6 +48,8 @@ bool LeftPressPending();
 // Motion before the last press is no part of a drag that the press may start; the motion since
 // the press stays, even when it came in the same poll as the press. Does not poll.
 void ForgetMotionBeforePress();
+// A press made so far and not yet reported is not reported; one made from now on is. No poll.
+void ForgetEarlierPress();
 
 void ResetMouseLayer();  // program-start values, for tests
 
