@@ -229,8 +229,8 @@ TEST(SdlGeometry, InitialWindowFitsTheDesktop) {
 }
 
 TEST(WindowTitle, SaysScrollLockWhileItIsOn) {
-  EXPECT_EQ(sdlhost::WindowTitle(false), "Рыболовство");
-  EXPECT_EQ(sdlhost::WindowTitle(true), "Рыболовство - Scroll Lock");
+  EXPECT_EQ(sdlhost::WindowTitle(false), "Рыбный промысел");
+  EXPECT_EQ(sdlhost::WindowTitle(true), "Рыбный промысел - Scroll Lock");
 }
 
 }  // namespace

@@ -87,8 +87,10 @@ bool SdlHost::Open(std::string& error) {
   int w = 0, h = 0;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   InitialWindowSize(usable.w, usable.h, w, h);
-  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
+  fullscreen_pending_ = place.fullscreen;
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), place.x, place.y, place.w, place.h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -153,6 +155,8 @@ void SdlHost::Close() {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
+  // Only a window that opened completely has settings worth keeping.
+  if (page_texture_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
   if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -466,6 +470,8 @@ void SdlHost::GraphicsMode(bool on) {
   if (on) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (fullscreen_pending_) ToggleFullscreen();
+    fullscreen_pending_ = false;
     dirty_ = true;
   } else {
     SDL_HideWindow(window_);
@@ -474,6 +480,7 @@ void SdlHost::GraphicsMode(bool on) {
 
 void SdlHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = sdlsettings::Windowed(window_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }

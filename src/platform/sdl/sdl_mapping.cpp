@@ -206,7 +206,7 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h) {
 }
 
 std::string WindowTitle(bool scroll_lock) {
-  std::string title = "Рыболовство";
+  std::string title = "Рыбный промысел";
   // A plain hyphen: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
   // desktops show, unchanged.
   if (scroll_lock) title += " - Scroll Lock";
