@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real desktop binary under a virtual X server, played with synthetic key presses:
-# a key on the title, F4, Up, Esc, F9, Enter; the program must end with exit code 0. After each
+# a key on the title, F2, F3, a mouse drag of window 2 from behind window 3 begun 50 ms after the
+# press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
+# Enter; the program must end with exit code 0. After each
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
 # is started outside its data directory, and a second run must take the window size and place
@@ -38,6 +40,18 @@ cat >"$OUT/reference.script" <<EOF
 shot $OUT/ref_title.png
 key x
 shot $OUT/ref_main.png
+key F2
+key F3
+mouse 100 25
+down
+wait 50
+mouse 150 35
+wait 200
+up
+shot $OUT/ref_dragged.png
+dump $OUT/ref_dragged.json
+key Esc
+key Esc
 key F4
 shot $OUT/ref_alloc.png
 key Up
@@ -48,9 +62,13 @@ shot $OUT/ref_confirm.png
 key Enter
 EOF
 (cd "$BUILD/data" && "$BUILD/fishery-script" "$OUT/reference.script") >"$OUT/reference.out" 2>&1
-for s in title main alloc up confirm; do
+for s in title main dragged alloc up confirm; do
   [ -f "$OUT/ref_$s.png" ] || fail "the runner did not reach the '$s' step (see $OUT/reference.out)"
 done
+# The drag's picture must show window 2 moved, not only raised.
+python3 -c 'import json, sys; w = json.load(open(sys.argv[1]))["Windows"]["2"]
+sys.exit(0 if (w["X1"], w["Y1"]) == (72, 30) else "window 2 at %d, %d" % (w["X1"], w["Y1"]))' \
+  "$OUT/ref_dragged.json" || fail "the runner's drag did not move window 2"
 
 # ---- the helper: window captures through Xlib, PNG in and out, probes and key injection ----
 cat >"$OUT/xprobe.py" <<'PYEOF'
@@ -230,6 +248,10 @@ def key_latency(geom, before_path, after_path, keyname, rounds_path):
 
 cmd = sys.argv[1]
 geom = tuple(int(v) for v in sys.argv[2].split(","))
+if cmd == "point":  # the screen point of page pixel (x, y)
+    x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
+    print(geom[0] + x, geom[1] + y)
+    sys.exit(0)
 if cmd == "match":
     sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)
 if cmd == "latency":
@@ -314,6 +336,28 @@ if [ "$MODE" = "--measure" ]; then
   hz=$(getconf CLK_TCK)
   echo "idle CPU in the main loop over 10 s: $(python3 -c "print('%.2f %%' % (($t1 - $t0) * 100.0 / $hz / 10))") of one core"
 fi
+xdotool key F2
+xdotool key F3
+read -r PX PY <<<"$(python3 "$OUT/xprobe.py" point "$GEOM" 100 25)"
+read -r QX QY <<<"$(python3 "$OUT/xprobe.py" point "$GEOM" 150 35)"
+sleep 0.5
+# Pressed on the title bar of window 2, behind window 3, and moved 50 ms later: raised and moved.
+xdotool mousemove "$PX" "$PY" mousedown 1 sleep 0.05 mousemove "$QX" "$QY" sleep 0.2 mouseup 1
+step - dragged
+xdotool key Escape
+xdotool key Escape
+title_says() {  # title_says yes|no: waits up to 5 s for the title to show Scroll Lock or not
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$WID")
+    case "$title" in *"Scroll Lock"*) [ "$1" = yes ] && return 0 ;; *) [ "$1" = no ] && return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+xdotool key Scroll_Lock
+title_says yes || fail "Scroll Lock on, but the window title is '$title'"
+xdotool key Scroll_Lock
+title_says no || fail "Scroll Lock off, but the window title is '$title'"
 step F4 alloc
 if [ "$MODE" = "--measure" ]; then
   sleep 1

@@ -97,16 +97,16 @@ void MoveWindow(int16_t n, int16_t min_x, int16_t min_y, int16_t max_x, int16_t 
   StartOutline(l, t, r, b);
   uint8_t key_flag = 1, mouse_flag = 1;
   Manager.ButtonHeld = 1;
+  // The motion counters run from the press that started the drag (the main loop cleared them
+  // then), so that motion before this first reading is applied too.
   int16_t dx = 0, dy = 0;
-  if (ReadsMouse(mouse_flag)) GetMouseMotion(dx, dy);  // motion from before the drag
-  dx = dy = 0;
   do {
     if (ReadsMouse(mouse_flag)) {
       int16_t x = 0, y = 0;
       uint16_t buttons = 0;
       GetMouseState(x, y, buttons);
       Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-      GetMouseMotion(dx, dy);
+      GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
     }
     MoveKeyStep(dx, dy, key_flag, mouse_flag);
     ReadKeyCode(Input.KeyAvailable, Input.LastKeyCode);

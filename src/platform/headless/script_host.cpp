@@ -16,6 +16,9 @@ constexpr uint32_t kBusyPollLimit = 200000;  // a key nobody reads must not stal
 // Nor a press that no loop asks about (a keyboard move reads no mouse); the main loop asks at
 // every turn.
 constexpr uint32_t kPressPollLimit = 100;
+// A loop that sees the release polls a few times more before it is done (the move loop reads
+// the keyboard after the button); the next line belongs after it, not inside it.
+constexpr int kReleaseSettlePolls = 4;
 
 }  // namespace
 
@@ -63,9 +66,14 @@ void ScriptHost::Poll() {
   if (click_phase_ > 0 && --click_phase_ == 0) {  // the button of a click was held for one poll
     platform::MouseInput(platform::Mouse.x, platform::Mouse.y,
                          static_cast<uint16_t>(platform::Mouse.buttons & ~1u));
+    settle_polls_ = kReleaseSettlePolls;
     return;
   }
   if (click_phase_ > 0) return;
+  if (settle_polls_ > 0) {
+    --settle_polls_;
+    return;
+  }
   const bool key_pending = !platform::KeyBufferEmpty();
   if (key_pending || platform::Mouse.left_unreported) {
     idle_polls_ = 0;
@@ -135,6 +143,7 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       const uint16_t b = platform::Mouse.buttons;
       platform::MouseInput(platform::Mouse.x, platform::Mouse.y,
                            static_cast<uint16_t>(c.verb == ScriptVerb::Down ? (b | 1) : (b & ~1u)));
+      if (c.verb == ScriptVerb::Up) settle_polls_ = kReleaseSettlePolls;
       return true;
     }
     case ScriptVerb::Wait:

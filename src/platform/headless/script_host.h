@@ -46,7 +46,8 @@ class ScriptHost : public platform::Host {
   uint64_t wait_until_ms_ = 0;
   uint8_t base_flags_ = 0;  // Scroll Lock state; key modifiers apply to one key only
   bool flags_temporary_ = false;
-  int click_phase_ = 0;  // polls left until a click's button is released
+  int click_phase_ = 0;   // polls left until a click's button is released
+  int settle_polls_ = 0;  // polls the game has, after a release, to leave its drag or wait loop
   uint32_t busy_polls_ = 0;
   uint32_t idle_polls_ = 0;
   uint32_t tone_hz_ = 0;

@@ -93,7 +93,7 @@ bool SdlHost::Open(std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
-  window_ = SDL_CreateWindow("Рыбный промысел", place.x, place.y, place.w, place.h,
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), place.x, place.y, place.w, place.h,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
@@ -213,6 +213,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
+        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -414,7 +415,7 @@ void SdlHost::Poll() {
     return;
   }
   pending_since_ms_ = 0;
-  // A held button is reported again and again on a timer: keep polling finely meanwhile.
+  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
   const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
   const uint32_t sleep_ms = quiet ? kDeepIdleSleepMs : kIdleSleepMs;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
