@@ -326,7 +326,7 @@ for _ in $(seq 50); do
   [ "$title" != "Рыбный промысел" ] && break
   sleep 0.1
 done
-[[ "$title" =~ ^"Рыбный промысел — игра "[1-9][0-9]{0,4}$ ]] ||
+[[ "$title" =~ ^"Рыбный промысел - игра "[1-9][0-9]{0,4}$ ]] ||
   fail "after the start-up the window is titled '$title'"
 if [ "$MODE" = "--measure" ]; then
   sleep 1
@@ -392,7 +392,7 @@ grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
 export XDG_DOCUMENTS_DIR="$OUT/docs"
 mkdir -p "$XDG_DOCUMENTS_DIR"
 start_game card --game 4242
-[ "$(xdotool getwindowname "$WID")" = "Рыбный промысел — игра 4242" ] ||
+[ "$(xdotool getwindowname "$WID")" = "Рыбный промысел - игра 4242" ] ||
   fail "with --game 4242 the window is titled '$(xdotool getwindowname "$WID")'"
 step - title
 step x main

@@ -1,13 +1,10 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "platform/display.h"
@@ -93,8 +90,8 @@ bool SdlHost::Open(std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
-  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), place.x, place.y, place.w, place.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, titled_game_).c_str(), place.x, place.y,
+                             place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -213,7 +210,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
-        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_).c_str());
+        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -366,30 +363,11 @@ void SdlHost::Present() {
   SDL_RenderPresent(renderer_);
 }
 
-namespace {
-// SDL's X11 backend passes a changed title through the C library's character type: under the
-// "C" locale a Russian title reaches only the old-style name, garbled, and the modern one keeps
-// the old title. A UTF-8 character type (the user's, else C.UTF-8) lets both through.
-void UseUtf8CharacterType() {
-  const auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
-  if (utf8()) return;
-  if (std::setlocale(LC_CTYPE, "") != nullptr && utf8()) return;
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-}  // namespace
-
-std::string WindowTitle(uint32_t game) {
-  std::string title = "Рыбный промысел";
-  if (game != 0) title += " — игра " + std::to_string(game);
-  return title;
-}
-
 void SdlHost::Poll() {
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   if (window_ != nullptr && platform::GameNumber() != titled_game_) {
     titled_game_ = platform::GameNumber();
-    UseUtf8CharacterType();
-    SDL_SetWindowTitle(window_, WindowTitle(titled_game_).c_str());
+    SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
   }
   const bool delivered = PumpEvents();
   FeedAudio();

@@ -13,9 +13,6 @@
 
 namespace sdlhost {
 
-// "Рыбный промысел", with " — игра N" once the game's number N (1..99999) is known.
-std::string WindowTitle(uint32_t game);
-
 class SdlHost : public platform::Host {
  public:
   SdlHost() = default;
