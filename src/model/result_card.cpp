@@ -44,7 +44,7 @@ std::string Whole(Real48 v) {
 }
 
 std::string Fixed2(Real48 v) {
-  char buf[64];
+  char buf[64] = {};
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
@@ -150,12 +150,15 @@ CardDate Today() {
 }
 
 std::string CardBaseName(uint32_t game, const CardDate& date, int copy) {
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
-                date.day);
-  std::string name = buf;
-  if (copy > 1) name += "-" + std::to_string(copy);
-  return name;
+  char buf[80] = {};
+  if (copy > 1) {
+    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d-%d", game, date.year, date.month,
+                  date.day, copy);
+  } else {
+    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
+                  date.day);
+  }
+  return buf;
 }
 
 ResultCard MakeResultCard(uint32_t game, const CardDate& date) {
