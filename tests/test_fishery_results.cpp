@@ -45,9 +45,18 @@ struct ToolRun {
 };
 
 ToolRun Results(const std::vector<std::string>& args, const std::string& scratch) {
-  std::string cmd = "'" + testsupport::BinaryDir() + "/fishery-results'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " 2>'" + scratch + "/err.txt'";
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
+  std::string cmd = "'";
+  cmd += testsupport::BinaryDir();
+  cmd += "/fishery-results'";
+  for (const std::string& a : args) {
+    cmd += " '";
+    cmd += a;
+    cmd += "'";
+  }
+  cmd += " 2>'";
+  cmd += scratch;
+  cmd += "/err.txt'";
   const testsupport::RunResult run = testsupport::RunCommand(cmd);
   ToolRun r;
   r.exit_code = run.exit_code;
