@@ -1,0 +1,64 @@
+// The page against the runner: plays runner scripts as DOM events in headless Chromium and
+// compares the canvas with the runner's shots at the same points, pixel for pixel.
+// node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
+import fs from "node:fs";
+import path from "node:path";
+import { launch, openPage, play, runRunner, waitSettled } from "./driver.mjs";
+
+const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
+if (!scripts.length) {
+  console.error("usage: node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...");
+  process.exit(2);
+}
+if (!fs.existsSync(pageFile)) {
+  console.error(`no page at ${pageFile}: build it with ./web.sh`);
+  process.exit(1);
+}
+
+// Every state dump of a script becomes a shot, and a last one follows its end.
+function withShots(lines, dir) {
+  const out = lines.map((l) => {
+    const m = /^\s*dump\s+\S*?([^/\s]+)\.json\s*$/.exec(l);
+    return m ? `shot ${path.join(dir, m[1] + ".png")}` : l;
+  });
+  out.push(`shot ${path.join(dir, "end.png")}`);
+  return out;
+}
+
+const browser = await launch();
+let failures = 0;
+try {
+  for (const script of scripts) {
+    const name = path.basename(script, ".script");
+    const dir = path.resolve(workDir, name);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const lines = withShots(fs.readFileSync(script, "utf8").split("\n"), dir);
+    runRunner(runner, dataDir, lines, dir);
+    // The last shot is missing when the program ended before the script did.
+    const ended = !fs.existsSync(path.join(dir, "end.png"));
+    const session = await openPage(browser, pageFile);
+    const t0 = Date.now();
+    const { results, left } = await play(session, lines, dir);
+    const problems = [];
+    for (const r of results) {
+      if (r.diff !== 0) problems.push(`${r.name}: ${r.diff} pixels differ, first at ${r.first}`);
+    }
+    const shown = await session.page.evaluate(
+        () => !document.getElementById("over").hidden && document.getElementById("stage").hidden);
+    if (ended !== (left > 0) || ended !== shown) {
+      problems.push(`the runner ${ended ? "ended" : "did not end"}; the page ` +
+                    `${left > 0 ? "ended" : "did not end"} and ${shown ? "shows" : "does not show"} the game-over view`);
+    }
+    if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+    const verdict = problems.length ? "FAIL" : "ok";
+    console.log(`${verdict} ${name}: ${results.length} shots compared` +
+                `${ended ? ", game over" : ""} (${Date.now() - t0} ms)`);
+    for (const p of problems) console.log("    " + p);
+    if (problems.length) ++failures;
+    await session.page.close();
+  }
+} finally {
+  await browser.close();
+}
+process.exit(failures ? 1 : 0);
