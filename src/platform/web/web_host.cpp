@@ -18,6 +18,8 @@ EM_JS(void, fishery_js_tone, (int hz), { Fishery.tone(hz); });
 EM_JS(void, fishery_js_status, (int scroll_lock, int game), { Fishery.status(scroll_lock, game); });
 EM_JS(void, fishery_js_graphics, (int on), { Fishery.graphics(on); });
 EM_JS(double, fishery_js_now, (), { return performance.now(); });
+// Sleeps until the time is up or the page queues an event, whichever comes first.
+EM_ASYNC_JS(void, fishery_js_sleep, (int ms), { await Fishery.sleep(ms); });
 EM_JS(double, fishery_js_ms_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
@@ -26,9 +28,9 @@ EM_JS(double, fishery_js_ms_since_midnight, (), {
 namespace webhost {
 namespace {
 
-constexpr double kFrameMs = 16;       // at most ~60 presents a second
-constexpr int kIdleSleepMs = 1;       // idle poll right after activity (browsers make it ~4)
-constexpr int kDeepIdleSleepMs = 20;  // idle poll after a quiet spell
+constexpr double kFrameMs = 16;        // at most ~60 presents a second
+constexpr int kIdleSleepMs = 1;        // idle poll right after activity (browsers make it ~4)
+constexpr int kDeepIdleSleepMs = 100;  // idle poll after a quiet spell; input wakes it at once
 constexpr double kQuietSpellMs = 250;
 constexpr double kStalledKeyMs = 50;  // a stroke nobody reads: stop spinning on it
 
@@ -167,14 +169,14 @@ void WebHost::Poll() {
     if (!pending) return;
     if (pending_since_ms_ == 0) pending_since_ms_ = now;
     if (now - pending_since_ms_ < kStalledKeyMs) return;
-    emscripten_sleep(0);  // a stroke the game does not read (it is in a mouse loop, say)
+    fishery_js_sleep(0);  // a stroke the game does not read (it is in a mouse loop, say)
     return;
   }
   pending_since_ms_ = 0;
   ++idle_polls_;
   // A held button is reported again and again on a timer: keep polling finely meanwhile.
   const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
-  emscripten_sleep(quiet ? kDeepIdleSleepMs : kIdleSleepMs);
+  fishery_js_sleep(quiet ? kDeepIdleSleepMs : kIdleSleepMs);
 }
 
 void WebHost::Wait(uint32_t ms) {
@@ -186,7 +188,7 @@ void WebHost::Wait(uint32_t ms) {
     if (PumpEvents()) last_activity_ms_ = fishery_js_now();
     const double now = fishery_js_now();
     if (now >= deadline) break;
-    emscripten_sleep(static_cast<unsigned>(std::min<double>(deadline - now, 5)));
+    fishery_js_sleep(static_cast<int>(std::min<double>(deadline - now, 5)));
   }
 }
 
