@@ -58,7 +58,34 @@ try {
     if (problems.length) ++failures;
     await session.page.close();
   }
+  failures += await checkGameNumbers();
 } finally {
   await browser.close();
+}
+
+// fishery.html#game=N: the number seeds the game, the page shows it; anything else is ignored.
+async function checkGameNumbers() {
+  const problems = [];
+  const year = ["key x", "key F8", "key Esc", "key F8"];
+  const pictures = [];
+  for (const [hash, label] of [["#game=4711", "Игра № 4711"], ["#game=4711", "Игра № 4711"],
+                               ["#game=4712", "Игра № 4712"], ["#game=0", ""],
+                               ["#game=100000", ""], ["#game=12x", ""]]) {
+    const session = await openPage(browser, pageFile, { hash, fakeClock: false });
+    await play(session, year, workDir);
+    const shown = await session.page.evaluate(() => {
+      const g = document.getElementById("game");
+      return g.hidden ? "" : g.textContent;
+    });
+    if (shown !== label) problems.push(`${hash}: the page shows "${shown}", not "${label}"`);
+    pictures.push(await session.page.evaluate(() => document.getElementById("picture").toDataURL()));
+    if (session.errors.length) problems.push(`${hash}: page errors: ${session.errors.join("; ")}`);
+    await session.page.close();
+  }
+  if (pictures[0] !== pictures[1]) problems.push("the same game number played two different years");
+  if (pictures[0] === pictures[2]) problems.push("neighbouring game numbers played the same year");
+  console.log(`${problems.length ? "FAIL" : "ok"} game numbers: same number same year, shown beside the canvas`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
 }
 process.exit(failures ? 1 : 0);
