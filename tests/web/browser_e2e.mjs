@@ -59,8 +59,38 @@ try {
     await session.page.close();
   }
   failures += await checkGameNumbers();
+  failures += await checkToggleAndPointer();
 } finally {
   await browser.close();
+}
+
+// The Scroll Lock toggle beside the canvas moves a window as the key does, and the game's
+// pointer is drawn on its own layer over the picture.
+async function checkToggleAndPointer() {
+  const problems = [];
+  const dir = path.join(workDir, "toggle");
+  fs.mkdirSync(dir, { recursive: true });
+  const lines = ["key x", "key F4", "scrolllock on", "key Left", "key Up", "scrolllock off",
+                 "key Enter", "mouse 300 200", `shot ${path.join(dir, "moved.png")}`];
+  runRunner(runner, dataDir, lines, dir);
+  const session = await openPage(browser, pageFile);
+  const { results } = await play(session, lines, dir, { scrollLockButton: true });
+  for (const r of results) {
+    if (r.diff !== 0) problems.push(`${r.name}: ${r.diff} pixels differ, first at ${r.first}`);
+  }
+  const alpha = await session.page.evaluate(() => {
+    const ctx = document.getElementById("pointer").getContext("2d");
+    const at = (x, y) => ctx.getImageData(x, y, 1, 1).data[3];
+    return { tip: at(300, 200), body: at(302, 205), away: at(320, 200) };
+  });
+  if (alpha.tip !== 255 || alpha.body !== 255 || alpha.away !== 0) {
+    problems.push(`pointer layer alpha ${JSON.stringify(alpha)}: no arrow at (300, 200)`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  console.log(`${problems.length ? "FAIL" : "ok"} Scroll Lock toggle and pointer layer`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
 }
 
 // fishery.html#game=N: the number seeds the game, the page shows it; anything else is ignored.

@@ -149,7 +149,8 @@ export async function compareCanvas(page, pngPath) {
 // Plays script lines as DOM events. At each `shot NAME` line the canvas is compared with the
 // runner's shot of the same name in shotDir. Stops where the program ends. Returns the list of
 // comparisons and the lines left unplayed.
-export async function play({ page, client }, lines, shotDir) {
+// With scrollLockButton, Scroll Lock is switched by the page's toggle instead of the key.
+export async function play({ page, client }, lines, shotDir, { scrollLockButton = false } = {}) {
   const results = [];
   let left = 0;
   let scroll = false;
@@ -172,7 +173,13 @@ export async function play({ page, client }, lines, shotDir) {
       for (const ch of arg) await pressKey(client, ch);
     } else if (verb === "scrolllock") {
       const want = arg === "on";
-      if (want !== scroll) await pressKey(client, "ScrollLockKey");
+      if (want !== scroll) {
+        if (scrollLockButton) await page.click("#scroll-lock");
+        else await pressKey(client, "ScrollLockKey");
+        await page.waitForFunction(
+            (on) => document.getElementById("scroll-lock").getAttribute("aria-pressed") === String(on),
+            { timeout: 5000 }, want);
+      }
       scroll = want;
     } else if (verb === "mouse") {
       const [x, y] = await pagePoint(page, Number(rest[0]), Number(rest[1]));
