@@ -86,6 +86,11 @@ EMSCRIPTEN_KEEPALIVE void fishery_toggle_scroll_lock() {
   Host.Queue(std::move(event));
 }
 
+// The number of the game being played once the start-up has seeded (0 before, or none).
+EMSCRIPTEN_KEEPALIVE int fishery_game_number() {
+  return static_cast<int>(platform::GameNumber());
+}
+
 EMSCRIPTEN_KEEPALIVE int fishery_settled() {
   return Running && Host.Settled() ? 1 : 0;
 }
