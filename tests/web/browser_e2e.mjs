@@ -50,6 +50,13 @@ try {
       problems.push(`the runner ${ended ? "ended" : "did not end"}; the page ` +
                     `${left > 0 ? "ended" : "did not end"} and ${shown ? "shows" : "does not show"} the game-over view`);
     }
+    if (shown && ended) {
+      // "Играть снова" starts afresh: the title waits for its key again.
+      await Promise.all([session.page.waitForNavigation({ waitUntil: "load" }),
+                         session.page.click("#again")]);
+      await waitSettled(session.page);
+      if (await session.page.evaluate(() => Fishery.over)) problems.push("playing again did not start a game");
+    }
     if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
     const verdict = problems.length ? "FAIL" : "ok";
     console.log(`${verdict} ${name}: ${results.length} shots compared` +
