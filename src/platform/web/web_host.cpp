@@ -182,11 +182,12 @@ void WebHost::Poll() {
 void WebHost::Wait(uint32_t ms) {
   idle_polls_ = 0;
   idle_presented_ = false;
-  if (PictureChanged()) Present();
   const double deadline = fishery_js_now() + ms;
   for (;;) {
     if (PumpEvents()) last_activity_ms_ = fishery_js_now();
     const double now = fishery_js_now();
+    // Each animation step is shown, as far as the rate of presents allows.
+    if (now - last_present_ms_ >= kFrameMs && PictureChanged()) Present();
     if (now >= deadline) break;
     fishery_js_sleep(static_cast<int>(std::min<double>(deadline - now, 5)));
   }
