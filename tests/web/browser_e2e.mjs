@@ -3,7 +3,7 @@
 // node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
 import fs from "node:fs";
 import path from "node:path";
-import { launch, openPage, play, runRunner, waitSettled } from "./driver.mjs";
+import { launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -67,6 +67,7 @@ try {
   }
   failures += await checkGameNumbers();
   failures += await checkToggleAndPointer();
+  failures += await checkFullScreen();
 } finally {
   await browser.close();
 }
@@ -96,6 +97,37 @@ async function checkToggleAndPointer() {
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
   console.log(`${problems.length ? "FAIL" : "ok"} Scroll Lock toggle and pointer layer`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
+}
+
+// Full screen by the button and by Alt+Enter, the picture 4:3 in it; Alt+Enter is not the game's.
+async function checkFullScreen() {
+  const problems = [];
+  const session = await openPage(browser, pageFile);
+  await play(session, ["key x"], workDir);
+  const state = () => session.page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { full: document.fullscreenElement === document.getElementById("stage"),
+             ratio: r.width / r.height };
+  });
+  const before = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
+  const steps = [["button", () => session.page.click("#fullscreen"), true],
+                 ["Alt+Enter", () => pressKey(session.client, "alt+Enter"), false],
+                 ["Alt+Enter", () => pressKey(session.client, "alt+Enter"), true]];
+  for (const [what, act, full] of steps) {
+    await act();
+    await session.page.waitForFunction(
+        (f) => (document.fullscreenElement !== null) === f, { timeout: 5000 }, full).catch(() => {});
+    await waitSettled(session.page);
+    const s = await state();
+    if (s.full !== full) problems.push(`${what}: full screen is ${s.full}, not ${full}`);
+    if (Math.abs(s.ratio - 4 / 3) > 0.01) problems.push(`${what}: the picture is ${s.ratio.toFixed(3)}:1, not 4:3`);
+  }
+  const after = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
+  if (after !== before) problems.push("Alt+Enter reached the game");
+  await session.page.close();
+  console.log(`${problems.length ? "FAIL" : "ok"} full screen by the button and by Alt+Enter`);
   for (const p of problems) console.log("    " + p);
   return problems.length ? 1 : 0;
 }
