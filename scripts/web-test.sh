@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 set +e
 node tests/web/browser_e2e.mjs build-web/fishery.html build/fishery-script build/data "$work" \
-  tests/web/controls.script \
+  tests/web/controls.script tests/web/numbered_game.script \
   tests/e2e/tab_cycle.script tests/e2e/stacking_and_closing.script \
   tests/e2e/buy_sell_clicks.script tests/e2e/allocation_clicks.script \
   tests/e2e/move_by_keys.script tests/e2e/commands_without_effect.script \

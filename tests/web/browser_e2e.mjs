@@ -3,7 +3,7 @@
 // node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
 import fs from "node:fs";
 import path from "node:path";
-import { launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
+import { gameHash, launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -37,7 +37,7 @@ try {
     runRunner(runner, dataDir, lines, dir);
     // The last shot is missing when the program ended before the script did.
     const ended = !fs.existsSync(path.join(dir, "end.png"));
-    const session = await openPage(browser, pageFile);
+    const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
     const t0 = Date.now();
     const { results, left } = await play(session, lines, dir);
     const problems = [];

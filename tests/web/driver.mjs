@@ -165,7 +165,9 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       left = lines.length - i;
       break;
     }
-    if (verb === "clock" || verb === "heap" || verb === "nomouse") {
+    if (verb === "game") {
+      // Taken by the page from its address (gameHash); nothing to play.
+    } else if (verb === "clock" || verb === "heap" || verb === "nomouse") {
       throw new Error(`"${line}" cannot be played in the page`);
     } else if (verb === "key") {
       await pressKey(client, arg);
@@ -216,6 +218,15 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
 }
 
 NAMED.ScrollLockKey = ["ScrollLock", 145];
+
+// The page address's part for a script's `game N` line ("" when it has none).
+export function gameHash(lines) {
+  for (const l of lines) {
+    const m = /^\s*game\s+(\d+)\s*$/.exec(l);
+    if (m) return "#game=" + m[1];
+  }
+  return "";
+}
 
 // Runs the headless runner on lines in dir (shots land there); returns its output.
 export function runRunner(runner, dataDir, lines, dir) {
