@@ -1,8 +1,5 @@
 #include "platform/png/png_file.h"
 
-// The browser build takes every source under src/ but has no libpng: the page makes its
-// pictures from the canvas.
-#ifndef __EMSCRIPTEN__
 #include <png.h>
 
 #include <cstdio>
@@ -36,4 +33,3 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
 }
 
 }  // namespace platform
-#endif

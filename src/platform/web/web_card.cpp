@@ -38,9 +38,8 @@ void OfferCardOfFinalPage() {
   }
   // The CSV goes over as bytes: a text decoder would drop its byte-order mark.
   fishery_js_card(card.base_name.c_str(), card.csv.data(), static_cast<int>(card.csv.size()),
-                  card.player_line.c_str(),
-                  card.steady_line.c_str(), rgba.data(), platform::kCardWidth,
-                  platform::kCardHeight);
+                  card.player_line.c_str(), card.steady_line.c_str(), rgba.data(),
+                  platform::kCardWidth, platform::kCardHeight);
 }
 
 }  // namespace webhost
