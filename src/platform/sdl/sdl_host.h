@@ -9,6 +9,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/host.h"
+#include "platform/sdl/sdl_present.h"
 
 namespace sdlhost {
 
@@ -36,6 +37,7 @@ class SdlHost : public platform::Host {
   bool audio_open() const { return audio_ != 0; }
 
  private:
+  void CreateRenderer();
   bool PumpEvents();  // true when input reached the machine
   bool HandleEvent(const SDL_Event& event);
   void PushStrokes(const std::vector<platform::BiosStroke>& strokes);
@@ -48,11 +50,7 @@ class SdlHost : public platform::Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_texture_ = nullptr;   // the 640x350 picture, sampled nearest
-  SDL_Texture* sharp_texture_ = nullptr;  // its integer upscale, sampled smoothly
-  int sharp_w_ = 0, sharp_h_ = 0;
-  int max_texture_w_ = 4096, max_texture_h_ = 4096;
-  std::vector<uint32_t> frame_;
+  PagePresenter presenter_;
 
   bool video_ = false;
   bool graphics_ = false;
