@@ -34,20 +34,23 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   if (renderer != owner_) {
     Reset();
     owner_ = renderer;
-    // The renderer's own layout first: the software renderer then copies without converting.
-    format_ = SDL_PIXELFORMAT_ARGB8888;
+    // The window's own layout where the renderer takes it: the software renderer then scales
+    // without converting.
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const uint32_t wanted = window != nullptr ? SDL_GetWindowPixelFormat(window)
+                                              : static_cast<uint32_t>(SDL_PIXELFORMAT_UNKNOWN);
+    format_ = SDL_PIXELFORMAT_UNKNOWN;
     max_w_ = max_h_ = 0;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
       max_w_ = info.max_texture_width;
       max_h_ = info.max_texture_height;
       for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
-        if (IsPlain32Bit(info.texture_formats[i])) {
-          format_ = info.texture_formats[i];
-          break;
-        }
+        const uint32_t f = info.texture_formats[i];
+        if (IsPlain32Bit(f) && (format_ == SDL_PIXELFORMAT_UNKNOWN || f == wanted)) format_ = f;
       }
     }
+    if (format_ == SDL_PIXELFORMAT_UNKNOWN) format_ = SDL_PIXELFORMAT_ARGB8888;
     pixel_format_ = SDL_AllocFormat(format_);
     if (pixel_format_ == nullptr) return false;
   }
