@@ -40,10 +40,18 @@ void BM_RenderVisiblePage(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderVisiblePage);
 
+bool HaveDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
 // Opens the host's window on the display, or on the dummy driver when there is none.
 bool OpenHost(sdlhost::SdlHost& host, benchmark::State& state) {
   std::string error;
   if (!host.Open(error)) {
+    if (HaveDisplay()) {
+      state.SkipWithError(("no SDL window on the display: " + error).c_str());
+      return false;
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (!host.Open(error)) {
       state.SkipWithError(("no SDL window: " + error).c_str());
@@ -62,9 +70,13 @@ void Settle(SDL_Window* window, int w, int h) {
   }
 }
 
+// The renderer and the video driver, for the label: a run without a display says "dummy".
 std::string RendererName(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
+  const char* video = SDL_GetCurrentVideoDriver();
+  return std::string(renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
+                                                                                      : "none") +
+         " on " + (video != nullptr ? video : "no video");
 }
 
 // One present of a changed picture, as the game does it when it waits.
@@ -103,6 +115,7 @@ void BM_PlainPresent(benchmark::State& state) {
   const bool smooth = state.range(3) == 1;
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (HaveDisplay()) return state.SkipWithError(SDL_GetError());
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
   }
@@ -218,10 +231,16 @@ void PushSdlKey(SDL_Keycode sym, SDL_Scancode scancode) {
   SDL_PushEvent(&e);
 }
 
-// Until the poll presents the picture the program has drawn since the last present.
-void PollUntilPresented(const sdlhost::SdlHost& host) {
+// Until the poll presents the picture the program has drawn since the last present; false
+// when nothing is presented within two seconds.
+bool PollUntilPresented(const sdlhost::SdlHost& host) {
   const uint64_t before = host.presents();
-  while (host.presents() == before) platform::CurrentHostPoll();
+  const uint64_t give_up = SDL_GetTicks64() + 2000;
+  while (host.presents() == before) {
+    if (SDL_GetTicks64() > give_up) return false;
+    platform::CurrentHostPoll();
+  }
+  return true;
 }
 
 // F4 on the main screen, in the default window: from the SDL key event until the last of the
@@ -242,9 +261,10 @@ void BM_OpenAnimation(benchmark::State& state) {
   }
   host.stop_at_main_screen = false;
   Settle(host.window(), 1280, 960);
-  PollUntilPresented(host);
+  platform::MarkDisplayChanged();
+  const char* failed = PollUntilPresented(host) ? nullptr : "the main screen was not presented";
+  if (failed != nullptr) state.SkipWithError(failed);
   uint64_t frames = 0;
-  bool opened = true;
   for (auto _ : state) {
     const uint64_t t0 = SDL_GetPerformanceCounter();
     const uint64_t before = host.presents();
@@ -252,19 +272,23 @@ void BM_OpenAnimation(benchmark::State& state) {
     while (!platform::KeyPressed()) {
     }
     shell::HandleEvent();
-    PollUntilPresented(host);
+    if (!PollUntilPresented(host) || winmgr::Win.ActiveWindow != 4) {
+      state.SkipWithError("the allocation window was not opened and presented");
+      break;
+    }
     const uint64_t t1 = SDL_GetPerformanceCounter();
     state.SetIterationTime(static_cast<double>(t1 - t0) /
                            static_cast<double>(SDL_GetPerformanceFrequency()));
     frames += host.presents() - before;
-    opened = opened && winmgr::Win.ActiveWindow == 4;
     PushSdlKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     while (!platform::KeyPressed()) {
     }
     shell::HandleEvent();
-    PollUntilPresented(host);
+    if (!PollUntilPresented(host)) {
+      state.SkipWithError("the closed window was not presented");
+      break;
+    }
   }
-  if (!opened) state.SkipWithError("the allocation window did not open");
   state.counters["frames"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.SetLabel(RendererName(SDL_GetRenderer(host.window())));

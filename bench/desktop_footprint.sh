@@ -10,7 +10,7 @@ BUILD=$(cd "${1:?usage: desktop_footprint.sh BUILD_DIR [RENDER_DRIVER...]}" && p
 shift
 DRIVERS=("$@")
 [ ${#DRIVERS[@]} -gt 0 ] || DRIVERS=(default software opengl)
-for tool in Xvfb xdotool /usr/bin/time; do
+for tool in xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
 done
 [ -x "$BUILD/fishery" ] && [ -f "$BUILD/data/karta.pic" ] || { echo "build $BUILD first"; exit 1; }
@@ -18,25 +18,15 @@ done
 OUT="$BUILD/Testing/desktop_footprint"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-XVFB_PID=""
 GAME_PID=""
+. "$(dirname "$0")/xvfb.sh"
 cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
 }
 trap cleanup EXIT
-
-exec 3>"$OUT/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -s 0 >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$OUT/display" ] && break
-  sleep 0.1
-done
-[ -s "$OUT/display" ] || { echo "Xvfb cannot start (see $OUT/xvfb.log)"; exit 1; }
-export DISPLAY=":$(head -1 "$OUT/display")"
+start_xvfb "$OUT"
 export SDL_AUDIODRIVER=dummy
 xdotool mousemove 0 0 >/dev/null 2>&1
 
