@@ -30,8 +30,14 @@ start_xvfb "$OUT"
 export SDL_AUDIODRIVER=dummy
 xdotool mousemove 0 0 >/dev/null 2>&1
 
+HWM=0
 press() {  # press KEY...: each key, then time for its animation and presents
   for k in "$@"; do
+    # The game's own peak so far, read while it runs: /usr/bin/time's figure also counts the
+    # short-lived child that probes OpenGL at start-up.
+    local now
+    now=$(awk '/^VmHWM/ {print $2}' "/proc/$GAME/status" 2>/dev/null)
+    [ -n "$now" ] && [ "$now" -gt "$HWM" ] && HWM=$now
     xdotool key --clearmodifiers "$k"
     sleep 0.25
   done
@@ -46,6 +52,7 @@ for driver in "${DRIVERS[@]}"; do
   [ -n "$WID" ] || { echo "$driver: no window (see $OUT/$driver.err)"; exit 1; }
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
   GAME=$(pgrep -P "$GAME_PID" -x fishery | head -1)
+  HWM=0
   sleep 0.5
   press x
   sleep 1
@@ -63,6 +70,7 @@ for driver in "${DRIVERS[@]}"; do
   code=$?
   GAME_PID=""
   [ "$code" -eq 0 ] || { echo "$driver: exit code $code (see $OUT/$driver.err)"; exit 1; }
-  echo "$driver: peak resident memory $(awk '{printf "%.1f", $1/1024}' "$OUT/$driver.time") MB," \
+  echo "$driver: peak resident memory of the game $(awk -v k="$HWM" 'BEGIN{printf "%.1f", k/1024}') MB" \
+    "(with its children $(awk '{printf "%.1f", $1/1024}' "$OUT/$driver.time") MB)," \
     "idle CPU on the main screen $idle % of a core"
 done

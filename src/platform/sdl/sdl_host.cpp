@@ -1,10 +1,14 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/display.h"
@@ -54,6 +58,66 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// OpenGL drawn by the processor rather than by a graphics card.
+bool SoftwareOpenGl(const char* renderer) {
+  const char* const kSoftware[] = {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"};
+  for (const char* name : kSoftware) {
+    if (std::strstr(renderer, name) != nullptr) return true;
+  }
+  return false;
+}
+
+// Whether a graphics card draws OpenGL here. Asked in a child process before SDL starts, so
+// that a driver which turns out to draw in software (Mesa's is about 90 MB resident) is never
+// loaded into the game itself. No answer within two seconds counts as no.
+bool OpenGlAccelerated() {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    int code = 1;
+    {
+      const QuietStderr quiet;
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      SDL_Window* window = nullptr;
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      }
+      SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+      using GetString = const unsigned char* (*)(unsigned);
+      const auto get_string =
+          context != nullptr ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))
+                             : nullptr;
+      constexpr unsigned kGlRenderer = 0x1F01;
+      const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+      if (name != nullptr && !SoftwareOpenGl(reinterpret_cast<const char*>(name))) code = 0;
+    }
+    _exit(code);  // nothing of the parent's (buffers, exit hooks) runs twice
+  }
+  int status = 0;
+  for (int waited_ms = 0;; waited_ms += 5) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    if (waited_ms >= 2000) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    usleep(5000);
+  }
+}
+
+// Probing is for a real display; tests and the dummy drivers take the software renderer as is.
+bool WantsProbe() {
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  if (asked != nullptr && *asked != '\0') return false;
+  const char* video = SDL_getenv("SDL_VIDEODRIVER");
+  return video == nullptr ||
+         (SDL_strcasecmp(video, "dummy") != 0 && SDL_strcasecmp(video, "offscreen") != 0 &&
+          SDL_strcasecmp(video, "evdev") != 0);
+}
+
 }  // namespace
 
 SdlHost::~SdlHost() {
@@ -64,6 +128,7 @@ bool SdlHost::Open(std::string& error) {
   // Signals end the program the ordinary way instead of arriving as a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool gpu = WantsProbe() && OpenGlAccelerated();
   int init = 0;
   {
     const QuietStderr quiet;  // the probing of absent display servers talks on stderr
@@ -95,7 +160,7 @@ bool SdlHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  CreateRenderer();
+  CreateRenderer(gpu);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -144,19 +209,20 @@ void SdlHost::Close() {
   video_ = false;
 }
 
-void SdlHost::CreateRenderer() {
-  // SDL's software renderer draws straight into the window's own pixels, which the X server
-  // shows through shared memory: one copy, as cheap here as an OpenGL present, and no OpenGL
-  // driver loaded (Mesa's software one alone is about 90 MB resident). Naming another renderer in
-  // SDL_RENDER_DRIVER takes that one instead.
+void SdlHost::CreateRenderer(bool gpu) {
+  // Without a graphics card SDL's software renderer draws straight into the window's own pixels,
+  // which the X server shows through shared memory: cheaper here than Mesa's OpenGL, and no
+  // OpenGL driver loaded. SDL_RENDER_DRIVER names another renderer.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (asked == nullptr || *asked == '\0' || SDL_strcasecmp(asked, "software") == 0) {
-    // Without this SDL probes OpenGL to decide how to back the window's pixels.
+  const bool software_asked = asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+  const bool other_asked = asked != nullptr && *asked != '\0' && !software_asked;
+  if (gpu || other_asked) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) {
+    // Without this SDL probes OpenGL itself to decide how to back the window's pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool SdlHost::PumpEvents() {

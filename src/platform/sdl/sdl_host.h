@@ -37,8 +37,8 @@ class SdlHost : public platform::Host {
   bool audio_open() const { return audio_ != 0; }
 
  private:
-  void CreateRenderer();
-  bool PumpEvents();  // true when input reached the machine
+  void CreateRenderer(bool gpu);  // gpu: a graphics card draws OpenGL here
+  bool PumpEvents();              // true when input reached the machine
   bool HandleEvent(const SDL_Event& event);
   void PushStrokes(const std::vector<platform::BiosStroke>& strokes);
   void MouseAt(int wx, int wy);
