@@ -1,8 +1,10 @@
 // The page against the runner: plays runner scripts as DOM events in headless Chromium and
 // compares the canvas with the runner's shots at the same points, pixel for pixel.
 // node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { gameHash, launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
@@ -68,6 +70,7 @@ try {
   failures += await checkGameNumbers();
   failures += await checkToggleAndPointer();
   failures += await checkFullScreen();
+  failures += await checkResultCard();
 } finally {
   await browser.close();
 }
@@ -137,16 +140,20 @@ async function checkGameNumbers() {
   const problems = [];
   const year = ["key x", "key F8", "key Esc", "key F8"];
   const pictures = [];
+  // Without a valid number the clock draws one, and the page shows that.
+  const fromClock = /^Игра № [1-9][0-9]{0,4}$/;
   for (const [hash, label] of [["#game=4711", "Игра № 4711"], ["#game=4711", "Игра № 4711"],
-                               ["#game=4712", "Игра № 4712"], ["#game=0", ""],
-                               ["#game=100000", ""], ["#game=12x", ""]]) {
+                               ["#game=4712", "Игра № 4712"], ["#game=0", fromClock],
+                               ["#game=100000", fromClock], ["#game=12x", fromClock]]) {
     const session = await openPage(browser, pageFile, { hash, fakeClock: false });
     await play(session, year, workDir);
     const shown = await session.page.evaluate(() => {
       const g = document.getElementById("game");
       return g.hidden ? "" : g.textContent;
     });
-    if (shown !== label) problems.push(`${hash}: the page shows "${shown}", not "${label}"`);
+    if (typeof label === "string" ? shown !== label : !label.test(shown)) {
+      problems.push(`${hash}: the page shows "${shown}", not "${label}"`);
+    }
     pictures.push(await session.page.evaluate(() => document.getElementById("picture").toDataURL()));
     if (session.errors.length) problems.push(`${hash}: page errors: ${session.errors.join("; ")}`);
     await session.page.close();
@@ -157,4 +164,81 @@ async function checkGameNumbers() {
   for (const p of problems) console.log("    " + p);
   return problems.length ? 1 : 0;
 }
+// A numbered game played to its end: the game-over view shows the player's and the steady
+// policy's lines and offers the result card's two files, the same as the runner writes.
+async function checkResultCard() {
+  const problems = [];
+  const dir = path.resolve(workDir, "result_card");
+  const cards = path.join(dir, "cards"), downloads = path.join(dir, "downloads");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(cards, { recursive: true });
+  fs.mkdirSync(downloads);
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "result_card.script");
+  const lines = fs.readFileSync(script, "utf8").split("\n");
+  execFileSync(runner, [script, dataDir],
+               { cwd: dir, encoding: "utf8", env: { ...process.env, FISHERY_CARD_DIR: cards } });
+  const written = fs.readdirSync(cards).sort();
+  const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
+  if (!csvName || !pngName) {
+    console.log(`FAIL result card: the runner wrote ${JSON.stringify(written)}`);
+    return 1;
+  }
+  const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
+  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
+
+  const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await play(session, lines, dir);
+  const { page } = session;
+  await page.waitForFunction(() => Fishery.over && document.getElementById("card-png"), { timeout: 20000 });
+  const shown = await page.$$eval("#card-lines p", (ps) => ps.map((p) => p.textContent));
+  if (shown.length !== 2 || !shown[0].startsWith("Ваш результат: капитал ") ||
+      steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
+    problems.push(`the game-over view shows ${JSON.stringify(shown)}; the card says ${steadyRow}`);
+  }
+  await page.click("#card-csv");
+  await page.click("#card-png");
+  const deadline = Date.now() + 20000;
+  let got = [];
+  while (Date.now() < deadline) {
+    got = fs.readdirSync(downloads).filter((n) => !n.endsWith(".crdownload")).sort();
+    if (got.length === 2) break;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const base = csvName.slice(0, "fishery-00321".length);
+  if (got.length !== 2 || !got.every((n) => n.startsWith(base + "-"))) {
+    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${base}-DATE`);
+  } else {
+    const pageCsv = fs.readFileSync(path.join(downloads, got.find((n) => n.endsWith(".csv"))), "utf8");
+    if (pageCsv !== runnerCsv) problems.push("the downloaded CSV differs from the runner's card");
+    // Both pictures decoded in the page, pixel for pixel.
+    const b64 = (f) => fs.readFileSync(f).toString("base64");
+    const diff = await page.evaluate(async (a, b) => {
+      const pixels = async (data) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + data;
+        await img.decode();
+        const c = document.createElement("canvas");
+        c.width = img.width;
+        c.height = img.height;
+        const ctx = c.getContext("2d");
+        ctx.drawImage(img, 0, 0);
+        return { w: img.width, h: img.height, d: ctx.getImageData(0, 0, img.width, img.height).data };
+      };
+      const x = await pixels(a), y = await pixels(b);
+      if (x.w !== 640 || x.h !== 480 || y.w !== x.w || y.h !== x.h) return `sizes ${x.w}x${x.h}, ${y.w}x${y.h}`;
+      let n = 0;
+      for (let i = 0; i < x.d.length; ++i) if (x.d[i] !== y.d[i]) ++n;
+      return n === 0 ? "" : `${n} bytes differ`;
+    }, b64(path.join(downloads, got.find((n) => n.endsWith(".png")))), b64(path.join(cards, pngName)));
+    if (diff) problems.push(`the downloaded picture differs from the runner's: ${diff}`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  console.log(`${problems.length ? "FAIL" : "ok"} result card: the game-over view and both downloads`);
+  for (const p of problems) console.log("    " + p);
+  await page.close();
+  return problems.length ? 1 : 0;
+}
+
 process.exit(failures ? 1 : 0);

@@ -53,6 +53,7 @@ class SdlHost : public platform::Host {
   void ToggleFullscreen();
 
   std::string settings_path_;
+  uint32_t titled_game_ = 0;              // the game number the window title shows
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
   SDL_Window* window_ = nullptr;

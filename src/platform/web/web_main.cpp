@@ -7,11 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "model/assessment.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_picture.h"
+#include "platform/web/web_card.h"
 #include "platform/web/web_host.h"
 #include "shell/shell_state.h"
 
@@ -103,6 +105,7 @@ int main() {
   platform::ResetMouseDriver(true);  // a page always has a pointer
   platform::SetGameNumber(static_cast<uint32_t>(fishery_js_requested_game()));
   platform::SetHost(&Host);
+  model::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
   SendPointerSprite();
   Running = true;
   const int code = platform::RunProgram(shell::GameMain);
