@@ -256,21 +256,48 @@ bool IsSetting(ScriptVerb v) {
 
 }  // namespace
 
+namespace {
+// Length of the valid UTF-8 sequence starting at line[i], or 0 when the byte starts none.
+size_t Utf8SequenceLength(const std::string& line, size_t i) {
+  const auto b = static_cast<unsigned char>(line[i]);
+  size_t n = 0;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4;
+  if (n == 0 || i + n > line.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+}  // namespace
+
+// Every character counts once, and a byte that is not part of valid UTF-8 is escaped as one,
+// so a quote never grows past the limit whatever the line holds.
 std::string QuoteLine(const std::string& line) {
   constexpr int kMaxCharacters = 80;
   std::string out;
   int characters = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = 0; i < line.size();) {
+    if (characters++ == kMaxCharacters) return out + "...";
     const auto b = static_cast<unsigned char>(line[i]);
-    const bool continuation = (b & 0xC0) == 0x80;
-    if (!continuation && characters++ == kMaxCharacters) return out + "...";
-    if (b < 0x20 || b == 0x7F || b == '"' || b == '\\') {
+    const size_t sequence = b >= 0x80 ? Utf8SequenceLength(line, i) : 1;
+    if (sequence > 1) {
+      out.append(line, i, sequence);
+      i += sequence;
+      continue;
+    }
+    if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') {
       char esc[8] = {};
       std::snprintf(esc, sizeof esc, "\\x%02X", b);
       out += esc;
     } else {
       out += static_cast<char>(b);
     }
+    ++i;
   }
   return out;
 }
