@@ -93,11 +93,13 @@ TEST(Runner, BadLinesStopBeforeTheGameWithTheLineAndCodeTwo) {
       {{"text \xFF"}, "line 1: character outside code page 866: \"text \\xFF\""},
       // Bytes that are no UTF-8 are escaped one by one and count towards the quote's limit.
       {{"text " + std::string(200, '\xB3')},
-       "line 1: character outside code page 866: \"text " + [] {
-         std::string q;
-         for (int i = 0; i < 75; ++i) q += "\\xB3";
-         return q;
-       }() + "...\""},
+       "line 1: character outside code page 866: \"text " +
+           [] {
+             std::string q;
+             for (int i = 0; i < 75; ++i) q += "\\xB3";
+             return q;
+           }() +
+           "...\""},
       {{nul_line}, "line 1: NUL byte: \"key x\\x00\""},
       {{"key\x01x"}, "line 1: control character: \"key\\x01x\""},
       {{"scrolllock maybe"}, "line 1: not on or off: \"scrolllock maybe\""},
