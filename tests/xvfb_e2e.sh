@@ -5,6 +5,8 @@
 # the screenshot taken after F4 must show the allocation window as the runner draws it.
 #   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
 #   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
+# FISHERY_E2E_GAME runs another copy of the game (an installed launcher) from the directory
+# FISHERY_E2E_CWD, writing to FISHERY_E2E_OUT; the runner's reference shots still come from BUILD_DIR.
 set -u
 BUILD=$(cd "${1:?usage: xvfb_e2e.sh BUILD_DIR [--measure]}" && pwd)
 MODE=${2:-}
@@ -18,7 +20,9 @@ done
 [ -x "$BUILD/fishery-script" ] || fail "$BUILD/fishery-script is not built"
 [ -f "$BUILD/data/karta.pic" ] || fail "$BUILD/data holds no data files"
 
-OUT="$BUILD/Testing/desktop_e2e"
+GAME=${FISHERY_E2E_GAME:-$BUILD/fishery}
+GAME_CWD=${FISHERY_E2E_CWD:-$BUILD/data}
+OUT=${FISHERY_E2E_OUT:-$BUILD/Testing/desktop_e2e}
 rm -rf "$OUT"
 mkdir -p "$OUT"
 GAME_PID=""
@@ -256,7 +260,7 @@ if ldd "$BUILD/fishery" 2>/dev/null | grep -q libasan; then
   # Appended: of repeated options the last one counts.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
-(cd "$BUILD/data" && exec "$BUILD/fishery") >"$OUT/game.out" 2>"$OUT/game.err" &
+(cd "$GAME_CWD" && exec "$GAME") >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!
 WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
 [ -n "$WID" ] || fail "no window appeared (see $OUT/game.err)"
