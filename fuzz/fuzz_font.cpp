@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     resources::LoadFont(TempPath());
   } catch (const platform::ProgramEnd& end) {
-    if (end.code != 0) std::abort();
+    if (end.code != 1) std::abort();  // a stopped start-up is a failure
     ended = true;
   }
   std::remove(TempPath().c_str());

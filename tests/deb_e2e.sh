@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: cpack builds it from BUILD_DIR, its control data and file list are checked,
 # it is unpacked into a scratch root (dpkg -x) and the launcher found there plays the desktop
-# end-to-end test under Xvfb, started from an empty working directory elsewhere.
+# end-to-end test under Xvfb, started from another working directory.
 #   deb_e2e.sh BUILD_DIR    (exit 77 = skipped: no dpkg tools, or no virtual X server)
 set -u
 BUILD=$(cd "${1:?usage: deb_e2e.sh BUILD_DIR}" && pwd)
@@ -14,7 +14,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
 done
 OUT="$BUILD/Testing/deb_e2e"
 rm -rf "$OUT"
-mkdir -p "$OUT/root" "$OUT/elsewhere"
+mkdir -p "$OUT/root"
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$OUT/pkg" >"$OUT/cpack.log" 2>&1 ||
   fail "cpack failed (see $OUT/cpack.log)"
@@ -55,6 +55,5 @@ else
   echo "desktop-file-validate is not installed: the entry is not validated"
 fi
 
-# The installed launcher, not the build tree's data, and from a directory holding nothing.
-FISHERY_E2E_GAME="$OUT/root$prefix/bin/fishery" FISHERY_E2E_CWD="$OUT/elsewhere" \
-  FISHERY_E2E_OUT="$OUT/xvfb" "$HERE/xvfb_e2e.sh" "$BUILD"
+# The installed launcher with the installed data, started outside the data directory.
+FISHERY_E2E_GAME="$OUT/root$prefix/bin/fishery" FISHERY_E2E_OUT="$OUT/xvfb" "$HERE/xvfb_e2e.sh" "$BUILD"

@@ -16,6 +16,7 @@ std::string FixturesDir();
 struct RunResult {
   int exit_code = -1;
   std::string out;
+  std::string err;      // standard error
   std::string scratch;  // where relative shot/dump names land: use ScratchPath
 };
 RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir = "");

@@ -117,7 +117,7 @@ TEST_F(CompressedText, UnreadableFilesEndTheProgramWithAMessage) {
     testing::internal::CaptureStdout();
     const int code = platform::RunProgram(LoadFromPath);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0) << c.name;
+    EXPECT_EQ(code, 1) << c.name;
     EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.name << ": " << out;
     EXPECT_EQ(out.find("loaded"), std::string::npos) << c.name;
     EXPECT_EQ(platform::HeapInUse(), 0u) << c.name;
@@ -131,7 +131,7 @@ TEST_F(CompressedText, NoMemoryForTheBlockEndsTheProgram) {
   testing::internal::CaptureStdout();
   const int code = platform::RunProgram(LoadFromPath);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Не хватает памяти для файла " + load_path + "\n");
 }
 

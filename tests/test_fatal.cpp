@@ -5,27 +5,29 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "resources/messages.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 
 namespace {
 
-void Fatal5() { shell::FatalError(5, platform::Cp866("Окно с данным номером уже существует")); }
+void Fatal5() {
+  services::FatalError(5, platform::Cp866("Окно с данным номером уже существует"));
+}
 
 }  // namespace
 
 TEST(EnoughMemoryFor, NeedsStrictlyMoreThanTheImagePlusReserve) {
   platform::HeapReset(11);
-  EXPECT_TRUE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));  // 10 needed
+  EXPECT_TRUE(services::EnoughMemoryFor(0, 0, 7, 0, 0));  // 10 needed
   platform::HeapReset(10);
-  EXPECT_FALSE(shell::EnoughMemoryFor(0, 0, 7, 0, 0));
+  EXPECT_FALSE(services::EnoughMemoryFor(0, 0, 7, 0, 0));
   platform::HeapReset(52131);
-  EXPECT_TRUE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));  // 52130 needed
+  EXPECT_TRUE(services::EnoughMemoryFor(16, 15, 423, 245, 5000));  // 52130 needed
   platform::HeapReset(52130);
-  EXPECT_FALSE(shell::EnoughMemoryFor(16, 15, 423, 245, 5000));
+  EXPECT_FALSE(services::EnoughMemoryFor(16, 15, 423, 245, 5000));
   platform::HeapReset();
 }
 
-TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithZero) {
+TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithOne) {
   platform::ResetMachine();
   resources::MessageFile = resources::MessageTable{};
   resources::MessageFile.MessagesLoaded = true;
@@ -34,7 +36,7 @@ TEST(FatalError, PrintsMessageExplanationAndEmptyLineThenEndsWithZero) {
   testing::internal::CaptureStdout();
   const int code = platform::RunProgram(Fatal5);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Окно с данным номером уже существует\nПояснение\n\n");
 }
 
@@ -42,6 +44,6 @@ TEST(FatalError, SaysNothingWithoutMessages) {
   platform::ResetMachine();
   resources::MessageFile = resources::MessageTable{};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(platform::RunProgram(Fatal5), 0);
+  EXPECT_EQ(platform::RunProgram(Fatal5), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

@@ -181,7 +181,7 @@ TEST_F(Font, MissingFileLeavesGraphicsModeAndEndsTheProgram) {
   }
   const std::string out = testing::internal::GetCapturedStdout();
   platform::SetHost(nullptr);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Файл не найден\n");
   EXPECT_FALSE(host.graphics);
   EXPECT_FALSE(Display.graphics_mode);

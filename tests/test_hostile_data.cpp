@@ -2,6 +2,7 @@
 // order with its own message or lets the game run, and a picture it cannot use leaves its page
 // exactly as a missing file would. A crash or a sanitizer report shows as a non-zero exit code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,18 +51,22 @@ constexpr size_t kPictureHeader = 2048;
 
 enum class Expect {
   Runs,           // the game starts and takes every key
-  Stops,          // exit 0 with the loader's message, nothing else
+  Stops,          // exit 1 with the loader's message, nothing else
   PageUntouched,  // runs, and both pages look as with the file missing
   PageIntact,     // runs, and both pages look as with the file unchanged
 };
 
+// What stands in the data file's place.
+enum class Place { File, Directory, Fifo, NullDevice, ZeroDevice };
+
 struct Case {
-  const char* name;
+  std::string name;
   const char* file;
-  // The damaged file made from the original; nullptr: a directory in the file's place.
+  // The damaged file made from the original (for Place::File).
   std::string (*make)(const std::string& original);
   Expect expect;
   const char* message;  // for Stops (UTF-8)
+  Place place;
 };
 
 std::string Empty(const std::string&) {
@@ -192,87 +197,119 @@ const char kMessageError[] = "Ошибка при загрузке файла с
 const char kFontReadError[] = "Ошибка чтения файла ega!font.fnt";
 const char kTextReadError[] = "Ошибка чтения файла Thelp.cmp";
 
-const Case kCases[] = {
-    {"MessagesEmpty", "Message.txt", Empty, Expect::Runs, ""},
-    {"Messages1Byte", "Message.txt", First1, Expect::Runs, ""},
-    {"Messages3Bytes", "Message.txt", First3, Expect::Runs, ""},
-    {"Messages4Bytes", "Message.txt", First4, Expect::Runs, ""},
-    {"MessagesHalf", "Message.txt", Half, Expect::Runs, ""},
-    {"MessagesTenLines", "Message.txt", MessagesTen, Expect::Runs, ""},
-    {"MessagesElevenLines", "Message.txt", MessagesEleven, Expect::Stops, kMessageError},
-    {"MessagesEleventhEmpty", "Message.txt", MessagesEleventhEmpty, Expect::Stops, kMessageError},
-    {"Messages300Characters", "Message.txt", MessagesLongLine, Expect::Runs, ""},
-    {"MessagesHugeLine", "Message.txt", MessagesHugeLine, Expect::Runs, ""},
-    {"MessagesCtrlZEndsFile", "Message.txt", MessagesCtrlZ, Expect::Runs, ""},
-    {"MessagesNoLineEnds", "Message.txt", MessagesNoLineEnds, Expect::Runs, ""},
-    {"MessagesBinary", "Message.txt", MessagesBinary, Expect::Stops, kMessageError},
-    {"MessagesDirectory", "Message.txt", nullptr, Expect::Stops, kMessageError},
+const Case kDamaged[] = {
+    {"MessagesEmpty", "Message.txt", Empty, Expect::Runs, "", Place::File},
+    {"Messages1Byte", "Message.txt", First1, Expect::Runs, "", Place::File},
+    {"Messages3Bytes", "Message.txt", First3, Expect::Runs, "", Place::File},
+    {"Messages4Bytes", "Message.txt", First4, Expect::Runs, "", Place::File},
+    {"MessagesHalf", "Message.txt", Half, Expect::Runs, "", Place::File},
+    {"MessagesTenLines", "Message.txt", MessagesTen, Expect::Runs, "", Place::File},
+    {"MessagesElevenLines", "Message.txt", MessagesEleven, Expect::Stops, kMessageError,
+     Place::File},
+    {"MessagesEleventhEmpty", "Message.txt", MessagesEleventhEmpty, Expect::Stops, kMessageError,
+     Place::File},
+    {"Messages300Characters", "Message.txt", MessagesLongLine, Expect::Runs, "", Place::File},
+    {"MessagesHugeLine", "Message.txt", MessagesHugeLine, Expect::Runs, "", Place::File},
+    {"MessagesCtrlZEndsFile", "Message.txt", MessagesCtrlZ, Expect::Runs, "", Place::File},
+    {"MessagesNoLineEnds", "Message.txt", MessagesNoLineEnds, Expect::Runs, "", Place::File},
+    {"MessagesBinary", "Message.txt", MessagesBinary, Expect::Stops, kMessageError, Place::File},
 
-    {"FontEmpty", "ega!font.fnt", Empty, Expect::Runs, ""},
-    {"Font1Byte", "ega!font.fnt", First1, Expect::Runs, ""},
-    {"Font3Bytes", "ega!font.fnt", First3, Expect::Runs, ""},
-    {"Font4Bytes", "ega!font.fnt", First4, Expect::Runs, ""},
-    {"FontHalf", "ega!font.fnt", Half, Expect::Runs, ""},
-    {"FontGarbage", "ega!font.fnt", Garbage, Expect::Runs, ""},
-    {"Font70000Bytes", "ega!font.fnt", FontOversized, Expect::Runs, ""},
-    {"FontDirectory", "ega!font.fnt", nullptr, Expect::Stops, kFontReadError},
+    {"FontEmpty", "ega!font.fnt", Empty, Expect::Runs, "", Place::File},
+    {"Font1Byte", "ega!font.fnt", First1, Expect::Runs, "", Place::File},
+    {"Font3Bytes", "ega!font.fnt", First3, Expect::Runs, "", Place::File},
+    {"Font4Bytes", "ega!font.fnt", First4, Expect::Runs, "", Place::File},
+    {"FontHalf", "ega!font.fnt", Half, Expect::Runs, "", Place::File},
+    {"FontGarbage", "ega!font.fnt", Garbage, Expect::Runs, "", Place::File},
+    {"Font70000Bytes", "ega!font.fnt", FontOversized, Expect::Runs, "", Place::File},
 
-    {"TitleEmpty", "fish_pic.pic", Empty, Expect::PageUntouched, ""},
-    {"Title1Byte", "fish_pic.pic", First1, Expect::PageUntouched, ""},
-    {"Title3Bytes", "fish_pic.pic", First3, Expect::PageUntouched, ""},
-    {"Title4Bytes", "fish_pic.pic", First4, Expect::PageUntouched, ""},
-    {"TitleHeaderOnly", "fish_pic.pic", PictureHeaderOnly, Expect::PageUntouched, ""},
-    {"TitleLonePacket", "fish_pic.pic", PictureLonePacket, Expect::PageUntouched, ""},
-    {"TitleHalf", "fish_pic.pic", Half, Expect::Runs, ""},
-    {"TitleGarbageData", "fish_pic.pic", PictureGarbageData, Expect::Runs, ""},
-    {"TitleData64K", "fish_pic.pic", PictureData64K, Expect::PageUntouched, ""},
-    {"TitleData70000", "fish_pic.pic", PictureData70000, Expect::PageUntouched, ""},
-    {"TitleDataPadded", "fish_pic.pic", PictureDataPadded, Expect::PageIntact, ""},
-    {"TitleDirectory", "fish_pic.pic", nullptr, Expect::PageUntouched, ""},
+    {"TitleEmpty", "fish_pic.pic", Empty, Expect::PageUntouched, "", Place::File},
+    {"Title1Byte", "fish_pic.pic", First1, Expect::PageUntouched, "", Place::File},
+    {"Title3Bytes", "fish_pic.pic", First3, Expect::PageUntouched, "", Place::File},
+    {"Title4Bytes", "fish_pic.pic", First4, Expect::PageUntouched, "", Place::File},
+    {"TitleHeaderOnly", "fish_pic.pic", PictureHeaderOnly, Expect::PageUntouched, "", Place::File},
+    {"TitleLonePacket", "fish_pic.pic", PictureLonePacket, Expect::PageUntouched, "", Place::File},
+    {"TitleHalf", "fish_pic.pic", Half, Expect::Runs, "", Place::File},
+    {"TitleGarbageData", "fish_pic.pic", PictureGarbageData, Expect::Runs, "", Place::File},
+    {"TitleData64K", "fish_pic.pic", PictureData64K, Expect::PageUntouched, "", Place::File},
+    {"TitleData70000", "fish_pic.pic", PictureData70000, Expect::PageUntouched, "", Place::File},
+    {"TitleDataPadded", "fish_pic.pic", PictureDataPadded, Expect::PageIntact, "", Place::File},
 
-    {"MapEmpty", "karta.pic", Empty, Expect::PageUntouched, ""},
-    {"Map1Byte", "karta.pic", First1, Expect::PageUntouched, ""},
-    {"Map3Bytes", "karta.pic", First3, Expect::PageUntouched, ""},
-    {"Map4Bytes", "karta.pic", First4, Expect::PageUntouched, ""},
-    {"MapHeaderOnly", "karta.pic", PictureHeaderOnly, Expect::PageUntouched, ""},
-    {"MapLonePacket", "karta.pic", PictureLonePacket, Expect::PageUntouched, ""},
-    {"MapHalf", "karta.pic", Half, Expect::Runs, ""},
-    {"MapGarbageData", "karta.pic", PictureGarbageData, Expect::Runs, ""},
-    {"MapData64K", "karta.pic", PictureData64K, Expect::PageUntouched, ""},
-    {"MapData70000", "karta.pic", PictureData70000, Expect::PageUntouched, ""},
-    {"MapDataPadded", "karta.pic", PictureDataPadded, Expect::PageIntact, ""},
-    {"MapDirectory", "karta.pic", nullptr, Expect::PageUntouched, ""},
+    {"MapEmpty", "karta.pic", Empty, Expect::PageUntouched, "", Place::File},
+    {"Map1Byte", "karta.pic", First1, Expect::PageUntouched, "", Place::File},
+    {"Map3Bytes", "karta.pic", First3, Expect::PageUntouched, "", Place::File},
+    {"Map4Bytes", "karta.pic", First4, Expect::PageUntouched, "", Place::File},
+    {"MapHeaderOnly", "karta.pic", PictureHeaderOnly, Expect::PageUntouched, "", Place::File},
+    {"MapLonePacket", "karta.pic", PictureLonePacket, Expect::PageUntouched, "", Place::File},
+    {"MapHalf", "karta.pic", Half, Expect::Runs, "", Place::File},
+    {"MapGarbageData", "karta.pic", PictureGarbageData, Expect::Runs, "", Place::File},
+    {"MapData64K", "karta.pic", PictureData64K, Expect::PageUntouched, "", Place::File},
+    {"MapData70000", "karta.pic", PictureData70000, Expect::PageUntouched, "", Place::File},
+    {"MapDataPadded", "karta.pic", PictureDataPadded, Expect::PageIntact, "", Place::File},
 
-    {"TextEmpty", "Thelp.cmp", Empty, Expect::Stops, kTextReadError},
-    {"Text1Byte", "Thelp.cmp", First1, Expect::Stops, kTextReadError},
-    {"Text3Bytes", "Thelp.cmp", First3, Expect::Stops, kTextReadError},
-    {"TextHeaderOnly", "Thelp.cmp", First4, Expect::Runs, ""},
-    {"TextHalf", "Thelp.cmp", Half, Expect::Runs, ""},
-    {"TextGarbage", "Thelp.cmp", Garbage, Expect::Runs, ""},
-    {"Text65535NoStream", "Thelp.cmp", TextHeaderBig, Expect::Runs, ""},
-    {"Text65535ShortStream", "Thelp.cmp", TextBigShortStream, Expect::Runs, ""},
-    {"Text65535CorruptStream", "Thelp.cmp", TextBigCorruptStream, Expect::Runs, ""},
-    {"Text65535GarbageStream", "Thelp.cmp", TextBigGarbageStream, Expect::Runs, ""},
-    {"TextZeroLength", "Thelp.cmp", TextZeroLength, Expect::Runs, ""},
-    {"TextLongerThanItsHeader", "Thelp.cmp", TextSmallN, Expect::Runs, ""},
-    {"TextOnlyLineEnds", "Thelp.cmp", TextOnlyLineEnds, Expect::Runs, ""},
-    {"TextOneEndlessLine", "Thelp.cmp", TextOneEndlessLine, Expect::Runs, ""},
-    {"TextNoLineEnd", "Thelp.cmp", TextNoLineEnd, Expect::Runs, ""},
-    {"TextStrayLineEnds", "Thelp.cmp", TextStrayLineEnds, Expect::Runs, ""},
-    {"TextBinary", "Thelp.cmp", TextBinary, Expect::Runs, ""},
-    {"TextDirectory", "Thelp.cmp", nullptr, Expect::Stops, kTextReadError},
+    {"TextEmpty", "Thelp.cmp", Empty, Expect::Stops, kTextReadError, Place::File},
+    {"Text1Byte", "Thelp.cmp", First1, Expect::Stops, kTextReadError, Place::File},
+    {"Text3Bytes", "Thelp.cmp", First3, Expect::Stops, kTextReadError, Place::File},
+    {"TextHeaderOnly", "Thelp.cmp", First4, Expect::Runs, "", Place::File},
+    {"TextHalf", "Thelp.cmp", Half, Expect::Runs, "", Place::File},
+    {"TextGarbage", "Thelp.cmp", Garbage, Expect::Runs, "", Place::File},
+    {"Text65535NoStream", "Thelp.cmp", TextHeaderBig, Expect::Runs, "", Place::File},
+    {"Text65535ShortStream", "Thelp.cmp", TextBigShortStream, Expect::Runs, "", Place::File},
+    {"Text65535CorruptStream", "Thelp.cmp", TextBigCorruptStream, Expect::Runs, "", Place::File},
+    {"Text65535GarbageStream", "Thelp.cmp", TextBigGarbageStream, Expect::Runs, "", Place::File},
+    {"TextZeroLength", "Thelp.cmp", TextZeroLength, Expect::Runs, "", Place::File},
+    {"TextLongerThanItsHeader", "Thelp.cmp", TextSmallN, Expect::Runs, "", Place::File},
+    {"TextOnlyLineEnds", "Thelp.cmp", TextOnlyLineEnds, Expect::Runs, "", Place::File},
+    {"TextOneEndlessLine", "Thelp.cmp", TextOneEndlessLine, Expect::Runs, "", Place::File},
+    {"TextNoLineEnd", "Thelp.cmp", TextNoLineEnd, Expect::Runs, "", Place::File},
+    {"TextStrayLineEnds", "Thelp.cmp", TextStrayLineEnds, Expect::Runs, "", Place::File},
+    {"TextBinary", "Thelp.cmp", TextBinary, Expect::Runs, "", Place::File},
 };
+
+// Something other than a regular file in the place of each data file: never read, never waited
+// for (a FIFO without a writer would block an ordinary open for ever), each treated as that
+// loader treats a file it cannot read.
+std::vector<Case> AllCases() {
+  std::vector<Case> cases(std::begin(kDamaged), std::end(kDamaged));
+  struct Loader {
+    const char* prefix;
+    const char* file;
+    Expect expect;
+    const char* message;
+  };
+  const Loader loaders[] = {
+      {"Messages", "Message.txt", Expect::Stops, kMessageError},
+      {"Font", "ega!font.fnt", Expect::Stops, kFontReadError},
+      {"Title", "fish_pic.pic", Expect::PageUntouched, ""},
+      {"Map", "karta.pic", Expect::PageUntouched, ""},
+      {"Text", "Thelp.cmp", Expect::Stops, kTextReadError},
+  };
+  const std::pair<const char*, Place> places[] = {{"Directory", Place::Directory},
+                                                  {"Fifo", Place::Fifo},
+                                                  {"DevNull", Place::NullDevice},
+                                                  {"DevZero", Place::ZeroDevice}};
+  for (const Loader& l : loaders) {
+    for (const auto& [suffix, place] : places) {
+      cases.push_back(
+          {std::string(l.prefix) + suffix, l.file, nullptr, l.expect, l.message, place});
+    }
+  }
+  return cases;
+}
 
 // A copy of the data directory with one file replaced (or removed when keep is false).
 std::string DataWith(const std::string& name, const std::string& bytes, bool keep,
-                     bool directory = false) {
+                     Place place = Place::File) {
   const std::string dir = testsupport::MakeScratchDir("hostile");
   for (const auto& e : fs::directory_iterator(testsupport::DataDir())) {
     if (e.path().filename() != name) fs::copy_file(e.path(), fs::path(dir) / e.path().filename());
   }
   const fs::path target = fs::path(dir) / name;
-  if (directory) {
+  if (place == Place::Directory) {
     fs::create_directory(target);
+  } else if (place == Place::Fifo) {
+    EXPECT_EQ(mkfifo(target.c_str(), 0600), 0) << target;
+  } else if (place == Place::NullDevice || place == Place::ZeroDevice) {
+    fs::create_symlink(place == Place::NullDevice ? "/dev/null" : "/dev/zero", target);
   } else if (keep) {
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (f != nullptr) {
@@ -328,6 +365,10 @@ const Played& Reference(const std::string& file, bool missing) {
   return it->second;
 }
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class HostileData : public testing::TestWithParam<Case> {};
 
 TEST_P(HostileData, StopsInOrderOrRuns) {
@@ -335,14 +376,14 @@ TEST_P(HostileData, StopsInOrderOrRuns) {
   std::string original;
   ASSERT_TRUE(testsupport::ReadFileBytes(testsupport::DataDir() + "/" + c.file, original))
       << "no data file " << c.file;
-  const bool directory = c.make == nullptr;
   const Played p =
-      Play(DataWith(c.file, directory ? std::string() : c.make(original), true, directory));
-  ASSERT_EQ(p.run.exit_code, 0) << p.run.out;
+      Play(DataWith(c.file, c.make != nullptr ? c.make(original) : std::string(), true, c.place));
   if (c.expect == Expect::Stops) {
+    EXPECT_EQ(p.run.exit_code, 1) << p.run.out;
     EXPECT_EQ(p.run.out, std::string(c.message) + "\n");
     return;
   }
+  ASSERT_EQ(p.run.exit_code, 0) << p.run.out;
   EXPECT_EQ(p.run.out, "script ended\n");
   ASSERT_TRUE(p.help_open.is_object() && p.dump.is_object()) << "no state dump";
   EXPECT_EQ(p.help_open["Windows"]["ActiveWindow"], 1);
@@ -357,10 +398,8 @@ TEST_P(HostileData, StopsInOrderOrRuns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DataFiles, HostileData, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(DataFiles, HostileData, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The thumb dragged to the far right of a line longer than 32767 characters, then one more
 // step right: the first shown column must stay a column of the line.

@@ -3,8 +3,10 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
+#include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
 
 namespace {
@@ -148,4 +150,32 @@ TEST_F(InputDecode, QuickClickAcrossMidnightStillEnds) {
   platform::SetHost(nullptr);
   EXPECT_EQ(quick, 1);  // the wait ended after the usual 30 hundredths, not at the next press
   EXPECT_LT(host.now_ms, 1000u);
+}
+
+// The second press of a quick double click ends the wait and is still reported to the main loop
+// afterwards, so that two quick clicks on a button act twice.
+TEST_F(InputDecode, QuickClickLeavesTheSecondPressToTheMainLoop) {
+  struct SecondPress : platform::NullHost {
+    void Poll() override {
+      NullHost::Poll();
+      if (++polls == 50) platform::MouseInput(10, 10, 1);
+    }
+    int polls = 0;
+  } host;
+  platform::SetHost(&host);
+  platform::ResetMouseDriver(true);
+  winmgr::ResetMouse();
+  uint16_t count = 0;
+  uint8_t x = 0, y = 0;
+  platform::MouseInput(10, 10, 1);
+  EXPECT_TRUE(winmgr::ButtonPressInfo(1, count, x, y));  // the main loop takes the first press
+  platform::MouseInput(10, 10, 0);
+  uint8_t quick = 9;
+  winmgr::IsQuickClick(platform::TimeHundredths(), quick);
+  EXPECT_EQ(quick, 1);
+  EXPECT_LT(host.polls, 60);  // ended by the second press, not by the 0.30 s
+  EXPECT_TRUE(winmgr::ButtonPressInfo(1, count, x, y));
+  platform::SetHost(nullptr);
+  winmgr::ResetMouseLayer();
+  platform::ResetMouseDriver(false);
 }

@@ -76,16 +76,20 @@ TEST_F(MouseLayer, ButtonOneReportsTheLeftButtonOnly) {
   EXPECT_TRUE(LeftPressReported());
 }
 
-TEST_F(MouseLayer, AHeldButtonIsReportedLikeATypematicKey) {
+TEST_F(MouseLayer, OnePressIsReportedOnceHoweverLongItIsHeld) {
   Start(true);
   platform::MouseInput(10, 10, 1);
+  EXPECT_TRUE(winmgr::LeftPressPending());
+  EXPECT_TRUE(winmgr::LeftPressPending());  // looking leaves the press to be reported
   int reports = 0;
   // The null host's clock moves 1 ms per poll: one second of polling.
   for (int i = 0; i < 1000; ++i) reports += LeftPressReported() ? 1 : 0;
-  // At once, after 400 ms, then every 50 ms: 1 + 1 + 12.
-  EXPECT_GE(reports, 13);
-  EXPECT_LE(reports, 14);
-  EXPECT_TRUE(winmgr::LeftButtonDown());
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(winmgr::LeftPressPending());
+  EXPECT_TRUE(winmgr::LeftButtonDown());  // the true state stays for the release waits
+  platform::MouseInput(10, 10, 0);
+  platform::MouseInput(10, 10, 1);
+  EXPECT_TRUE(LeftPressReported());
 }
 
 TEST_F(MouseLayer, AQuickClickBetweenTwoQueriesIsStillReportedOnce) {
@@ -109,6 +113,19 @@ TEST_F(MouseLayer, MotionIsCountedOneMickeyPerPixel) {
   EXPECT_EQ(dy, -5);
   winmgr::GetMouseMotion(dx, dy);
   EXPECT_EQ(dx, 0);
+}
+
+TEST_F(MouseLayer, OnlyTheMotionBeforeThePressIsForgotten) {
+  Start(true);
+  platform::MouseInput(60, 80, 0);
+  platform::MouseInput(100, 100, 1);
+  platform::MouseInput(120, 95, 1);  // moved before the program took the press
+  winmgr::ForgetMotionBeforePress();
+  platform::MouseInput(140, 90, 1);
+  int16_t dx = 0, dy = 0;
+  winmgr::GetMouseMotion(dx, dy, false);
+  EXPECT_EQ(dx, 40);
+  EXPECT_EQ(dy, -10);
 }
 
 TEST_F(MouseLayer, TheExitHookResetsTheDriver) {

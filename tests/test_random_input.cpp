@@ -134,7 +134,7 @@ class StreamBuilder {
       Event("up");
       AfterPress(x, y);
     } else {
-      // A held button repeats like a typematic key.
+      // A held button: one action per press, or a scroll step repeating while held.
       int x = 0, y = 0;
       Point(x, y);
       Press(x, y, 5);

@@ -228,4 +228,9 @@ TEST(SdlGeometry, InitialWindowFitsTheDesktop) {
   }
 }
 
+TEST(WindowTitle, SaysScrollLockWhileItIsOn) {
+  EXPECT_EQ(sdlhost::WindowTitle(false), "Рыбный промысел");
+  EXPECT_EQ(sdlhost::WindowTitle(true), "Рыбный промысел - Scroll Lock");
+}
+
 }  // namespace

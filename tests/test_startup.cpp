@@ -38,20 +38,20 @@ TEST(StartUp, MissingOrBrokenMessageFileStopsWithItsMessage) {
   for (int i = 0; i < 11; ++i) lines += "x\r\n";
   for (const std::string& dir : {DataWithout("Message.txt"), DataWithout("Message.txt", lines, true)}) {
     const testsupport::RunResult r = testsupport::RunScript({"key x", "key F4"}, dir);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "Ошибка при загрузке файла сообщений\n");
   }
 }
 
 TEST(StartUp, MissingFontStopsWithItsMessage) {
   const testsupport::RunResult r = testsupport::RunScript({"key x"}, DataWithout("ega!font.fnt"));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "Файл не найден\n");
 }
 
 TEST(StartUp, MissingRulesTextStopsWithItsMessage) {
   const testsupport::RunResult r = testsupport::RunScript({"key x"}, DataWithout("Thelp.cmp"));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "Не найден файл Thelp.cmp\n");
 }
 

@@ -143,7 +143,7 @@ TEST_F(WindowBackground, BadWindowNumberStopsTheProgram) {
         winmgr::SaveWindowBackground(10, err);
       },
       code);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "Ошибка в задании номера окна\nline 4\n\n");
   EXPECT_EQ(Win.ErrorCode, 4);
 }

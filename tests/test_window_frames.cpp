@@ -8,6 +8,7 @@
 #include "test_window_setup.h"
 #include "winmgr/frames.h"
 #include "winmgr/manager_state.h"
+#include "winmgr/mouse.h"
 #include "winmgr/window_lifecycle.h"
 
 using winmgr::Win;
@@ -132,9 +133,10 @@ class ThumbDrag : public WindowFrames {
   }
   void Drag(bool vertical, const winmgr::Rect& thumb, int motion) {
     platform::MouseInput(320, 175, 1);
+    winmgr::ForgetMotionBeforePress();  // as the main loop does when it takes the press
     const int x = 320 + (vertical ? 0 : motion);
     const int y = 175 + (vertical ? motion : 0);
-    // Poll 1 is the reading discarded at the start; the move comes with the first real one.
+    // Poll 1 is a first reading without motion; the move comes with the second.
     wintest::ScriptHost host({wintest::MouseAt(x, y, 1, 2), wintest::MouseAt(x, y, 0)});
     wintest::HostScope scope(&host);
     if (vertical) {

@@ -150,7 +150,7 @@ TEST_F(WindowLifecycle, BrokenWindowNumbersStopTheProgramWithTheirMessage) {
     wintest::FreshMachine();
     int exit_code = -1;
     const std::string out = wintest::RunAsProgram(c.fn, exit_code);
-    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(out, c.message);
     EXPECT_EQ(Win.ErrorCode, c.code);
   }

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The real desktop binary under a virtual X server, played with synthetic key presses:
-# a key on the title, F4, Up, Esc, F9, Enter; the program must end with exit code 0. After each
+# a key on the title, F2, F3, a mouse drag of window 2 from behind window 3 begun 50 ms after the
+# press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
+# Enter; the program must end with exit code 0. After each
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
-# the screenshot taken after F4 must show the allocation window as the runner draws it.
+# the screenshot taken after F4 must show the allocation window as the runner draws it. The game
+# is started outside its data directory, and a second run must take the window size and place
+# from the settings file and keep them; a third, with a FIFO for the rules text, must stop with
+# the loader's message and exit code 1.
 #   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
 #   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
-# FISHERY_E2E_GAME runs another copy of the game (an installed launcher) from the directory
-# FISHERY_E2E_CWD, writing to FISHERY_E2E_OUT; the runner's reference shots still come from BUILD_DIR.
+# FISHERY_E2E_GAME plays another copy of the game (an installed launcher) instead, writing to
+# FISHERY_E2E_OUT; the runner's reference shots still come from BUILD_DIR.
 set -u
 BUILD=$(cd "${1:?usage: xvfb_e2e.sh BUILD_DIR [--measure]}" && pwd)
 MODE=${2:-}
@@ -21,7 +26,6 @@ done
 [ -f "$BUILD/data/karta.pic" ] || fail "$BUILD/data holds no data files"
 
 GAME=${FISHERY_E2E_GAME:-$BUILD/fishery}
-GAME_CWD=${FISHERY_E2E_CWD:-$BUILD/data}
 OUT=${FISHERY_E2E_OUT:-$BUILD/Testing/desktop_e2e}
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -39,6 +43,18 @@ cat >"$OUT/reference.script" <<EOF
 shot $OUT/ref_title.png
 key x
 shot $OUT/ref_main.png
+key F2
+key F3
+mouse 100 25
+down
+wait 50
+mouse 150 35
+wait 200
+up
+shot $OUT/ref_dragged.png
+dump $OUT/ref_dragged.json
+key Esc
+key Esc
 key F4
 shot $OUT/ref_alloc.png
 key Up
@@ -49,9 +65,13 @@ shot $OUT/ref_confirm.png
 key Enter
 EOF
 (cd "$BUILD/data" && "$BUILD/fishery-script" "$OUT/reference.script") >"$OUT/reference.out" 2>&1
-for s in title main alloc up confirm; do
+for s in title main dragged alloc up confirm; do
   [ -f "$OUT/ref_$s.png" ] || fail "the runner did not reach the '$s' step (see $OUT/reference.out)"
 done
+# The drag's picture must show window 2 moved, not only raised.
+python3 -c 'import json, sys; w = json.load(open(sys.argv[1]))["Windows"]["2"]
+sys.exit(0 if (w["X1"], w["Y1"]) == (72, 30) else "window 2 at %d, %d" % (w["X1"], w["Y1"]))' \
+  "$OUT/ref_dragged.json" || fail "the runner's drag did not move window 2"
 
 # ---- the helper: window captures through Xlib, PNG in and out, probes and key injection ----
 cat >"$OUT/xprobe.py" <<'PYEOF'
@@ -231,6 +251,10 @@ def key_latency(geom, before_path, after_path, keyname, rounds_path):
 
 cmd = sys.argv[1]
 geom = tuple(int(v) for v in sys.argv[2].split(","))
+if cmd == "point":  # the screen point of page pixel (x, y)
+    x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
+    print(geom[0] + x, geom[1] + y)
+    sys.exit(0)
 if cmd == "match":
     sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)
 if cmd == "latency":
@@ -260,14 +284,34 @@ if ldd "$BUILD/fishery" 2>/dev/null | grep -q libasan; then
   # Appended: of repeated options the last one counts.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
-(cd "$GAME_CWD" && exec "$GAME") >"$OUT/game.out" 2>"$OUT/game.err" &
-GAME_PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
-[ -n "$WID" ] || fail "no window appeared (see $OUT/game.err)"
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-GEOM="$X,$Y,$WIDTH,$HEIGHT"
-echo "window $WID at $GEOM on $DISPLAY"
-xdotool windowfocus --sync "$WID" 2>/dev/null || true
+# Started outside its data directory, it must find build/data itself; its window settings go
+# to a configuration directory of the test's own.
+export XDG_CONFIG_HOME="$OUT/config"
+SETTINGS="$XDG_CONFIG_HOME/fishery/window.conf"
+start_game() {  # start_game NAME: runs the game, waits for its window, sets WID and GEOM
+  (cd "$OUT" && exec "$GAME") >"$OUT/$1.out" 2>"$OUT/$1.err" &
+  GAME_PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
+  [ -n "$WID" ] || fail "no window appeared (see $OUT/$1.err)"
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  GEOM="$X,$Y,$WIDTH,$HEIGHT"
+  echo "window $WID at $GEOM on $DISPLAY"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+}
+end_game() {  # end_game NAME [CODE]: waits for the game to end and checks its exit code
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game '$1' did not end"; fi
+  wait "$GAME_PID"
+  local code=$?
+  GAME_PID=""
+  [ "$code" -eq "${2:-0}" ] || fail "exit code $code, not ${2:-0} (see $OUT/$1.err)"
+}
+start_game game
+[ "$(xdotool getwindowname "$WID")" = "Рыбный промысел" ] ||
+  fail "the window is titled '$(xdotool getwindowname "$WID")'"
 
 step() {  # step KEY REFERENCE: press KEY (unless -), then wait for the picture of REFERENCE
   if [ "$1" != "-" ]; then xdotool key --clearmodifiers "$1"; fi
@@ -285,6 +329,28 @@ if [ "$MODE" = "--measure" ]; then
   hz=$(getconf CLK_TCK)
   echo "idle CPU in the main loop over 10 s: $(python3 -c "print('%.2f %%' % (($t1 - $t0) * 100.0 / $hz / 10))") of one core"
 fi
+xdotool key F2
+xdotool key F3
+read -r PX PY <<<"$(python3 "$OUT/xprobe.py" point "$GEOM" 100 25)"
+read -r QX QY <<<"$(python3 "$OUT/xprobe.py" point "$GEOM" 150 35)"
+sleep 0.5
+# Pressed on the title bar of window 2, behind window 3, and moved 50 ms later: raised and moved.
+xdotool mousemove "$PX" "$PY" mousedown 1 sleep 0.05 mousemove "$QX" "$QY" sleep 0.2 mouseup 1
+step - dragged
+xdotool key Escape
+xdotool key Escape
+title_says() {  # title_says yes|no: waits up to 5 s for the title to show Scroll Lock or not
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$WID")
+    case "$title" in *"Scroll Lock"*) [ "$1" = yes ] && return 0 ;; *) [ "$1" = no ] && return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+xdotool key Scroll_Lock
+title_says yes || fail "Scroll Lock on, but the window title is '$title'"
+xdotool key Scroll_Lock
+title_says no || fail "Scroll Lock off, but the window title is '$title'"
 step F4 alloc
 if [ "$MODE" = "--measure" ]; then
   sleep 1
@@ -298,14 +364,34 @@ fi
 xdotool key Escape
 step F9 confirm
 xdotool key Return
+end_game game
+grep -qx "size $WIDTH $HEIGHT" "$SETTINGS" 2>/dev/null ||
+  fail "the window's size $WIDTH x $HEIGHT was not kept in $SETTINGS"
 
-for _ in $(seq 100); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game did not end after F9, Enter"; fi
-wait "$GAME_PID"
-code=$?
-GAME_PID=""
-[ "$code" -eq 0 ] || fail "exit code $code (see $OUT/game.err)"
-echo "PASS: exit code 0; screenshots in $OUT"
+# ---- the next run takes its window from the settings, and keeps them ----
+printf 'fishery-window 1\nsize 700 420\nposition 33 44\nfullscreen 0\n' >"$SETTINGS"
+start_game again
+[ "$WIDTH,$HEIGHT,$X,$Y" = "700,420,33,44" ] ||
+  fail "the window is $WIDTH x $HEIGHT at $X,$Y, not 700 x 420 at 33,44 as the settings say"
+step - title
+step x main
+step F9 confirm
+xdotool key Return
+end_game again
+grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
+  fail "the second run did not keep its window (see $SETTINGS)"
+
+# ---- a FIFO for the rules text: the start-up stops with its message and exit code 1 ----
+mkdir -p "$OUT/fifo-data"
+cp "$BUILD"/data/* "$OUT/fifo-data/"
+rm "$OUT/fifo-data/Thelp.cmp"
+mkfifo "$OUT/fifo-data/Thelp.cmp"
+export FISHERY_DATA_DIR="$OUT/fifo-data"
+start_game fifo
+unset FISHERY_DATA_DIR
+step - title
+xdotool key x
+end_game fifo 1
+[ "$(cat "$OUT/fifo.out")" = "Ошибка чтения файла Thelp.cmp" ] ||
+  fail "the stop printed '$(cat "$OUT/fifo.out")'"
+echo "PASS: exit code 0, settings kept, a FIFO stops the start-up; screenshots in $OUT"

@@ -318,6 +318,8 @@ void DragVThumbText(int16_t w) {
 
 void DragHThumbText(int16_t w) {
   if (!ValidWindow(w) || !Win.HasHScroll[w]) return;
+  // As along the lines: with the whole width in view there is nothing to drag.
+  if (Win.FirstColumn[w] <= 1 && Win.MaxLineLength[w] <= VisibleColumns(w)) return;
   winmgr::HideMouse();
   const winmgr::Rect thumb = Win.HThumb[w];
   winmgr::DragHThumb(w, thumb.x1, thumb.y1, thumb.x2, thumb.y2);

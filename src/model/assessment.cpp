@@ -143,6 +143,8 @@ void DrawProfitChart() {
 
 void WaitForKeyOrButton() {
   while (platform::KeyPressed()) platform::ReadKey();
+  // Only a press that begins once the page is shown ends it, not one made while it was drawn.
+  winmgr::ForgetEarlierPress();
   for (;;) {
     uint16_t count = 0;
     uint8_t x = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/machine.h"
 
 namespace platform {
 
@@ -41,6 +40,20 @@ void MouseFnHide() {
 
 bool MousePointerShown() { return Mouse.installed && Mouse.hide_counter == 0; }
 
+bool MousePressPending() {
+  return Mouse.installed && Mouse.left_unreported;
+}
+
+void MouseDropPendingPress() {
+  Mouse.left_unreported = false;
+}
+
+void MouseDropMotionBeforePress() {
+  // One mickey per pixel: the motion since the press is the way from the press to here.
+  Mouse.motion_x = Mouse.x - Mouse.press_x[0];
+  Mouse.motion_y = Mouse.y - Mouse.press_y[0];
+}
+
 void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll) {
   if (poll) CurrentHost().Poll();
   buttons = Mouse.buttons;
@@ -62,21 +75,9 @@ void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_
   x = Mouse.press_x[index];
   y = Mouse.press_y[index];
   Mouse.press_count[index] = 0;
-  // A held left button reads like a typematic key: at once, after a delay, then steadily.
-  bool left = false;
-  if (Mouse.left_unreported) {
-    left = true;
-    Mouse.left_unreported = false;
-    Mouse.reports = 1;
-    Mouse.next_report_ms = NowMs() + kTypematicDelayMs;
-  } else if (Mouse.buttons & 1) {
-    const uint32_t now = NowMs();
-    if (static_cast<int32_t>(now - Mouse.next_report_ms) >= 0) {
-      left = true;
-      ++Mouse.reports;
-      Mouse.next_report_ms = now + kTypematicPeriodMs;
-    }
-  }
+  // Reporting a held button again would make one press act twice.
+  const bool left = Mouse.left_unreported;
+  Mouse.left_unreported = false;
   state = static_cast<uint16_t>((Mouse.buttons & ~1u) | (left ? 1u : 0u));
 }
 
@@ -103,8 +104,8 @@ void MouseFnSetRangeY(uint16_t min, uint16_t max) {
   Mouse.y = std::clamp(Mouse.y, Mouse.min_y, Mouse.max_y);
 }
 
-void MouseFnGetMotion(int16_t& dx, int16_t& dy) {
-  CurrentHost().Poll();
+void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll) {
+  if (poll) CurrentHost().Poll();
   dx = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_x, -32768, 32767));
   dy = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_y, -32768, 32767));
   Mouse.motion_x = 0;
@@ -137,10 +138,7 @@ void MouseInput(int x, int y, uint16_t buttons) {
       ++Mouse.press_count[b];
       Mouse.press_x[b] = nx;
       Mouse.press_y[b] = ny;
-      if (b == 0) {
-        Mouse.left_unreported = true;
-        Mouse.left_down_ms = NowMs();
-      }
+      if (b == 0) Mouse.left_unreported = true;
     } else if (!is && was) {
       condition |= static_cast<uint16_t>(0x04 << (2 * b));
       ++Mouse.release_count[b];

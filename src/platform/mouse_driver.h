@@ -15,18 +15,12 @@ struct MouseDriver {
   int32_t motion_x = 0, motion_y = 0;  // mickeys since the last reading
   uint16_t press_count[3] = {}, release_count[3] = {};
   uint16_t press_x[3] = {}, press_y[3] = {}, release_x[3] = {}, release_y[3] = {};
-  // Typematic report of a held left button to the press query.
+  // One press of the left button is reported once to the press query, however long it is held.
   bool left_unreported = false;  // a press not yet reported (survives a quick release)
-  uint32_t left_down_ms = 0;
-  uint32_t next_report_ms = 0;
-  int reports = 0;
   uint16_t handler_mask = 0;
   MouseHandler handler = nullptr;
 };
 extern MouseDriver Mouse;
-
-constexpr uint32_t kTypematicDelayMs = 400;
-constexpr uint32_t kTypematicPeriodMs = 50;
 
 // Interrupt 33h functions.
 bool MouseFnReset();                                                    // 0: true = AX FFFFh
@@ -35,18 +29,23 @@ void MouseFnHide();                                                     // 2
 // 3. A read of the position alone is a query, not a wait: it does not poll the host.
 void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll = true);
 void MouseFnSetPosition(uint16_t x, uint16_t y);                        // 4
-// 5: the returned state reports a held left button typematically (bit 0); other bits are true.
+// 5: bit 0 of the returned state reports each new press of the left button once; other bits
+// are the true state.
 void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);
 void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
                         uint16_t& y);                                   // 6
 void MouseFnSetRangeX(uint16_t min, uint16_t max);                      // 7
 void MouseFnSetRangeY(uint16_t min, uint16_t max);                      // 8
-void MouseFnGetMotion(int16_t& dx, int16_t& dy);                        // 0Bh
+void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll = true);     // 0Bh
 void MouseFnSetHandler(uint16_t mask, MouseHandler handler);            // 0Ch
 
 // Backend side: the pointer moved to (x, y) in page pixels and/or the buttons changed.
 void MouseInput(int x, int y, uint16_t buttons);
 bool MousePointerShown();
+bool MousePressPending();  // a left press not yet reported to the press query; no poll
+// The motion counters keep only the motion since the last left press; no poll.
+void MouseDropMotionBeforePress();
+void MouseDropPendingPress();  // a left press not yet reported never will be; no poll
 void ResetMouseDriver(bool installed);
 
 }  // namespace platform

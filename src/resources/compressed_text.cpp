@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp866.h"
+#include "platform/data_file.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "resources/implode.h"
@@ -23,7 +24,7 @@ ExplodeWork work_area;
   CompressedRead.File = nullptr;
   graph::RestoreCrtMode();
   platform::WriteLine(platform::Cp866(utf8_message) + file_name);
-  platform::EndProgram(0);
+  platform::EndProgram(1);  // a start-up that cannot go on is a failure
 }
 
 }  // namespace
@@ -50,7 +51,9 @@ void WriteChunk(const uint8_t* src, uint16_t* count) {
 
 void ReadCompressedFile(const std::string& file_name, uint8_t*& buffer, uint16_t& length) {
   ResetCompressedRead();
-  CompressedRead.File = std::fopen(file_name.c_str(), "rb");
+  platform::OpenStatus status = platform::OpenStatus::Missing;
+  CompressedRead.File = platform::OpenRegularFile(file_name, status);
+  if (status == platform::OpenStatus::NotAFile) StopWith("Ошибка чтения файла ", file_name);
   if (CompressedRead.File == nullptr) StopWith("Не найден файл ", file_name);
   uint8_t header[kHeaderSize] = {};
   if (std::fread(header, 1, kHeaderSize, CompressedRead.File) != kHeaderSize) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp866.h"
+#include "platform/data_file.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -23,7 +24,7 @@ constexpr long kMaxFontBytes = 0xFFFF;  // the size is a 16-bit count
   if (f != nullptr) std::fclose(f);
   graph::RestoreCrtMode();
   platform::WriteLine(cp866_message);
-  platform::EndProgram(0);
+  platform::EndProgram(1);  // a start-up that cannot go on is a failure
 }
 
 }  // namespace
@@ -36,7 +37,11 @@ void ResetFont() {
 }
 
 void LoadFont(const std::string& file_name) {
-  std::FILE* f = std::fopen(file_name.c_str(), "rb");
+  platform::OpenStatus status = platform::OpenStatus::Missing;
+  std::FILE* f = platform::OpenRegularFile(file_name, status);
+  if (status == platform::OpenStatus::NotAFile) {
+    StopWith(nullptr, platform::Cp866("Ошибка чтения файла ") + file_name);
+  }
   if (f == nullptr) StopWith(nullptr, platform::Cp866("Файл не найден"));
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/data_file.h"
+
 namespace resources {
 
 MessageTable MessageFile;
@@ -15,7 +17,8 @@ constexpr int kCtrlZ = 26;
 
 void LoadMessages(const std::string& file_name, uint8_t& error) {
   MessageFile = MessageTable{};
-  FILE* f = std::fopen(file_name.c_str(), "rb");
+  platform::OpenStatus status = platform::OpenStatus::Missing;
+  FILE* f = platform::OpenRegularFile(file_name, status);
   if (f == nullptr) {
     error = 1;
     return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/data_file.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -86,10 +87,13 @@ void DecodePicture(int16_t page, const uint8_t* data, uint32_t length) {
   platform::MarkDisplayChanged();
 }
 
-void ResyncGraphState() { graph::PutPixel(0, 0, graph::GetPixel(0, 0)); }
+void ResyncGraphState() {
+  graph::PutPixel(0, 0, graph::GetPixel(0, 0));
+}
 
 void LoadPicture(const std::string& file_name, int16_t page, uint8_t& error) {
-  FILE* f = std::fopen(file_name.c_str(), "rb");
+  platform::OpenStatus status = platform::OpenStatus::Missing;
+  FILE* f = platform::OpenRegularFile(file_name, status);
   if (f == nullptr) {
     error = 1;
     return;

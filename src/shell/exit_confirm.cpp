@@ -4,7 +4,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "shell/screen_save.h"
+#include "services/screen_save.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
 #include "winmgr/mouse.h"
@@ -51,8 +51,8 @@ void ConfirmExit() {
   using winmgr::Input;
   static const std::string kQuestion = platform::Cp866("Вы желаете выйти из программы ?");
   winmgr::HideMouse();
-  SavedScreen saved;
-  SaveScreenArea(170, 150, 470, 200, saved);
+  services::SavedScreen saved;
+  services::SaveScreenArea(170, 150, 470, 200, saved);
   graph::SetFillStyle(graph::SolidFill, 0);
   graph::Bar(180, 150, 460, 200);
   graph::SetColor(15);
@@ -84,9 +84,12 @@ void ConfirmExit() {
       const uint8_t ch = platform::ReadKey();
       // K and M are also the second codes of the Left and Right arrows. Other characters,
       // the zero prefix included, deliberately keep the previous key's meaning.
-      if (ch == 75) Input.LastKeyCode = winmgr::kKeyLeft;
-      else if (ch == 77) Input.LastKeyCode = winmgr::kKeyRight;
-      else if (ch == 13) Input.LastKeyCode = 5013;
+      if (ch == 75)
+        Input.LastKeyCode = winmgr::kKeyLeft;
+      else if (ch == 77)
+        Input.LastKeyCode = winmgr::kKeyRight;
+      else if (ch == 13)
+        Input.LastKeyCode = 5013;
       if (Input.LastKeyCode == winmgr::kKeyLeft && selection == 2) {
         selection = 1;
         ShowSelection(selection);
@@ -106,7 +109,7 @@ void ConfirmExit() {
     if (close) break;
   }
   winmgr::HideMouse();
-  RestoreScreenArea(170, 150, saved);
+  services::RestoreScreenArea(170, 150, saved);
   winmgr::ShowMouse();
 }
 

@@ -7,7 +7,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "resources/font.h"
-#include "shell/screen_save.h"
+#include "services/screen_save.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
 
@@ -104,15 +104,26 @@ const std::vector<HelpLine>& PageFor(int16_t window, int16_t& top) {
       {242, kClose}};
   top = 140;
   switch (window) {
-    case 1: return kWindow1;
-    case 2: return kWindow2;
-    case 3: return kWindow3;
-    case 4: top = 130; return kWindow4;
-    case 5: return kWindow5;
-    case 6: return kWindow6;
-    case 7: return kWindow7;
-    case 8: return kWindow8;
-    default: top = 80; return kKeys;
+    case 1:
+      return kWindow1;
+    case 2:
+      return kWindow2;
+    case 3:
+      return kWindow3;
+    case 4:
+      top = 130;
+      return kWindow4;
+    case 5:
+      return kWindow5;
+    case 6:
+      return kWindow6;
+    case 7:
+      return kWindow7;
+    case 8:
+      return kWindow8;
+    default:
+      top = 80;
+      return kKeys;
   }
 }
 
@@ -122,22 +133,23 @@ void ShowKeyHelp() {
   winmgr::HideMouse();
   int16_t top = 80;
   const std::vector<HelpLine>& page = PageFor(winmgr::Win.ActiveWindow, top);
-  SavedScreen saved;
-  SaveScreenArea(100, top, 540, 260, saved);
+  services::SavedScreen saved;
+  services::SaveScreenArea(100, top, 540, 260, saved);
   graph::SetFillStyle(graph::SolidFill, 0);
   graph::Bar(100, top, 540, 260);
   graph::SetColor(15);
   graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
   graph::Rectangle(100, top, 540, 260);
   graph::Rectangle(102, top + 2, 538, 258);
-  for (const HelpLine& line : page) resources::DrawFontText(15, line.row, platform::Cp866(line.text));
+  for (const HelpLine& line : page)
+    resources::DrawFontText(15, line.row, platform::Cp866(line.text));
   winmgr::ShowMouse();
   uint16_t count = 0;
   uint8_t x = 0, y = 0;
   while (!winmgr::ButtonPressInfo(1, count, x, y) && !platform::KeyPressed()) {
   }
   winmgr::HideMouse();
-  RestoreScreenArea(100, top, saved);
+  services::RestoreScreenArea(100, top, saved);
   winmgr::ShowMouse();
   // The key that closed the box must not act again in the main loop.
   while (platform::KeyPressed()) platform::ReadKey();

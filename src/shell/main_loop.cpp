@@ -37,6 +37,55 @@ void RunWindowOperation() {
   }
 }
 
+bool IsDrag(uint8_t op) {
+  return op == 2 || op == 3 || op == 8 || op == 9;
+}
+bool IsScrollStep(uint8_t op) {
+  return op >= 4 && op <= 7;
+}
+
+constexpr uint32_t kRepeatDelayMs = 400;
+constexpr uint32_t kRepeatPeriodMs = 50;
+constexpr uint32_t kDayMs = 86400000;
+
+// A held scroll button steps again after a delay, then at a steady rate, while the pointer stays
+// on it; the step of the press itself has been made already.
+void RepeatScrollWhileHeld(uint8_t op) {
+  const uint32_t start = platform::NowMs();
+  uint32_t due = kRepeatDelayMs;
+  while (winmgr::LeftButtonDown()) {
+    const uint32_t now = platform::NowMs();
+    const uint32_t elapsed = now >= start ? now - start : now + kDayMs - start;
+    if (elapsed < due) continue;
+    uint8_t here = 11;
+    winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(winmgr::MouseX()),
+                          static_cast<uint16_t>(winmgr::MouseY()), here);
+    if (here != op) continue;  // off the button: no step until the pointer comes back
+    game::ScrollCommand(op);
+    due = elapsed + kRepeatPeriodMs;
+  }
+}
+
+// A press that has brought a window to the front goes on as a drag or a held scroll button of
+// that window when it is still held; a close or zoom box needs a press of its own.
+void ContinueHeldPress() {
+  if (!winmgr::LeftButtonDown()) return;
+  uint8_t mode = 4;
+  winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
+                        mode);
+  if (mode != 0) return;
+  uint8_t op = 11;
+  winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(Input.EventX),
+                        static_cast<uint16_t>(Input.EventY), op);
+  if (IsDrag(op)) {
+    Input.WindowOp = op;
+    RunWindowOperation();
+  } else if (IsScrollStep(op)) {
+    Input.WindowOp = op;
+    RepeatScrollWhileHeld(op);
+  }
+}
+
 }  // namespace
 
 void HandleEvent() {
@@ -45,6 +94,7 @@ void HandleEvent() {
   if (mouse_event_possible) {
     Input.EventX = winmgr::MouseX();
     Input.EventY = winmgr::MouseY();
+    winmgr::ForgetMotionBeforePress();  // a drag follows the pointer from the press on
     winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                           Input.InputMode);
   }
@@ -71,7 +121,9 @@ void HandleEvent() {
                               static_cast<uint16_t>(Input.EventY), Input.WindowOp);
       }
       RunWindowOperation();
-      if (mouse_event) {
+      if (mouse_event && IsScrollStep(Input.WindowOp)) RepeatScrollWhileHeld(Input.WindowOp);
+      // The content's own buttons answer a click on the content only, never a drag or a box.
+      if (mouse_event && Input.WindowOp == 10) {
         bool handled = true;
         switch (Win.ActiveWindow) {
           case 4: game::ControlWindowClick(Input.EventX, Input.EventY); break;
@@ -83,7 +135,10 @@ void HandleEvent() {
         if (handled) winmgr::WaitButtonRelease();
       }
       break;
-    case 1: game::SwitchActiveWindow(); break;
+    case 1:
+      game::SwitchActiveWindow();
+      if (mouse_event) ContinueHeldPress();
+      break;
     case 3:
       if (mouse_event) {
         winmgr::FindButtonGroup(static_cast<uint16_t>(Input.EventX),

@@ -3,13 +3,14 @@
 #include "game/window_commands.h"
 #include "model/game_state.h"
 #include "model/year_transition.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 #include "shell/shell_state.h"
 #include "winmgr/background.h"
 #include "winmgr/frames.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
 #include "winmgr/manager_state.h"
+#include "winmgr/memory_notice.h"
 #include "winmgr/mouse.h"
 #include "winmgr/stacking.h"
 #include "winmgr/window_lifecycle.h"
@@ -22,15 +23,7 @@ namespace {
 // Windows that keep the target from opening while any of them is open.
 bool Refused(int16_t target) {
   static const int8_t kBlockers[9][8] = {
-      {},
-      {8},
-      {8},
-      {8},
-      {5, 6, 8},
-      {4, 6, 8},
-      {4, 5, 8},
-      {8},
-      {1, 2, 3, 4, 5, 6, 7},
+      {}, {8}, {8}, {8}, {5, 6, 8}, {4, 6, 8}, {4, 5, 8}, {8}, {1, 2, 3, 4, 5, 6, 7},
   };
   for (int8_t w : kBlockers[target]) {
     if (w != 0 && WindowOpen[w]) return true;
@@ -59,9 +52,9 @@ void OpenGameWindow() {
   if (Refused(target)) return;
   if (Win.IsOpen[target]) return;
   Win.ActiveWindow = target;
-  if (!shell::EnoughMemoryFor(Win.X1[target], Win.Y1[target], Win.X2[target] + 5,
-                              Win.Y2[target] + 5, 5000)) {
-    if (winmgr::Manager.MemoryNoticeEnabled == 1) ShowNoMemory();
+  if (!services::EnoughMemoryFor(Win.X1[target], Win.Y1[target], Win.X2[target] + 5,
+                                 Win.Y2[target] + 5, 5000)) {
+    if (winmgr::Manager.MemoryNoticeEnabled == 1) winmgr::ShowNoMemory();
     Win.ActiveWindow = previous;
     return;
   }

@@ -63,7 +63,7 @@ void GameMain() {
   if (error != 0) {
     graph::RestoreCrtMode();
     platform::WriteLine(platform::Cp866("Ошибка при загрузке файла сообщений"));
-    platform::EndProgram(0);
+    platform::EndProgram(1);  // a start-up that cannot go on is a failure
   }
   winmgr::Manager.MemoryNoticeEnabled = 1;
   winmgr::Manager.DisplayVariant = 2;

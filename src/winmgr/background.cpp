@@ -5,7 +5,7 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 #include "winmgr/manager_state.h"
 #include "winmgr/window_lifecycle.h"
 #include "winmgr/window_table.h"
@@ -152,7 +152,7 @@ void SaveWindowBackground(int16_t n, uint8_t& err) {
   }
   const WindowTableRecord& t = Win;
   const BackgroundLayout l = LayoutOfBackground(t.X1[n], t.Y1[n], t.X2[n], t.Y2[n]);
-  if (!shell::EnoughMemoryFor(t.X1[n], t.Y1[n], t.X2[n] + 5, t.Y2[n] + 5, kBackgroundReserve) ||
+  if (!services::EnoughMemoryFor(t.X1[n], t.Y1[n], t.X2[n] + 5, t.Y2[n] + 5, kBackgroundReserve) ||
       l.first_size == 0 ||
       (l.total >= static_cast<int32_t>(kBackgroundSplitBytes) && l.second_size == 0)) {
     err = 7;

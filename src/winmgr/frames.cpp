@@ -35,7 +35,7 @@ void ReadDrag(int16_t& dx, int16_t& dy) {
   uint16_t buttons = 0;
   GetMouseState(x, y, buttons);
   Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-  GetMouseMotion(dx, dy);
+  GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
 }
 
 void PaintTrackUnder(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -47,11 +47,9 @@ void StartDrag(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PaintTrackUnder(x1, y1, x2, y2);
   SaveThumbArea(x1, y1, x2, y2);
   DrawThumb(x1, y1, x2, y2);
+  // The motion counters run from the press (the main loop cleared them then): the thumb follows
+  // the pointer from the press on.
   Manager.ButtonHeld = 1;
-  if (MousePresent == 1) {
-    int16_t dx = 0, dy = 0;
-    GetMouseMotion(dx, dy);  // motion from before the drag is not applied
-  }
 }
 
 void MoveThumb(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t new_x1, int16_t new_y1,

@@ -1,11 +1,12 @@
 #include "winmgr/geometry.h"
 
 #include "platform/graph.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 #include "winmgr/background.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
 #include "winmgr/manager_state.h"
+#include "winmgr/memory_notice.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_lifecycle.h"
 #include "winmgr/window_table.h"
@@ -56,8 +57,8 @@ void ToggleZoom(int16_t n, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (n < 1 || n > 9) BadWindowNumber();
   WindowTableRecord& t = Win;
   if (t.Zoomed[n] == 0) {
-    if (!shell::EnoughMemoryFor(x1, y1, S(x2 + 5), S(y2 + 5), kBackgroundReserve)) {
-      if (Manager.MemoryNoticeEnabled == 1) shell::ShowNoMemory();
+    if (!services::EnoughMemoryFor(x1, y1, S(x2 + 5), S(y2 + 5), kBackgroundReserve)) {
+      if (Manager.MemoryNoticeEnabled == 1) ShowNoMemory();
       return;
     }
     const Rect frame{t.X1[n], t.Y1[n], t.X2[n], t.Y2[n]};
@@ -96,16 +97,16 @@ void MoveWindow(int16_t n, int16_t min_x, int16_t min_y, int16_t max_x, int16_t 
   StartOutline(l, t, r, b);
   uint8_t key_flag = 1, mouse_flag = 1;
   Manager.ButtonHeld = 1;
+  // The motion counters run from the press that started the drag (the main loop cleared them
+  // then), so that motion before this first reading is applied too.
   int16_t dx = 0, dy = 0;
-  if (ReadsMouse(mouse_flag)) GetMouseMotion(dx, dy);  // motion from before the drag
-  dx = dy = 0;
   do {
     if (ReadsMouse(mouse_flag)) {
       int16_t x = 0, y = 0;
       uint16_t buttons = 0;
       GetMouseState(x, y, buttons);
       Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-      GetMouseMotion(dx, dy);
+      GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
     }
     MoveKeyStep(dx, dy, key_flag, mouse_flag);
     ReadKeyCode(Input.KeyAvailable, Input.LastKeyCode);
@@ -211,13 +212,13 @@ void ResizeWindow(int16_t n, int16_t min_w, int16_t min_h, int16_t max_x, int16_
     DashedOutline(l, t, r, b);
   } while (!(Manager.ButtonHeld == 0 && key_flag == 1 && mouse_flag == 1));
   RestoreOutline(l, t, r, b);
-  if (shell::EnoughMemoryFor(l, t, r, b, kBackgroundReserve)) {
+  if (services::EnoughMemoryFor(l, t, r, b, kBackgroundReserve)) {
     // Deliberately the frame before the resize, zoomed or not: zooming after a resize of a
     // zoomed window goes back to the zoomed frame.
     Win.NormalRect[n] = Rect{Win.X1[n], Win.Y1[n], Win.X2[n], Win.Y2[n]};
     SaveAt(n, l, t, r, b);
   } else if (Manager.MemoryNoticeEnabled == 1) {
-    shell::ShowNoMemory();
+    ShowNoMemory();
   }
 }
 

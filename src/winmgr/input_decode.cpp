@@ -189,7 +189,8 @@ void IsQuickClick(uint32_t start, uint8_t& quick) {
   };
   while (true) {
     if (elapsed() > 30) break;
-    if (ButtonPressInfo(1, count, px, py)) break;
+    // Only looked at: the second press is a click of its own for the main loop.
+    if (LeftPressPending()) break;
   }
   if (elapsed() < 80) quick = 1;
 }

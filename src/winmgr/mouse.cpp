@@ -108,9 +108,9 @@ int16_t MouseY() {
   return static_cast<int16_t>(y);
 }
 
-void GetMouseMotion(int16_t& dx, int16_t& dy) {
+void GetMouseMotion(int16_t& dx, int16_t& dy, bool poll) {
   dx = dy = 0;
-  if (MousePresent == 1) platform::MouseFnGetMotion(dx, dy);
+  if (MousePresent == 1) platform::MouseFnGetMotion(dx, dy, poll);
 }
 
 void SetMousePosition(uint16_t x, uint16_t y) {
@@ -167,6 +167,19 @@ bool LeftButtonDown() {
   uint16_t b = 0;
   GetMouseState(x, y, b);
   return (b & 1) != 0;
+}
+
+bool LeftPressPending() {
+  platform::CurrentHostPoll();
+  return MousePresent == 1 && platform::MousePressPending();
+}
+
+void ForgetMotionBeforePress() {
+  if (MousePresent == 1) platform::MouseDropMotionBeforePress();
+}
+
+void ForgetEarlierPress() {
+  if (MousePresent == 1) platform::MouseDropPendingPress();
 }
 
 void WaitButtonRelease() {

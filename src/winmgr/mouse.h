@@ -32,16 +32,24 @@ void HideMouse();
 int16_t MouseX();
 int16_t MouseY();
 void GetMouseState(int16_t& x, int16_t& y, uint16_t& buttons);
-void GetMouseMotion(int16_t& dx, int16_t& dy);
+// Without poll, the motion of the same moment as the GetMouseState just made.
+void GetMouseMotion(int16_t& dx, int16_t& dy, bool poll = true);
 void SetMousePosition(uint16_t x, uint16_t y);
 void SetMouseWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
 // The button number is both the driver's index and the mask tested against the state.
 bool ButtonPressInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y);
 bool ButtonReleaseInfo(uint8_t button, uint16_t& count, uint8_t& x, uint8_t& y);
 bool ButtonDownReported();
-// Polls until the left button is up (the true state, not the typematic press report).
+// Polls until the left button is up (the true state, not the once-per-press report).
 void WaitButtonRelease();
 bool LeftButtonDown();  // true state of the left button; false without a mouse
+// Polls; whether a left press waits to be reported by ButtonPressInfo, which it leaves to report.
+bool LeftPressPending();
+// Motion before the last press is no part of a drag that the press may start; the motion since
+// the press stays, even when it came in the same poll as the press. Does not poll.
+void ForgetMotionBeforePress();
+// A press made so far and not yet reported is not reported; one made from now on is. No poll.
+void ForgetEarlierPress();
 
 void ResetMouseLayer();  // program-start values, for tests
 

@@ -6,7 +6,7 @@
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "shell/fatal.h"
+#include "services/fatal.h"
 #include "winmgr/background.h"
 #include "winmgr/manager_state.h"
 
@@ -35,7 +35,7 @@ int16_t RaiseToGrid(int16_t a, int offset) {
 
 void BadWindowNumber() {
   Win.ErrorCode = 4;
-  shell::FatalError(4, platform::Cp866("Ошибка в задании номера окна"));
+  services::FatalError(4, platform::Cp866("Ошибка в задании номера окна"));
 }
 
 void ClearWindowTable(int16_t first, int16_t last) {
@@ -87,7 +87,7 @@ void CreateWindow(int16_t n, uint8_t icon_kind, uint8_t content_kind, int16_t x1
   if (!ValidWindow(n)) BadWindowNumber();
   if (t.CreatedCount > 0 && InList(t.CreatedList, t.CreatedCount, n)) {
     t.ErrorCode = 5;
-    shell::FatalError(5, platform::Cp866("Окно с данным номером уже существует"));
+    services::FatalError(5, platform::Cp866("Окно с данным номером уже существует"));
   }
   // Nine numbers exist, and each is created once, so the list cannot overflow.
   if (t.CreatedCount < 9) t.CreatedList[++t.CreatedCount] = n;
@@ -144,7 +144,7 @@ void OpenWindow(int16_t n) {
   // before all are created.
   if (t.OpenCount != 0 && !InList(t.CreatedList, t.CreatedCount, n)) {
     t.ErrorCode = 6;
-    shell::FatalError(6, platform::Cp866("Окна с данным номером не существует"));
+    services::FatalError(6, platform::Cp866("Окна с данным номером не существует"));
   }
   t.ActiveWindow = n;
   // The open command never opens an open window, so nine entries suffice; a tenth is refused

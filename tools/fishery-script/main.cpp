@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "dump.h"
 #include "platform/headless/script_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -16,23 +18,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fishery-script SCRIPT [DIR]\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
+  // A directory opens as a stream that reads nothing: it would pass for an empty script.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(argv[1], ec)) in.open(argv[1]);
+  std::vector<std::string> lines;
+  for (std::string line; in && std::getline(in, line);) lines.push_back(line);
+  if (!in.is_open() || in.bad()) {
     std::fprintf(stderr, "fishery-script: cannot read %s\n", argv[1]);
     return 2;
   }
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (argc == 3 && chdir(argv[2]) != 0) {
-    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
-    return 2;
-  }
-  headless::ScriptHost host(std::move(lines));
-  host.Prepare();
+  // The whole script is checked before the game starts.
+  headless::ScriptHost host(std::move(lines), runner::WriteDump);
   if (!host.error().empty()) {
     std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
     return 2;
   }
+  if (argc == 3 && chdir(argv[2]) != 0) {
+    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
+    return 2;
+  }
+  host.Prepare();
   platform::SetHost(&host);
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);

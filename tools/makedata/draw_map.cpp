@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "draw_canvas.h"
+#include "picture_drawing.h"
+#include "platform/graph.h"
 
 namespace makedata {
 
@@ -17,7 +18,7 @@ struct Button {
   const char* label;
 };
 constexpr Button kButtons[] = {
-    {165, 268, 245, 286, "F1", "Помощь"}, {165, 295, 245, 315, "F2", "Капитал"},
+    {165, 268, 245, 286, "F1", "Помощь"},  {165, 295, 245, 315, "F2", "Капитал"},
     {165, 322, 245, 341, "F3", "Графики"}, {259, 268, 338, 286, "F4", "Флот"},
     {259, 295, 338, 315, "F5", "Купить"},  {259, 322, 338, 341, "F6", "Продать"},
     {350, 268, 430, 286, "F7", "Итог"},    {350, 295, 430, 315, "F8", "Сл.год"},
@@ -63,8 +64,8 @@ void DrawChartBorder() {
 }
 
 const std::vector<Point> kCoast = {
-    {150, 20}, {140, 30}, {118, 38}, {108, 52}, {114, 66}, {100, 80},  {92, 98},
-    {98, 112}, {86, 126}, {76, 134}, {54, 140}, {48, 152}, {54, 164},  {76, 170},
+    {150, 20}, {140, 30},  {118, 38}, {108, 52}, {114, 66},  {100, 80},  {92, 98},
+    {98, 112}, {86, 126},  {76, 134}, {54, 140}, {48, 152},  {54, 164},  {76, 170},
     {92, 178}, {102, 192}, {90, 206}, {98, 220}, {122, 232}, {160, 240}, {196, 251},
 };
 
@@ -85,20 +86,19 @@ void DrawFish(int x, int y, bool right, int colour) {
   const int d = right ? 1 : -1;
   FillEllipse(x, y, 5, 2, colour);
   FillPolygon({{x - d * 4, y}, {x - d * 9, y - 3}, {x - d * 9, y + 3}}, colour);
-  Plot(x + d * 3, y - 1, kWhite);
+  graph::PutPixel(x + d * 3, y - 1, kWhite);
 }
 
 void DrawTrawler(int x, int y, bool right) {
   // Hull, wheelhouse, mast and the trawl line.
   const int d = right ? 1 : -1;
-  FillPolygon({{x - 12 * d, y}, {x + 14 * d, y}, {x + 10 * d, y + 5}, {x - 10 * d, y + 5}},
-              kBlack);
+  FillPolygon({{x - 12 * d, y}, {x + 14 * d, y}, {x + 10 * d, y + 5}, {x - 10 * d, y + 5}}, kBlack);
   FillRect(x - 4 * d, y - 5, x + 3 * d, y - 1, kWhite);
   FrameRect(x - 4 * d, y - 5, x + 3 * d, y - 1, kBlack);
   DrawLine(x + 7 * d, y - 9, x + 7 * d, y - 1, kBlack);
   DrawLine(x - 8 * d, y - 7, x - 8 * d, y - 1, kBlack);
   DrawLine(x - 8 * d, y - 7, x - 12 * d, y, kBlack);
-  Plot(x + 7 * d, y - 10, kRed);
+  graph::PutPixel(x + 7 * d, y - 10, kRed);
 }
 
 void DrawSmallShip(int x, int y) {
@@ -121,7 +121,7 @@ void DrawHouse(int x, int y) {
   FillPolygon({{x - 1, y}, {x + 4, y - 4}, {x + 9, y}}, kRed);
 }
 
-void DrawCompass(int cx, int cy, const BitmapFont& font8) {
+void DrawCompass(int cx, int cy) {
   DrawEllipse(cx, cy, 20, 20, kBlue);
   // The north half of each arm dark, the south half light, as on printed charts.
   FillPolygon({{cx, cy - 24}, {cx + 5, cy}, {cx - 5, cy}}, kBlack);
@@ -130,30 +130,30 @@ void DrawCompass(int cx, int cy, const BitmapFont& font8) {
   FillPolygon({{cx + 24, cy}, {cx, cy - 5}, {cx, cy + 5}}, kBlack);
   DrawPolyline({{cx, cy + 24}, {cx + 5, cy}, {cx, cy - 24}, {cx - 5, cy}, {cx, cy + 24}}, kBlack);
   DrawPolyline({{cx - 24, cy}, {cx, cy - 5}, {cx + 24, cy}, {cx, cy + 5}, {cx - 24, cy}}, kBlack);
-  DrawText(font8, cx - 3, cy - 35, "С", kBlack);
+  DrawSmallText(cx - 3, cy - 35, "С", kBlack);
 }
 
-void DrawZone(const BitmapFont& font14, const BitmapFont& font8, const std::vector<Point>& edge,
-              int cx, int label_y, int note_y, const char* name, const char* note) {
+void DrawZone(const BitmapFont& font14, const std::vector<Point>& edge, int cx, int label_y,
+              int note_y, const char* name, const char* note) {
   FillPolygon(edge, kCyan);
   std::vector<Point> closed = edge;
   closed.push_back(edge.front());
   // The boundary of a fishing ground: a blue line under red dashes.
-  DrawPolyline(closed, kBlue, 0, 2);
-  DrawPolyline(closed, kRed, 6, 2);
+  DrawPolyline(closed, kBlue, kSolid, 2);
+  DrawPolyline(closed, kRed, kLongDashes, 2);
   const int w = TextWidth(name) + 12;
   FillRect(cx - w / 2, label_y, cx + w / 2, label_y + 18, kWhite);
   FrameRect(cx - w / 2, label_y, cx + w / 2, label_y + 18, kBlack);
   DrawCentredText(font14, cx + 1, label_y + 2, name, kBlack);
-  DrawCentredText(font8, cx, note_y, note, kBlack);
+  DrawCentredSmallText(cx, note_y, note, kBlack);
 }
 
-void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
+void DrawChart(const BitmapFont& font14) {
   FillRect(6, kChartTop + 6, 633, kChartBottom - 6, kLightCyan);
 
   // Depth contours along the coast, then the land over them.
-  DrawPolyline(Offset(kCoast, 22), kCyan, 3);
-  DrawPolyline(Offset(kCoast, 48), kCyan, 3);
+  DrawPolyline(Offset(kCoast, 22), kCyan, kDashes);
+  DrawPolyline(Offset(kCoast, 48), kCyan, kDashes);
   // The harbour basin is dredged: no contours inside its breakwaters.
   FillPolygon({{76, 134}, {98, 142}, {98, 162}, {76, 170}, {54, 164}, {48, 152}, {54, 140}},
               kLightCyan);
@@ -166,8 +166,8 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   FillEllipse(56, 226, 10, 6, kGreen);
 
   // Islands.
-  const std::vector<Point> island1 = {{388, 46}, {404, 40}, {420, 44}, {424, 54}, {410, 60},
-                                      {394, 58}};
+  const std::vector<Point> island1 = {{388, 46}, {404, 40}, {420, 44},
+                                      {424, 54}, {410, 60}, {394, 58}};
   FillPolygon(island1, kOlive);
   DrawPolyline({{388, 46}, {404, 40}, {420, 44}, {424, 54}, {410, 60}, {394, 58}, {388, 46}},
                kBlack);
@@ -176,12 +176,18 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawPolyline({{330, 214}, {346, 208}, {360, 214}, {352, 224}, {336, 224}, {330, 214}}, kBlack);
 
   // The fishing grounds.
-  DrawZone(font14, font8,
-           {{184, 82}, {232, 58}, {318, 60}, {364, 94}, {358, 150}, {306, 176}, {220, 172},
-            {180, 136}},
-           272, 70, 158, "Зона А", "ближняя");
-  DrawZone(font14, font8,
-           {{404, 112}, {452, 84}, {548, 86}, {604, 124}, {600, 190}, {540, 218}, {448, 214},
+  DrawZone(
+      font14,
+      {{184, 82}, {232, 58}, {318, 60}, {364, 94}, {358, 150}, {306, 176}, {220, 172}, {180, 136}},
+      272, 70, 158, "Зона А", "ближняя");
+  DrawZone(font14,
+           {{404, 112},
+            {452, 84},
+            {548, 86},
+            {604, 124},
+            {600, 190},
+            {540, 218},
+            {448, 214},
             {400, 172}},
            502, 98, 198, "Зона Б", "дальняя");
   DrawFish(236, 112, true, kBlue);
@@ -197,8 +203,8 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawFish(566, 160, false, kBlue);
 
   // The port: a harbour behind two breakwaters, the town and a lighthouse.
-  DrawLine(76, 134, 98, 142, kBlack, 0, 2);
-  DrawLine(76, 170, 98, 162, kBlack, 0, 2);
+  DrawLine(76, 134, 98, 142, kBlack, kSolid, 2);
+  DrawLine(76, 170, 98, 162, kBlack, kSolid, 2);
   FillRect(96, 140, 99, 143, kRed);
   FillRect(96, 160, 99, 163, kWhite);
   FrameRect(96, 160, 99, 163, kBlack);
@@ -211,32 +217,33 @@ void DrawChart(const BitmapFont& font8, const BitmapFont& font14) {
   DrawAnchor(68, 145);
 
   // Fairways from the harbour to the grounds.
-  DrawPolyline({{102, 150}, {140, 140}, {182, 124}}, kBlue, 4);
-  DrawPolyline({{102, 156}, {170, 176}, {300, 196}, {410, 178}}, kBlue, 4);
+  DrawPolyline({{102, 150}, {140, 140}, {182, 124}}, kBlue, kDashes);
+  DrawPolyline({{102, 156}, {170, 176}, {300, 196}, {410, 178}}, kBlue, kDashes);
   DrawTrawler(150, 186, true);
 
   // Soundings.
-  DrawText(font8, 140, 60, "35", kBlue);
-  DrawText(font8, 176, 200, "48", kBlue);
-  DrawText(font8, 374, 120, "120", kBlue);
-  DrawText(font8, 590, 214, "210", kBlue);
-  DrawText(font8, 250, 222, "74", kBlue);
-  DrawText(font8, 470, 36, "180", kBlue);
+  DrawSmallText(140, 60, "35", kBlue);
+  DrawSmallText(176, 200, "48", kBlue);
+  DrawSmallText(374, 120, "120", kBlue);
+  DrawSmallText(590, 214, "210", kBlue);
+  DrawSmallText(250, 222, "74", kBlue);
+  DrawSmallText(470, 36, "180", kBlue);
 
-  DrawCompass(594, 56, font8);
+  DrawCompass(594, 56);
 
   // Scale bar.
   const int sx = 456, sy = 238;
-  for (int i = 0; i < 4; ++i) FillRect(sx + i * 20, sy, sx + i * 20 + 19, sy + 3, i % 2 ? kWhite : kBlack);
+  for (int i = 0; i < 4; ++i)
+    FillRect(sx + i * 20, sy, sx + i * 20 + 19, sy + 3, i % 2 ? kWhite : kBlack);
   FrameRect(sx, sy, sx + 79, sy + 3, kBlack);
-  DrawText(font8, sx + 86, sy - 2, "20 миль", kBlack);
+  DrawSmallText(sx + 86, sy - 2, "20 миль", kBlack);
 }
 
 // ---- the title strip and the control panel
 
-void DrawTitleStrip(const BitmapFont& font8) {
+void DrawTitleStrip() {
   FillRect(0, 0, 639, kChartTop - 1, kBlue);
-  DrawCentredText(font8, 320, 3, "Рыболовецкая компания:  карта района промысла", kYellow);
+  DrawCentredSmallText(320, 3, "Рыболовецкая компания:  карта района промысла", kYellow);
 }
 
 void DrawButton(const Button& b, const BitmapFont& font14, bool exit) {
@@ -262,7 +269,7 @@ void DrawGroupBox(int x1, int y1, int x2, int y2) {
   FrameRect(x1 + 1, y1 + 1, x2 + 1, y2 + 1, kWhite);
 }
 
-void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
+void DrawPanel(const BitmapFont& font14) {
   FillRect(0, kPanelTop, 639, 349, kLightGrey);
   DrawLine(0, kPanelTop, 639, kPanelTop, kBlack);
 
@@ -272,18 +279,18 @@ void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
   DrawField(kYearField);
   DrawText(font14, 115, kYearField.y1 - 3, "из 15", kBlack);
   DrawText(font14, 10, kFleetField.y1 - 2, "Флот", kBlack);
-  DrawText(font8, 46, kFleetField.y1 + 1, "суд.", kBlue);
+  DrawSmallText(46, kFleetField.y1 + 1, "суд.", kBlue);
   DrawField(kFleetField);
   DrawText(font14, 10, kMoneyField.y1 - 2, "Деньги", kBlack);
   DrawField(kMoneyField);
-  DrawText(font8, 149 - TextWidth("тыс. руб."), 336, "тыс. руб.", kBlue);
+  DrawSmallText(149 - TextWidth("тыс. руб."), 336, "тыс. руб.", kBlue);
 
   for (int i = 0; i < 9; ++i) DrawButton(kButtons[i], font14, i == kExitButton);
 
   // The other companies' ships on the grounds this year.
   DrawGroupBox(438, 261, 635, 346);
   DrawCentredText(font14, 537, 266, "Чужие суда", kBlack);
-  DrawCentredText(font8, 537, 282, "других компаний", kBlue);
+  DrawCentredSmallText(537, 282, "других компаний", kBlue);
   DrawCentredText(font14, (kOtherAField.x1 + kOtherAField.x2 + 1) / 2, 302, "в зоне А", kBlack);
   DrawCentredText(font14, (kOtherBField.x1 + kOtherBField.x2 + 1) / 2, 302, "в зоне Б", kBlack);
   DrawField(kOtherAField);
@@ -294,12 +301,12 @@ void DrawPanel(const BitmapFont& font8, const BitmapFont& font14) {
 
 }  // namespace
 
-void DrawMainScreen(const BitmapFont& font8, const BitmapFont& font14) {
-  ClearPage(kWhite);
-  DrawTitleStrip(font8);
+void DrawMainScreen(const BitmapFont& font14) {
+  StartPage(kWhite);
+  DrawTitleStrip();
   DrawChartBorder();
-  DrawChart(font8, font14);
-  DrawPanel(font8, font14);
+  DrawChart(font14);
+  DrawPanel(font14);
 }
 
 }  // namespace makedata

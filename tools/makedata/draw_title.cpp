@@ -1,7 +1,8 @@
 // The title picture: the program's name over a trawler at sea.
 #include <vector>
 
-#include "draw_canvas.h"
+#include "picture_drawing.h"
+#include "platform/graph.h"
 
 namespace makedata {
 
@@ -53,8 +54,8 @@ void DrawFishShape(int x, int y, int length, bool right, int colour) {
                {x - d * (half + length / 4), y + length / 5}},
               colour);
   FillEllipse(x + d * (half - length / 6), y - length / 12, 1, 1, kBlack);
-  DrawLine(x + d * (half - length / 3), y - length / 6, x + d * (half - length / 3),
-           y + length / 6, kBlack);
+  DrawLine(x + d * (half - length / 3), y - length / 6, x + d * (half - length / 3), y + length / 6,
+           kBlack);
 }
 
 void DrawTrawler() {
@@ -75,10 +76,10 @@ void DrawTrawler() {
   FillRect(446, 128, 460, 134, kBlack);
   FrameRect(446, 128, 460, 166, kBlack);
   // Masts, the gantry at the stern and the warps running to the net.
-  DrawLine(560, 88, 560, 162, kBlack, 0, 2);
+  DrawLine(560, 88, 560, 162, kBlack, kSolid, 2);
   DrawLine(540, 118, 560, 94, kBlack);
   DrawLine(560, 94, 584, 160, kBlack);
-  DrawLine(506, 94, 506, 116, kBlack, 0, 2);
+  DrawLine(506, 94, 506, 116, kBlack, kSolid, 2);
   FillRect(370, 120, 374, 168, kBlack);
   FillRect(396, 120, 400, 168, kBlack);
   FillRect(370, 118, 400, 122, kBlack);
@@ -95,7 +96,8 @@ bool Inside(const std::vector<Point>& poly, double x, double y) {
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Point& a = poly[i];
     const Point& b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y)) {
+    if ((a.y > y) != (b.y > y) &&
+        x < a.x + (y - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y)) {
       in = !in;
     }
   }
@@ -104,19 +106,19 @@ bool Inside(const std::vector<Point>& poly, double x, double y) {
 
 void DrawNet() {
   // A trawl net below the surface: a diamond mesh narrowing from its mouth to the cod-end.
-  const std::vector<Point> net = {{296, 248}, {334, 262}, {196, 316}, {120, 318}, {112, 300},
-                                  {188, 284}};
+  const std::vector<Point> net = {{296, 248}, {334, 262}, {196, 316},
+                                  {120, 318}, {112, 300}, {188, 284}};
   for (int y = 240; y < 330; ++y) {
     for (int x = 100; x < 340; ++x) {
       if (Inside(net, x + 0.5, y + 0.5) && ((x + y) % 9 == 0 || (x - y + 900) % 9 == 0)) {
-        Plot(x, y, kLightGrey);
+        graph::PutPixel(x, y, kLightGrey);
       }
     }
   }
   std::vector<Point> closed = net;
   closed.push_back(net.front());
   DrawPolyline(closed, kWhite);
-  DrawLine(296, 248, 334, 262, kYellow, 0, 2);  // the head rope with its floats
+  DrawLine(296, 248, 334, 262, kYellow, kSolid, 2);  // the head rope with its floats
 }
 
 void DrawSeabed() {
@@ -125,15 +127,15 @@ void DrawSeabed() {
   sand.push_back({639, 349});
   FillPolygon(sand, kOlive);
   for (const int x : {34, 270, 292, 470, 612}) {
-    DrawPolyline({{x, 342}, {x - 3, 332}, {x + 2, 322}, {x - 2, 312}}, kGreen, 0, 2);
-    DrawPolyline({{x + 6, 342}, {x + 9, 334}, {x + 5, 326}}, kGreen, 0, 2);
+    DrawPolyline({{x, 342}, {x - 3, 332}, {x + 2, 322}, {x - 2, 312}}, kGreen, kSolid, 2);
+    DrawPolyline({{x + 6, 342}, {x + 9, 334}, {x + 5, 326}}, kGreen, kSolid, 2);
   }
 }
 
 }  // namespace
 
-void DrawTitleScreen(const BitmapFont&, const BitmapFont& font14) {
-  ClearPage(kWhite);
+void DrawTitleScreen(const BitmapFont& font14) {
+  StartPage(kWhite);
   DrawSky();
   DrawSea();
   DrawTrawler();

@@ -1,11 +1,9 @@
 // The title and main-screen pictures, drawn into display page 0 and encoded.
-#include <cstring>
 #include <cstdio>
 
-#include "draw_canvas.h"
 #include "makedata.h"
+#include "picture_drawing.h"
 #include "picture_writer.h"
-#include "platform/graph.h"
 
 namespace makedata {
 
@@ -25,16 +23,6 @@ bool WritePicture(const std::string& path, const char* description) {
   return true;
 }
 
-// The game's own 8x8 glyphs, so that the pictures' small print matches the figures drawn over it.
-BitmapFont GameFont8x8() {
-  BitmapFont font;
-  font.height = 8;
-  font.rows.assign(256 * 8, 0);
-  std::memcpy(font.rows.data(), graph::kLowGlyphs8x8, 128 * 8);
-  std::memcpy(font.rows.data() + 128 * 8, graph::kHighGlyphs8x8, 128 * 8);
-  return font;
-}
-
 // The game's 8x14 font file when it has been built, else the console font it is made from.
 bool Font8x14(const Paths& paths, BitmapFont& font) {
   std::string bytes;
@@ -50,16 +38,15 @@ bool Font8x14(const Paths& paths, BitmapFont& font) {
 }  // namespace
 
 int BuildPictures(const Paths& paths) {
-  const BitmapFont font8 = GameFont8x8();
   BitmapFont font14;
   if (!Font8x14(paths, font14)) {
     // The pictures are still usable (every button and field in place), only without lettering.
     std::fprintf(stderr, "makedata: warning: no 8x14 font, the pictures have no large texts\n");
     font14 = BitmapFont{};
   }
-  DrawTitleScreen(font8, font14);
+  DrawTitleScreen(font14);
   if (!WritePicture(paths.out_dir + "/fish_pic.pic", "Title screen, 640x350, 16 colours")) return 1;
-  DrawMainScreen(font8, font14);
+  DrawMainScreen(font14);
   if (!WritePicture(paths.out_dir + "/karta.pic", "Main screen: sea chart and control panel")) {
     return 1;
   }

@@ -4,17 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/script_parser.h"
 #include "platform/host.h"
 
 namespace headless {
 
 class ScriptHost : public platform::Host {
  public:
-  // Leading `clock`, `heap` and `nomouse` lines are applied at once (see Prepare).
-  explicit ScriptHost(std::vector<std::string> lines);
+  // Writes the state dump of a `dump` line; false when the file could not be written.
+  using DumpWriter = bool (*)(const std::string& path);
+  // Exit code of a run stopped because a shot or dump could not be written.
+  static constexpr int kOutputFailed = 3;
 
-  // Applies the settings that must come before the first event: the machine is reset, the
-  // mouse driver installed (unless `nomouse`), the heap capacity and the clock set.
+  // Parses the whole script; a bad line leaves error() set and the host must not run.
+  explicit ScriptHost(std::vector<std::string> lines, DumpWriter dump = nullptr);
+
+  // Applies the settings that come before the first event: the machine is reset, the mouse
+  // driver installed (unless `nomouse`), the heap capacity, the clock and the game number set.
   void Prepare();
 
   void Poll() override;
@@ -26,21 +32,22 @@ class ScriptHost : public platform::Host {
 
   bool graphics() const { return graphics_; }
   uint32_t tone_hz() const { return tone_hz_; }
-  int line_number() const { return static_cast<int>(next_); }
-  // Set when a script line could not be understood; the runner reports it.
+  // "line N: ..." for a script that could not be parsed or an output that was not written.
   const std::string& error() const { return error_; }
 
  private:
   void TakeLine();
-  bool Execute(const std::string& line);
+  bool Execute(const ScriptCommand& command);  // false when an output was not written
 
-  std::vector<std::string> lines_;
+  std::vector<ScriptCommand> commands_;
+  DumpWriter dump_ = nullptr;
   size_t next_ = 0;
   uint64_t now_ms_ = 10ull * 3600000ull;  // 10:00:00.00
   uint64_t wait_until_ms_ = 0;
   uint8_t base_flags_ = 0;  // Scroll Lock state; key modifiers apply to one key only
   bool flags_temporary_ = false;
-  int click_phase_ = 0;  // polls left until a click's button is released
+  int click_phase_ = 0;   // polls left until a click's button is released
+  int settle_polls_ = 0;  // polls the game has, after a release, to leave its drag or wait loop
   uint32_t busy_polls_ = 0;
   uint32_t idle_polls_ = 0;
   uint32_t tone_hz_ = 0;
@@ -52,8 +59,5 @@ class ScriptHost : public platform::Host {
 
 // The visible page as a 640x350 RGB PNG in the palette's colours. Returns false on failure.
 bool WriteShot(const std::string& path);
-// The state dump as JSON text.
-std::string StateDumpJson();
-bool WriteDump(const std::string& path);
 
 }  // namespace headless

@@ -87,7 +87,9 @@ bool SdlHost::Open(std::string& error) {
   int w = 0, h = 0;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   InitialWindowSize(usable.w, usable.h, w, h);
-  window_ = SDL_CreateWindow("Рыболовство", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
+  fullscreen_pending_ = place.fullscreen;
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), place.x, place.y, place.w, place.h,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
@@ -153,6 +155,8 @@ void SdlHost::Close() {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
+  // Only a window that opened completely has settings worth keeping.
+  if (page_texture_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
   if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -205,6 +209,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
+        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -382,7 +387,7 @@ void SdlHost::Poll() {
     return;
   }
   pending_since_ms_ = 0;
-  // A held button is reported again and again on a timer: keep polling finely meanwhile.
+  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
   const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
   const uint32_t sleep_ms = quiet ? kDeepIdleSleepMs : kIdleSleepMs;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
@@ -465,6 +470,8 @@ void SdlHost::GraphicsMode(bool on) {
   if (on) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (fullscreen_pending_) ToggleFullscreen();
+    fullscreen_pending_ = false;
     dirty_ = true;
   } else {
     SDL_HideWindow(window_);
@@ -473,6 +480,7 @@ void SdlHost::GraphicsMode(bool on) {
 
 void SdlHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = sdlsettings::Windowed(window_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/host.h"
+#include "platform/sdl/sdl_settings.h"
 
 namespace sdlhost {
 
@@ -22,6 +23,9 @@ class SdlHost : public platform::Host {
   // Opens the (hidden) window and its renderer; sound where a device exists. False with a
   // reason when no window can be opened.
   bool Open(std::string& error);
+  // Before Open: the window takes its size, position and full-screen state from this settings
+  // file and writes them back when it closes ("" or never called: neither).
+  void KeepWindowSettings(const std::string& path) { settings_path_ = path; }
   void Close();
 
   void Poll() override;
@@ -46,6 +50,9 @@ class SdlHost : public platform::Host {
   void FeedAudio();
   void ToggleFullscreen();
 
+  std::string settings_path_;
+  sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
+  bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* page_texture_ = nullptr;   // the 640x350 picture, sampled nearest

@@ -205,4 +205,12 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h) {
   h = std::max(1, r.h);
 }
 
+std::string WindowTitle(bool scroll_lock) {
+  std::string title = "Рыбный промысел";
+  // A plain hyphen: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
+  // desktops show, unchanged.
+  if (scroll_lock) title += " - Scroll Lock";
+  return title;
+}
+
 }  // namespace sdlhost

@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,5 +45,9 @@ void UpscaleFactors(const Rect& picture, int& kx, int& ky);
 
 // The initial window size: 4:3, at most 1280x960, shrunk to fit the usable desktop area.
 void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
+
+// The desktop window's title: the game's name, then " - Scroll Lock" while the game's Scroll Lock
+// is on, since every F-key, Tab, Esc and Enter then does nothing and the player must see why.
+std::string WindowTitle(bool scroll_lock);
 
 }  // namespace sdlhost

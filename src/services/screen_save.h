@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace shell {
+namespace services {
 
 struct SavedScreen {
   uint8_t* block = nullptr;
@@ -15,4 +15,4 @@ struct SavedScreen {
 void SaveScreenArea(int x1, int y1, int x2, int y2, SavedScreen& saved);
 void RestoreScreenArea(int x, int y, SavedScreen& saved);
 
-}  // namespace shell
+}  // namespace services

@@ -1,10 +1,11 @@
-#include "draw_canvas.h"
+#include "picture_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/cp866.h"
 #include "platform/display.h"
+#include "platform/graph.h"
 #include "psf.h"
 
 namespace makedata {
@@ -30,69 +31,35 @@ bool LoadCp866Font(const std::string& psf_path, BitmapFont& font) {
   return true;
 }
 
-void ClearPage(int colour) {
-  for (int p = 0; p < platform::kPlanes; ++p) {
-    std::fill_n(platform::Display.planes[0][p], platform::kPlaneBytes,
-                static_cast<uint8_t>((colour >> p) & 1 ? 0xFF : 0x00));
-  }
-}
-
-void Plot(int x, int y, int colour) {
-  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return;
-  const int offset = y * platform::kBytesPerRow + (x >> 3);
-  const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < platform::kPlanes; ++p) {
-    uint8_t& b = platform::Display.planes[0][p][offset];
-    b = static_cast<uint8_t>((colour >> p) & 1 ? (b | bit) : (b & ~bit));
-  }
-}
-
-int PixelAt(int x, int y) {
-  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return 0;
-  return platform::PixelColor(0, x, y);
+void StartPage(int colour) {
+  graph::InitGraph();
+  graph::SetHighGlyphTable(graph::kHighGlyphs8x8);
+  FillRect(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, colour);
 }
 
 void FillRect(int x1, int y1, int x2, int y2, int colour) {
-  for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
-    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) Plot(x, y, colour);
-  }
+  graph::SetFillStyle(graph::SolidFill, colour);
+  graph::Bar(x1, y1, x2, y2);
 }
 
 void FrameRect(int x1, int y1, int x2, int y2, int colour) {
-  DrawLine(x1, y1, x2, y1, colour);
-  DrawLine(x1, y2, x2, y2, colour);
-  DrawLine(x1, y1, x1, y2, colour);
-  DrawLine(x2, y1, x2, y2, colour);
+  graph::SetColor(colour);
+  graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
+  graph::Rectangle(x1, y1, x2, y2);
 }
 
-void DrawLine(int x1, int y1, int x2, int y2, int colour, int dash, int thickness) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int step = 0;
-  for (;;) {
-    if (dash == 0 || (step / dash) % 2 == 0) {
-      for (int t = 0; t < thickness; ++t) {
-        for (int u = 0; u < thickness; ++u) Plot(x1 + t, y1 + u, colour);
-      }
-    }
-    ++step;
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
+void DrawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern, int width) {
+  graph::SetColor(colour);
+  graph::SetLineStyle(graph::UserBitLn, pattern, graph::NormWidth);
+  for (int dx = 0; dx < width; ++dx) {
+    for (int dy = 0; dy < width; ++dy) graph::Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
   }
+  graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
 }
 
-void DrawPolyline(const std::vector<Point>& points, int colour, int dash, int thickness) {
+void DrawPolyline(const std::vector<Point>& points, int colour, uint16_t pattern, int width) {
   for (size_t i = 1; i < points.size(); ++i) {
-    DrawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour, dash, thickness);
+    DrawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour, pattern, width);
   }
 }
 
@@ -104,6 +71,7 @@ void FillPolygon(const std::vector<Point>& points, int colour) {
     bottom = std::max(bottom, p.y);
   }
   std::vector<double> crossings;
+  graph::SetFillStyle(graph::SolidFill, colour);
   for (int y = top; y <= bottom; ++y) {
     const double cy = y + 0.5;
     crossings.clear();
@@ -117,43 +85,43 @@ void FillPolygon(const std::vector<Point>& points, int colour) {
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int from = static_cast<int>(std::ceil(crossings[i] - 0.5));
       const int to = static_cast<int>(std::floor(crossings[i + 1] - 0.5));
-      for (int x = from; x <= to; ++x) Plot(x, y, colour);
+      if (from <= to) graph::Bar(from, y, to, y);
     }
   }
 }
 
 void FillEllipse(int cx, int cy, int rx, int ry, int colour) {
+  graph::SetFillStyle(graph::SolidFill, colour);
   for (int y = -ry; y <= ry; ++y) {
     const double f = 1.0 - (y * y) / static_cast<double>(ry * ry + ry);
     if (f < 0) continue;
     const int half = static_cast<int>(std::floor(rx * std::sqrt(f) + 0.5));
-    for (int x = -half; x <= half; ++x) Plot(cx + x, cy + y, colour);
+    graph::Bar(cx - half, cy + y, cx + half, cy + y);
   }
 }
 
-void DrawEllipse(int cx, int cy, int rx, int ry, int colour, int dash) {
-  // Walk the outline in small angle steps and join the points, so a dash follows the curve.
+void DrawEllipse(int cx, int cy, int rx, int ry, int colour) {
+  // Walk the outline in small angle steps, one pixel for each new point.
   const int steps = 4 * (rx + ry);
   int px = cx + rx, py = cy;
-  int on = 0;
   for (int i = 1; i <= steps; ++i) {
     const double a = 2 * M_PI * i / steps;
     const int x = cx + static_cast<int>(std::lround(rx * std::cos(a)));
     const int y = cy + static_cast<int>(std::lround(ry * std::sin(a)));
     if (x == px && y == py) continue;
-    if (dash == 0 || (on / dash) % 2 == 0) Plot(x, y, colour);
-    ++on;
+    graph::PutPixel(x, y, colour);
     px = x;
     py = y;
   }
 }
 
-void Recolour(int x1, int y1, int x2, int y2, int from, int to) {
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
-      if (PixelAt(x, y) == from) Plot(x, y, to);
-    }
-  }
+void DrawSmallText(int x, int y, std::string_view utf8, int colour) {
+  graph::SetColor(colour);
+  graph::OutTextXY(x, y, platform::Cp866(utf8));
+}
+
+void DrawCentredSmallText(int cx, int y, std::string_view utf8, int colour) {
+  DrawSmallText(cx - TextWidth(utf8) / 2, y, utf8, colour);
 }
 
 void DrawText(const BitmapFont& font, int x, int y, std::string_view utf8, int colour, int scale) {
@@ -177,8 +145,8 @@ int TextWidth(std::string_view utf8, int scale) {
   return static_cast<int>(platform::Cp866(utf8).size()) * 8 * scale;
 }
 
-void DrawHaloText(const BitmapFont& font, int x, int y, std::string_view utf8, int colour,
-                  int halo, int scale) {
+void DrawHaloText(const BitmapFont& font, int x, int y, std::string_view utf8, int colour, int halo,
+                  int scale) {
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       if (dx != 0 || dy != 0) DrawText(font, x + dx, y + dy, utf8, halo, scale);

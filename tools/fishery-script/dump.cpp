@@ -1,16 +1,17 @@
+#include "dump.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "model/game_state.h"
 #include "platform/display.h"
-#include "platform/headless/script_host.h"
 #include "platform/machine.h"
 #include "shell/shell_state.h"
 #include "winmgr/input_state.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
 
-namespace headless {
+namespace runner {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -54,7 +55,8 @@ Json WindowsJson() {
   j["ActiveWindow"] = w.ActiveWindow;
   j["OpenCount"] = w.OpenCount;
   Json stack = Json::array();
-  for (int i = 1; i <= w.OpenCount && i < winmgr::kWindowSlots; ++i) stack.push_back(w.OpenStack[i]);
+  for (int i = 1; i <= w.OpenCount && i < winmgr::kWindowSlots; ++i)
+    stack.push_back(w.OpenStack[i]);
   j["OpenStack"] = stack;
   Json open = Json::array();
   for (int i = 1; i <= 8; ++i) open.push_back(shell::WindowOpen[i]);
@@ -106,7 +108,8 @@ std::string StateDumpJson() {
 bool WriteDump(const std::string& path) {
   std::ofstream out(path);
   out << StateDumpJson() << "\n";
-  return static_cast<bool>(out);
+  out.close();
+  return !out.fail();
 }
 
-}  // namespace headless
+}  // namespace runner

@@ -1,9 +1,9 @@
-#include "shell/screen_save.h"
+#include "services/screen_save.h"
 
 #include "platform/graph.h"
 #include "platform/machine.h"
 
-namespace shell {
+namespace services {
 
 namespace {
 // Large enough for the biggest box: the help box (100, 80)-(540, 260).
@@ -36,4 +36,4 @@ void RestoreScreenArea(int x, int y, SavedScreen& saved) {
   saved = SavedScreen{};
 }
 
-}  // namespace shell
+}  // namespace services

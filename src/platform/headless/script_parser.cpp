@@ -1,0 +1,311 @@
+#include "platform/headless/script_parser.h"
+
+#include <cstdio>
+
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace headless {
+namespace {
+
+struct NamedKey {
+  const char* name;
+  platform::PcKey key;
+};
+const NamedKey kKeys[] = {
+    {"F1", platform::PcKey::F1},         {"F2", platform::PcKey::F2},
+    {"F3", platform::PcKey::F3},         {"F4", platform::PcKey::F4},
+    {"F5", platform::PcKey::F5},         {"F6", platform::PcKey::F6},
+    {"F7", platform::PcKey::F7},         {"F8", platform::PcKey::F8},
+    {"F9", platform::PcKey::F9},         {"F10", platform::PcKey::F10},
+    {"Up", platform::PcKey::Up},         {"Down", platform::PcKey::Down},
+    {"Left", platform::PcKey::Left},     {"Right", platform::PcKey::Right},
+    {"Tab", platform::PcKey::Tab},       {"Enter", platform::PcKey::Enter},
+    {"Esc", platform::PcKey::Esc},       {"Home", platform::PcKey::Home},
+    {"End", platform::PcKey::End},       {"PgUp", platform::PcKey::PgUp},
+    {"PgDn", platform::PcKey::PgDn},     {"Insert", platform::PcKey::Insert},
+    {"Delete", platform::PcKey::Delete}, {"Backspace", platform::PcKey::Backspace},
+};
+
+struct VerbSpec {
+  const char* name;
+  ScriptVerb verb;
+  const char* usage;
+};
+const VerbSpec kVerbs[] = {
+    {"clock", ScriptVerb::Clock, "clock HH:MM:SS.hh"},
+    {"heap", ScriptVerb::Heap, "heap BYTES"},
+    {"nomouse", ScriptVerb::NoMouse, "nomouse"},
+    {"game", ScriptVerb::Game, "game N"},
+    {"key", ScriptVerb::Key, "key NAME"},
+    {"scrolllock", ScriptVerb::ScrollLock, "scrolllock on|off"},
+    {"text", ScriptVerb::Text, "text CHARACTERS"},
+    {"mouse", ScriptVerb::Mouse, "mouse X Y"},
+    {"down", ScriptVerb::Down, "down"},
+    {"up", ScriptVerb::Up, "up"},
+    {"click", ScriptVerb::Click, "click X Y"},
+    {"wait", ScriptVerb::Wait, "wait MS"},
+    {"shot", ScriptVerb::Shot, "shot FILE.png"},
+    {"dump", ScriptVerb::Dump, "dump FILE.json"},
+};
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  const size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    const size_t start = i;
+    while (i < s.size() && !IsSpace(s[i])) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// Decimal digits only (no sign, no spaces), at most max.
+bool ParseNumber(const std::string& s, uint64_t max, uint64_t& value) {
+  if (s.empty() || s.size() > 19) return false;
+  value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= max;
+}
+
+bool ParseTwoDigits(const std::string& s, size_t at, int max, int& value) {
+  if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') {
+    return false;
+  }
+  value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+  return value <= max;
+}
+
+// H:MM:SS or H:MM:SS.hh, hours 0..23.
+bool ParseClock(const std::string& s, uint64_t& ms) {
+  const size_t colon = s.find(':');
+  if (colon == 0 || colon > 2 || colon == std::string::npos) return false;
+  uint64_t h = 0;
+  int m = 0, sec = 0, hs = 0;
+  if (!ParseNumber(s.substr(0, colon), 23, h)) return false;
+  if (!ParseTwoDigits(s, colon + 1, 59, m) || s.size() < colon + 4 || s[colon + 3] != ':' ||
+      !ParseTwoDigits(s, colon + 4, 59, sec)) {
+    return false;
+  }
+  const size_t after = colon + 6;
+  if (s.size() != after) {
+    if (s.size() != after + 3 || s[after] != '.' || !ParseTwoDigits(s, after + 1, 99, hs)) {
+      return false;
+    }
+  }
+  ms = ((h * 60 + static_cast<uint64_t>(m)) * 60 + static_cast<uint64_t>(sec)) * 1000 +
+       static_cast<uint64_t>(hs) * 10;
+  return true;
+}
+
+// Code page 866 text: every character must have a place in it (no '?' stand-ins, no broken
+// UTF-8).
+bool ToCp866(const std::string& utf8, std::string& cp) {
+  cp = platform::Cp866(utf8);
+  return platform::Utf8FromCp866(cp) == utf8;
+}
+
+bool ParseKey(const std::string& spec, ScriptCommand& c, std::string& what) {
+  std::string name = spec;
+  for (;;) {
+    const size_t plus = name.find('+');
+    if (plus == std::string::npos || plus + 1 >= name.size()) break;
+    const std::string mod = name.substr(0, plus);
+    if (mod == "lshift") {
+      c.modifiers |= platform::kFlagLeftShift;
+    } else if (mod == "rshift") {
+      c.modifiers |= platform::kFlagRightShift;
+    } else if (mod == "ctrl") {
+      c.modifiers |= platform::kFlagCtrl;
+    } else if (mod == "alt") {
+      c.modifiers |= platform::kFlagAlt;
+    } else {
+      break;
+    }
+    name = name.substr(plus + 1);
+  }
+  for (const NamedKey& k : kKeys) {
+    if (name == k.name) {
+      c.key = k.key;
+      return true;
+    }
+  }
+  std::string cp;
+  if (!ToCp866(name, cp)) {
+    what = "character outside code page 866";
+    return false;
+  }
+  if (cp.size() != 1) {
+    what = "unknown key";
+    return false;
+  }
+  c.key = platform::PcKey::Character;
+  c.character = static_cast<uint8_t>(cp[0]);
+  return true;
+}
+
+bool ParseCoordinates(const std::vector<std::string>& args, ScriptCommand& c, std::string& what) {
+  uint64_t x = 0, y = 0;
+  if (!ParseNumber(args[0], platform::kScreenWidth - 1, x)) {
+    what = "X is not a number from 0 to " + std::to_string(platform::kScreenWidth - 1);
+    return false;
+  }
+  if (!ParseNumber(args[1], platform::kScreenHeight - 1, y)) {
+    what = "Y is not a number from 0 to " + std::to_string(platform::kScreenHeight - 1);
+    return false;
+  }
+  c.x = static_cast<int>(x);
+  c.y = static_cast<int>(y);
+  return true;
+}
+
+// Checks one non-empty, non-comment line; fills c or says what is wrong.
+bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
+  const std::vector<std::string> words = Words(line);
+  const VerbSpec* spec = nullptr;
+  for (const VerbSpec& v : kVerbs) {
+    if (words[0] == v.name) spec = &v;
+  }
+  if (spec == nullptr) {
+    what = "unknown command";
+    return false;
+  }
+  c.verb = spec->verb;
+  const std::vector<std::string> args(words.begin() + 1, words.end());
+  // Texts and file names are the rest of the line; every other argument is one word.
+  const bool rest_of_line =
+      c.verb == ScriptVerb::Text || c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump;
+  size_t wanted = 1;
+  if (c.verb == ScriptVerb::NoMouse || c.verb == ScriptVerb::Down || c.verb == ScriptVerb::Up) {
+    wanted = 0;
+  } else if (c.verb == ScriptVerb::Mouse || c.verb == ScriptVerb::Click) {
+    wanted = 2;
+  }
+  if (args.size() < wanted || (!rest_of_line && args.size() > wanted)) {
+    what =
+        std::string(args.size() < wanted ? "missing" : "extra") + " argument (" + spec->usage + ")";
+    return false;
+  }
+  const std::string rest = rest_of_line ? Trim(line.substr(words[0].size())) : std::string();
+  switch (c.verb) {
+    case ScriptVerb::Clock:
+      if (!ParseClock(args[0], c.number)) what = "not a time of day from 0:00:00.00 to 23:59:59.99";
+      break;
+    case ScriptVerb::Heap:
+      if (!ParseNumber(args[0], platform::kDefaultHeapCapacity, c.number) || c.number == 0) {
+        what = "not a number of bytes from 1 to " + std::to_string(platform::kDefaultHeapCapacity);
+      }
+      break;
+    case ScriptVerb::Game:
+      if (!ParseNumber(args[0], platform::kMaxGameNumber, c.number) || c.number == 0) {
+        what = "not a game number from 1 to " + std::to_string(platform::kMaxGameNumber);
+      }
+      break;
+    case ScriptVerb::Key:
+      ParseKey(args[0], c, what);
+      break;
+    case ScriptVerb::ScrollLock:
+      if (args[0] != "on" && args[0] != "off") what = "not on or off";
+      c.on = args[0] == "on";
+      break;
+    case ScriptVerb::Text:
+      if (!ToCp866(rest, c.text)) what = "character outside code page 866";
+      break;
+    case ScriptVerb::Mouse:
+    case ScriptVerb::Click:
+      ParseCoordinates(args, c, what);
+      break;
+    case ScriptVerb::Wait:
+      if (!ParseNumber(args[0], kMaxWaitMs, c.number)) {
+        what = "not a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
+      }
+      break;
+    case ScriptVerb::Shot:
+    case ScriptVerb::Dump:
+      c.text = rest;
+      break;
+    case ScriptVerb::NoMouse:
+    case ScriptVerb::Down:
+    case ScriptVerb::Up:
+      break;
+  }
+  return what.empty();
+}
+
+bool IsSetting(ScriptVerb v) {
+  return v == ScriptVerb::Clock || v == ScriptVerb::Heap || v == ScriptVerb::NoMouse ||
+         v == ScriptVerb::Game;
+}
+
+}  // namespace
+
+std::string QuoteLine(const std::string& line) {
+  constexpr int kMaxCharacters = 80;
+  std::string out;
+  int characters = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const bool continuation = (b & 0xC0) == 0x80;
+    if (!continuation && characters++ == kMaxCharacters) return out + "...";
+    if (b < 0x20 || b == 0x7F || b == '"' || b == '\\') {
+      char esc[8] = {};
+      std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
+                 std::string& error) {
+  commands.clear();
+  bool event_seen = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& raw = lines[i];
+    std::string what;
+    const std::string line = Trim(raw);
+    for (char ch : line) {
+      if (ch == '\0')
+        what = "NUL byte";
+      else if (what.empty() && static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+        what = "control character";
+      }
+    }
+    if (what.empty() && (line.empty() || line[0] == '#')) continue;
+    ScriptCommand c;
+    c.line = static_cast<int>(i + 1);
+    if (what.empty() && ParseLine(line, c, what)) {
+      if (IsSetting(c.verb) && event_seen) {
+        what = "allowed only before the first event";
+      } else {
+        event_seen = event_seen || !IsSetting(c.verb);
+        commands.push_back(std::move(c));
+        continue;
+      }
+    }
+    error = "line " + std::to_string(i + 1) + ": " + what + ": \"" + QuoteLine(raw) + "\"";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,53 @@
+// The runner's script language, parsed and checked as a whole before the game starts.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keys.h"
+
+namespace headless {
+
+enum class ScriptVerb {
+  // Settings: only before the first event.
+  Clock,
+  Heap,
+  NoMouse,
+  Game,
+  // Events and outputs.
+  Key,
+  ScrollLock,
+  Text,
+  Mouse,
+  Down,
+  Up,
+  Click,
+  Wait,
+  Shot,
+  Dump,
+};
+
+// A wait of more than one day of virtual time is refused: it only repeats the clock's cycle, and
+// every virtual millisecond costs a poll of the game.
+constexpr uint64_t kMaxWaitMs = 86400000;
+
+struct ScriptCommand {
+  int line = 0;  // 1-based line number in the script
+  ScriptVerb verb = ScriptVerb::Key;
+  uint64_t number = 0;  // clock: ms since midnight; heap: bytes; game: number; wait: ms
+  int x = 0, y = 0;     // mouse, click
+  bool on = false;      // scrolllock
+  platform::PcKey key = platform::PcKey::None;
+  uint8_t character = 0;  // key: the code page 866 character of PcKey::Character
+  uint8_t modifiers = 0;  // key: shift/ctrl/alt flags held for this key only
+  std::string text;       // text: code page 866 characters; shot, dump: the file name
+};
+
+// Parses every line; on the first bad one returns false with error "line N: what: \"quote\"".
+bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
+                 std::string& error);
+
+// The line as quoted in messages: control bytes escaped, cut after 80 characters.
+std::string QuoteLine(const std::string& line);
+
+}  // namespace headless

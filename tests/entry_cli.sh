@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real desktop binary's command line and data search, with no video driver: every case must end
+# before a window is asked for (where the data is found, the refusal to open a window proves
+# that the search succeeded and came first).
+#   entry_cli.sh BUILD_DIR
+set -u
+BUILD=$(cd "${1:?usage: entry_cli.sh BUILD_DIR}" && pwd)
+GAME="$BUILD/fishery"
+[ -x "$GAME" ] || { echo "FAIL: $GAME is not built"; exit 1; }
+[ -f "$BUILD/data/Thelp.cmp" ] || { echo "FAIL: $BUILD/data holds no data files"; exit 1; }
+
+OUT="$BUILD/Testing/entry_cli"
+rm -rf "$OUT"
+mkdir -p "$OUT/elsewhere" "$OUT/lonely" "$OUT/empty" "$OUT/linked" "$OUT/tree/bin"
+cp "$GAME" "$OUT/lonely/fishery"           # no data beside it
+ln -s "$GAME" "$OUT/linked/fishery"         # a link to the build tree's program
+cp -r "$BUILD/data" "$OUT/tree/bin/data"    # a copy of the program with its own data
+cp "$GAME" "$OUT/tree/bin/fishery"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+NO_WINDOW="cannot open a window"
+
+failures=0
+# case NAME EXPECTED_CODE STDOUT_PATTERN STDERR_PATTERN PROGRAM [ARGS...]
+# Patterns are grep -E over the whole stream; "" means the stream must be empty. Standard error,
+# when not empty, must be exactly one line.
+check() {
+  local name=$1 want=$2 outpat=$3 errpat=$4
+  shift 4
+  (cd "$OUT/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none "$@") \
+    >"$OUT/$name.out" 2>"$OUT/$name.err" </dev/null
+  local code=$? why=""
+  [ "$code" -eq "$want" ] || why="exit code $code, not $want"
+  if [ -z "$outpat" ]; then
+    [ -s "$OUT/$name.out" ] && why="$why; unexpected standard output"
+  elif ! grep -Eq -- "$outpat" "$OUT/$name.out"; then
+    why="$why; standard output lacks /$outpat/"
+  fi
+  if [ -z "$errpat" ]; then
+    [ -s "$OUT/$name.err" ] && why="$why; unexpected standard error"
+  else
+    grep -Eq -- "$errpat" "$OUT/$name.err" || why="$why; standard error lacks /$errpat/"
+    [ "$(grep -c '' "$OUT/$name.err")" -eq 1 ] || why="$why; standard error is not one line"
+  fi
+  if [ -n "$why" ]; then
+    echo "FAIL $name: ${why#; } (see $OUT/$name.out, .err)"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+check help 0 "Рыбный промысел.*" "" "$GAME" --help
+check help_lists_dirs 0 "^  $BUILD/data\$" "" "$GAME" --help
+check help_keys 0 "F9" "" "$GAME" -h
+check version 0 "^fishery ${version:-[0-9]}" "" "$GAME" --version
+check unknown_option 2 "" "^fishery: unknown option '--fullscreen'" "$GAME" --fullscreen
+check unknown_short 2 "" "unknown option '-q'" "$GAME" -q
+check stray_argument 2 "" "unexpected argument 'data'" "$GAME" data
+check game_zero 2 "" "--game needs a number from 1 to 99999" "$GAME" --game 0
+check game_too_big 2 "" "--game needs a number from 1 to 99999" "$GAME" --game 100000
+check game_word 2 "" "--game needs a number" "$GAME" --game=twelve
+check game_negative 2 "" "--game needs a number" "$GAME" --game -3
+check game_missing 2 "" "--game needs a value" "$GAME" --game
+check refusal_before_data 2 "" "unknown option" "$OUT/lonely/fishery" --bogus
+check data_beside_program 1 "" "$NO_WINDOW" "$GAME"
+check data_with_game_number 1 "" "$NO_WINDOW" "$GAME" --game 99999
+check data_through_link 1 "" "$NO_WINDOW" "$OUT/linked/fishery"
+check data_in_copied_tree 1 "" "$NO_WINDOW" "$OUT/tree/bin/fishery"
+check data_from_variable 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR="$BUILD/data" "$OUT/lonely/fishery"
+check data_relative_variable 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR=../../../data "$OUT/lonely/fishery"
+# A game installed on this machine would be found by the lonely copy too.
+installed=""
+for dir in $("$OUT/lonely/fishery" --help | sed -n 's/^  \(\/.*\)$/\1/p'); do
+  [ -f "$dir/Message.txt" ] && installed="$dir"
+done
+if [ -n "$installed" ]; then
+  echo "skip no_data cases: an installed game's data is in $installed"
+else
+  check no_data 1 "" "^fishery: no data files found \(looked in $OUT/lonely/data, .*\)\$" \
+    "$OUT/lonely/fishery"
+  check no_data_variable_named 1 "" "looked in $OUT/empty, $OUT/lonely/data" \
+    env FISHERY_DATA_DIR="$OUT/empty" "$OUT/lonely/fishery"
+fi
+check variable_falls_back 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR="$OUT/empty" "$GAME"
+
+if [ "$failures" -ne 0 ]; then echo "FAIL: $failures case(s)"; exit 1; fi
+echo "PASS"

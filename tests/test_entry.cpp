@@ -1,0 +1,143 @@
+// The desktop entry's option parsing and data directory search (the binary itself is run by
+// tests/entry_cli.sh).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "main.h"
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using entry::Action;
+
+struct OptionCase {
+  std::vector<std::string> args;
+  Action action;
+  uint32_t game_number;
+  const char* error;  // the start of the refusal, for Action::Refuse
+};
+
+const OptionCase kOptionCases[] = {
+    {{}, Action::Play, 0, ""},
+    {{"--game", "1"}, Action::Play, 1, ""},
+    {{"--game", "99999"}, Action::Play, 99999, ""},
+    {{"--game=00042"}, Action::Play, 42, ""},
+    {{"--game", "7", "--game", "8"}, Action::Play, 8, ""},
+    {{"--help"}, Action::Help, 0, ""},
+    {{"-h"}, Action::Help, 0, ""},
+    {{"--version"}, Action::Version, 0, ""},
+    {{"--version", "--help"}, Action::Help, 0, ""},
+    {{"--game", "5", "--version"}, Action::Version, 5, ""},
+    {{"--game", "0"}, Action::Refuse, 0, "--game needs a number from 1 to 99999, not '0'"},
+    {{"--game", "100000"}, Action::Refuse, 0, "--game needs a number from 1 to 99999"},
+    {{"--game", "4294967297"}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game", "-5"}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game", "+5"}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game", "12x"}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game", " 12"}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game", ""}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game="}, Action::Refuse, 0, "--game needs a number"},
+    {{"--game"}, Action::Refuse, 0, "--game needs a value"},
+    {{"--help=yes"}, Action::Refuse, 0, "--help takes no value"},
+    {{"--bogus"}, Action::Refuse, 0, "unknown option '--bogus'"},
+    {{"--help", "--bogus"}, Action::Refuse, 0, "unknown option '--bogus'"},
+    {{"-x"}, Action::Refuse, 0, "unknown option '-x'"},
+    {{"--Help"}, Action::Refuse, 0, "unknown option"},
+    {{"data"}, Action::Refuse, 0, "unexpected argument 'data'"},
+    {{"-"}, Action::Refuse, 0, "unexpected argument '-'"},
+};
+
+TEST(EntryOptions, EachCommandLineGivesItsActionOrOneRefusal) {
+  for (const OptionCase& c : kOptionCases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "] ";
+    const entry::Options o = entry::ParseOptions(c.args);
+    EXPECT_EQ(o.action, c.action) << line;
+    if (c.action == Action::Refuse) {
+      EXPECT_EQ(o.error.rfind(c.error, 0), 0u) << line << "-> " << o.error;
+      EXPECT_EQ(o.error.find('\n'), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(o.game_number, c.game_number) << line;
+    }
+  }
+}
+
+TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
+  const entry::Options o = entry::ParseOptions({"--" + std::string(5000, 'z')});
+  EXPECT_EQ(o.action, Action::Refuse);
+  EXPECT_LT(o.error.size(), 80u);
+}
+
+TEST(EntryOptions, UsageNamesTheGameItsDataDirectoriesAndKeys) {
+  const std::string text = entry::UsageText({"/one/data", "/two/data"});
+  for (const char* part : {"Рыбный промысел", "--game", "--version", "FISHERY_DATA_DIR",
+                           "  /one/data\n  /two/data\n", "F1", "F9"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(entry::VersionText().rfind("fishery ", 0), 0u);
+}
+
+// ---------------------------------------------------------------- data directory search
+
+const char* const kNames[] = {"Message.txt", "ega!font.fnt", "fish_pic.pic", "karta.pic",
+                              "Thelp.cmp"};
+
+std::string DataDirWithout(const std::string& tag, const std::string& left_out) {
+  const std::string dir = testsupport::MakeScratchDir(tag);
+  for (const char* name : kNames) {
+    if (left_out != name) std::ofstream(fs::path(dir) / name) << "x";
+  }
+  return dir;
+}
+
+TEST(DataSearch, ADirectoryCountsOnlyWithEveryDataFile) {
+  EXPECT_TRUE(entry::HoldsDataFiles(DataDirWithout("whole", "")));
+  for (const char* name : kNames) {
+    EXPECT_FALSE(entry::HoldsDataFiles(DataDirWithout("lacking", name))) << name;
+  }
+  EXPECT_FALSE(entry::HoldsDataFiles(testsupport::MakeScratchDir("empty")));
+  EXPECT_FALSE(entry::HoldsDataFiles(DataDirWithout("file", "") + "/Message.txt"));
+  EXPECT_FALSE(entry::HoldsDataFiles(""));
+  EXPECT_FALSE(entry::HoldsDataFiles("/nonexistent/fishery"));
+}
+
+TEST(DataSearch, TheFirstCandidateHoldingTheFilesWins) {
+  const std::string a = DataDirWithout("a", "karta.pic");
+  const std::string b = DataDirWithout("b", "");
+  const std::string c = DataDirWithout("c", "");
+  EXPECT_EQ(entry::FindDataDir({a, b, c}), b);
+  EXPECT_EQ(entry::FindDataDir({c, b}), c);
+  EXPECT_EQ(entry::FindDataDir({a, "/nonexistent"}), "");
+  EXPECT_EQ(entry::FindDataDir({}), "");
+}
+
+TEST(DataSearch, CandidatesAreTheVariableThenBesideTheProgramThenInstalled) {
+  const std::vector<std::string> with = entry::DataCandidates("/from/env", "/opt/x/bin");
+  ASSERT_GE(with.size(), 2u);
+  EXPECT_EQ(with[0], "/from/env");
+  EXPECT_EQ(with[1], "/opt/x/bin/data");
+  // An unpacked tree, then the configured place: both end in the game's own directory.
+  for (size_t i = 2; i < with.size(); ++i) {
+    EXPECT_EQ(fs::path(with[i]).filename(), "fishery") << with[i];
+    EXPECT_TRUE(fs::path(with[i]).is_absolute()) << with[i];
+  }
+  const std::vector<std::string> unset = entry::DataCandidates(nullptr, "/opt/x/bin");
+  const std::vector<std::string> empty = entry::DataCandidates("", "/opt/x/bin");
+  EXPECT_EQ(unset, empty);
+  ASSERT_EQ(unset.size(), with.size() - 1);
+  EXPECT_EQ(unset[0], "/opt/x/bin/data");
+  EXPECT_EQ(entry::DataCandidates(nullptr, "").size(), unset.size() - 2);
+}
+
+TEST(DataSearch, TheBuildTreeIsFoundBesideTheTestPrograms) {
+  // The tests live beside build/fishery, so build/data is what the game finds from here.
+  const std::string exe_dir = entry::ExecutableDir(nullptr);
+  EXPECT_EQ(fs::weakly_canonical(exe_dir), fs::weakly_canonical(testsupport::BinaryDir()));
+  EXPECT_EQ(entry::FindDataDir(entry::DataCandidates(nullptr, exe_dir)),
+            (fs::path(exe_dir) / "data").string());
+}
+
+}  // namespace
