@@ -16,4 +16,4 @@ cmake --build build-asan -j"$jobs"
 if [ -x scripts/fuzz.sh ]; then
   FUZZ_SECONDS="${FUZZ_SECONDS:-20}" ./scripts/fuzz.sh
 fi
-echo "All tests passed (normal and sanitizer builds)."
+echo "All tests passed (normal, sanitizer and Clang builds; GCC Release and game-only builds clean)."

@@ -55,5 +55,9 @@ else
   echo "desktop-file-validate is not installed: the entry is not validated"
 fi
 
+# The launcher hands its arguments on, and the package's version is the program's.
+version=$("$OUT/root$prefix/bin/fishery" --version) || fail "the installed fishery --version failed"
+[ "$version" = "fishery $(field Version)" ] || fail "--version says '$version', the package $(field Version)"
+
 # The installed launcher with the installed data, started outside the data directory.
 FISHERY_E2E_GAME="$OUT/root$prefix/bin/fishery" FISHERY_E2E_OUT="$OUT/xvfb" "$HERE/xvfb_e2e.sh" "$BUILD"
