@@ -49,8 +49,11 @@ done
 dpkg -x "$DEB" "$OUT/root" || fail "dpkg -x failed"
 entry="$OUT/root$prefix/share/applications/fishery.desktop"
 grep -qxF "Exec=$prefix/bin/fishery" "$entry" || fail "the desktop entry does not run $prefix/bin/fishery"
+grep -qxF "Name=Рыбный промысел" "$entry" || fail "the desktop entry does not use the game's name"
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+  # Its hints (two main categories, say) leave the exit code 0: any remark fails.
+  remarks=$(desktop-file-validate "$entry" 2>&1) && [ -z "$remarks" ] ||
+    fail "desktop-file-validate: ${remarks:-exit code not 0}"
 else
   echo "desktop-file-validate is not installed: the entry is not validated"
 fi
