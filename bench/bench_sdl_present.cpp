@@ -1,8 +1,11 @@
 // The desktop backend's share of the time from a key to the frame that shows its effect:
-// converting the page to colours, and a whole round from an SDL key event through the BIOS
-// buffer, a change of display memory and the present. Runs on whatever display SDL finds
-// (under Xvfb, say), or on SDL's dummy driver when there is none.
+// converting the page to colours; the game's present beside a plain SDL present of one texture
+// in a window of the same size; a whole round from an SDL key event through the BIOS buffer, a
+// change of display memory and the present; and the opening animation of a window, from the key
+// to its last frame. Runs on whatever display SDL finds (under Xvfb, say), or on SDL's dummy
+// driver when there is none.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,7 +18,11 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_picture.h"
+#include "shell/main_loop.h"
+#include "shell/shell_state.h"
+#include "winmgr/window_table.h"
 
 namespace {
 
@@ -33,16 +40,136 @@ void BM_RenderVisiblePage(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderVisiblePage);
 
-void BM_KeyEventToPresentedFrame(benchmark::State& state) {
-  sdlhost::SdlHost host;
+bool HaveDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// Opens the host's window on the display, or on the dummy driver when there is none.
+bool OpenHost(sdlhost::SdlHost& host, benchmark::State& state) {
   std::string error;
   if (!host.Open(error)) {
+    if (HaveDisplay()) {
+      state.SkipWithError(("no SDL window on the display: " + error).c_str());
+      return false;
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (!host.Open(error)) {
       state.SkipWithError(("no SDL window: " + error).c_str());
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+// Lets the window manager map and resize the window before anything is timed.
+void Settle(SDL_Window* window, int w, int h) {
+  SDL_SetWindowSize(window, w, h);
+  for (int i = 0; i < 20; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+}
+
+// The renderer and the video driver, for the label: a run without a display says "dummy".
+std::string RendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  const char* video = SDL_GetCurrentVideoDriver();
+  return std::string(renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
+                                                                                      : "none") +
+         " on " + (video != nullptr ? video : "no video");
+}
+
+// One present of a changed picture, as the game does it when it waits.
+void BM_GamePresent(benchmark::State& state) {
+  sdlhost::SdlHost host;
+  if (!OpenHost(host, state)) return;
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);
+  platform::SetHost(&host);
+  for (int i = 0; i < platform::kPlaneBytes; ++i) {
+    platform::Display.planes[0][i % 4][i] = static_cast<uint8_t>(i * 37);
+  }
+  host.GraphicsMode(true);
+  Settle(host.window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    platform::MarkDisplayChanged();
+    host.Wait(0);
+  }
+  state.SetLabel(RendererName(SDL_GetRenderer(host.window())));
+  platform::SetHost(nullptr);
+  host.Close();
+}
+BENCHMARK(BM_GamePresent)
+    ->Args({640, 480})
+    ->Args({1280, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// What a bare SDL program does: one texture of the page's size updated and stretched to the same
+// 4:3 area. Renderer 0 is the one the game takes by default (SDL's software renderer on the
+// window's pixels), 1 SDL's own default choice (OpenGL where there is any); the stretch is
+// blocky, or smooth when the fourth argument is 1.
+void BM_PlainPresent(benchmark::State& state) {
+  const bool software = state.range(2) == 0;
+  const bool smooth = state.range(3) == 1;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (HaveDisplay()) return state.SkipWithError(SDL_GetError());
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+  }
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                        h, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer =
+      window != nullptr ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : 0)
+                        : nullptr;
+  SDL_Texture* texture =
+      renderer != nullptr
+          ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              platform::kScreenWidth, platform::kScreenHeight)
+          : nullptr;
+  if (texture == nullptr) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    Settle(window, w, h);
+    std::vector<uint32_t> pixels(platform::kScreenWidth * platform::kScreenHeight, 0xFF0000AAu);
+    for (auto _ : state) {
+      pixels[0] ^= 1;
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), platform::kScreenWidth * 4);
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(renderer, &ow, &oh);
+      const sdlhost::Rect r = sdlhost::PictureRect(ow, oh);
+      const SDL_Rect dst{r.x, r.y, r.w, r.h};
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_RenderPresent(renderer);
+      SDL_PumpEvents();
+    }
+    state.SetLabel(RendererName(renderer));
+  }
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+BENCHMARK(BM_PlainPresent)
+    ->Args({640, 480, 0, 0})
+    ->Args({1280, 960, 0, 0})
+    ->Args({640, 480, 0, 1})
+    ->Args({1280, 960, 0, 1})
+    ->Args({640, 480, 1, 0})
+    ->Args({1280, 960, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_KeyEventToPresentedFrame(benchmark::State& state) {
+  sdlhost::SdlHost host;
+  if (!OpenHost(host, state)) return;
   platform::ResetMachine();
   platform::ResetMouseDriver(true);
   platform::SetHost(&host);
@@ -72,5 +199,102 @@ void BM_KeyEventToPresentedFrame(benchmark::State& state) {
   host.Close();
 }
 BENCHMARK(BM_KeyEventToPresentedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The desktop host, ended once the game's start-up has reached the main screen and waits there.
+class StartUpHost : public sdlhost::SdlHost {
+ public:
+  void Poll() override {
+    SdlHost::Poll();
+    if (!stop_at_main_screen || !platform::Display.graphics_mode) return;
+    if (!key_pushed_) {  // the key that ends the title
+      platform::PushKey(' ', 0x39);
+      key_pushed_ = true;
+    } else if (platform::KeyBufferEmpty() && winmgr::Win.CreatedCount == 8) {
+      throw platform::ProgramEnd{0};
+    }
+  }
+  bool stop_at_main_screen = true;
+
+ private:
+  bool key_pushed_ = false;
+};
+
+void PushSdlKey(SDL_Keycode sym, SDL_Scancode scancode) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = scancode;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+// Until the poll presents the picture the program has drawn since the last present; false
+// when nothing is presented within two seconds.
+bool PollUntilPresented(const sdlhost::SdlHost& host) {
+  const uint64_t before = host.presents();
+  const uint64_t give_up = SDL_GetTicks64() + 2000;
+  while (host.presents() == before) {
+    if (SDL_GetTicks64() > give_up) return false;
+    platform::CurrentHostPoll();
+  }
+  return true;
+}
+
+// F4 on the main screen, in the default window: from the SDL key event until the last of the
+// opening animation's frames (the allocation window complete) is presented. Esc closes it again,
+// untimed.
+void BM_OpenAnimation(benchmark::State& state) {
+  if (chdir(FISHERY_BINARY_DIR "/data") != 0 || access("karta.pic", R_OK) != 0) {
+    return state.SkipWithError("no data files");
+  }
+  StartUpHost host;
+  if (!OpenHost(host, state)) return;
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);
+  platform::SetHost(&host);
+  try {
+    shell::GameMain();
+  } catch (const platform::ProgramEnd&) {
+  }
+  host.stop_at_main_screen = false;
+  Settle(host.window(), 1280, 960);
+  platform::MarkDisplayChanged();
+  const char* failed = PollUntilPresented(host) ? nullptr : "the main screen was not presented";
+  if (failed != nullptr) state.SkipWithError(failed);
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    const uint64_t before = host.presents();
+    PushSdlKey(SDLK_F4, SDL_SCANCODE_F4);
+    while (!platform::KeyPressed()) {
+    }
+    shell::HandleEvent();
+    if (!PollUntilPresented(host) || winmgr::Win.ActiveWindow != 4) {
+      state.SkipWithError("the allocation window was not opened and presented");
+      break;
+    }
+    const uint64_t t1 = SDL_GetPerformanceCounter();
+    state.SetIterationTime(static_cast<double>(t1 - t0) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()));
+    frames += host.presents() - before;
+    PushSdlKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    while (!platform::KeyPressed()) {
+    }
+    shell::HandleEvent();
+    if (!PollUntilPresented(host)) {
+      state.SkipWithError("the closed window was not presented");
+      break;
+    }
+  }
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.SetLabel(RendererName(SDL_GetRenderer(host.window())));
+  platform::SetHost(nullptr);
+  host.Close();
+}
+BENCHMARK(BM_OpenAnimation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 out="$(pwd)/docs"
 script="$(mktemp)"
-trap 'rm -f "$script"' EXIT
+cards="$(mktemp -d)"
+trap 'rm -rf "$script" "$cards"' EXIT
 {
   echo "clock 09:30:00.00"
   echo "shot $out/title.png"
@@ -36,4 +37,7 @@ trap 'rm -f "$script"' EXIT
   echo "shot $out/assessment.png"
   echo "key x"
 } > "$script"
-"$build/fishery-script" "$script" "$build/data"
+FISHERY_CARD_DIR="$cards" "$build/fishery-script" "$script" "$build/data"
+# The result card of that game, under fixed names.
+cp "$cards"/fishery-*.png "$out/card.png"
+cp "$cards"/fishery-*.csv "$out/card.csv"

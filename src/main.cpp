@@ -10,11 +10,13 @@
 #include <string>
 #include <system_error>
 
+#include "card/card_writer.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_settings.h"
+#include "platform/user_dirs.h"
 #include "shell/shell_state.h"
 
 #ifndef FISHERY_VERSION
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
   platform::ResetMouseDriver(true);  // a desktop always has a pointer
   platform::SetGameNumber(options.game_number);
   platform::SetHost(&host);
+  card::WriteCardsInto(platform::DocumentsDirectory());
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);
   host.Close();

@@ -30,7 +30,7 @@ field Description | grep -q "Рыбный промысел" || fail "the descrip
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "$depends" | grep -q "libsdl2-2.0-0" || fail "no dependency on the SDL runtime library"
-for lib in libgtest libgmock libbenchmark libpng nlohmann -dev; do
+for lib in libgtest libgmock libbenchmark nlohmann -dev; do
   case "$depends" in *"$lib"*) fail "the game does not need $lib at run time: $depends" ;; esac
 done
 

@@ -1,10 +1,13 @@
 #include "support.h"
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,7 +49,8 @@ std::string MakeScratchDir(const std::string& tag) {
   return p.string();
 }
 
-RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir) {
+RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir,
+                    const std::string& card_dir) {
   RunResult r;
   r.scratch = MakeScratchDir("run");
   const std::string script = r.scratch + "/test.script";
@@ -55,18 +59,64 @@ RunResult RunScript(const std::vector<std::string>& lines, const std::string& di
     for (const std::string& l : lines) out << l << "\n";
   }
   // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
-  std::string cmd = "'";
+  std::string cmd;
+  if (!card_dir.empty()) cmd += "FISHERY_CARD_DIR='" + card_dir + "' ";
+  cmd += "'";
   cmd += BinaryDir() + "/fishery-script' '" + script + "' '" + (dir.empty() ? DataDir() : dir);
   cmd += "' 2>'" + r.scratch + "/stderr'";
-  FILE* p = popen(cmd.c_str(), "r");
+  const std::string scratch = r.scratch;
+  r = RunCommand(cmd);
+  r.scratch = scratch;
+  ReadFileBytes(r.scratch + "/stderr", r.err);
+  return r;
+}
+
+RunResult RunCommand(const std::string& command) {
+  RunResult r;
+  FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return r;
   char buf[4096];
   size_t n = 0;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  ReadFileBytes(r.scratch + "/stderr", r.err);
   return r;
+}
+
+Image ReadPng(const std::string& path) {
+  Image p;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Image{};
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
+}
+
+ZoneYear FishZone(double population, long ships, double capacity, double recovery) {
+  ZoneYear z{};
+  double crowding = 1.0 - static_cast<double>(ships - 1) / 100.0;
+  if (crowding <= 0) crowding = 0.02;
+  z.catch_per_ship = std::min(200.0, crowding * population * 200.0 / capacity);
+  z.left = std::max(0.0, population - static_cast<double>(ships) * z.catch_per_ship);
+  const double gap = capacity - z.left;
+  const double share = std::min(1.0, gap / recovery);
+  z.next = z.left + gap * (1.0 - share);
+  return z;
+}
+
+int Verdict(double capital, double a, double b) {
+  const int capital_class = capital >= 320000   ? 0
+                            : capital >= 270000 ? 1
+                            : capital >= 60000  ? 2
+                                                : 3;
+  const int population_class = (a >= 2250 && b >= 2625) ? 0 : (a <= 600 || b <= 700) ? 2 : 1;
+  static const int table[4][3] = {{1, 4, 8}, {2, 5, 9}, {3, 6, 10}, {3, 7, 10}};
+  return table[capital_class][population_class];
 }
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,15 +15,47 @@ std::string FixturesDir();
 
 // Runs fishery-script on the given lines in DIR (default: the data directory); returns the exit
 // code, with standard output in out. Each call gets its own scratch directory for shots/dumps.
+// A card_dir asks the runner for the result card of a game played to its end.
 struct RunResult {
   int exit_code = -1;
   std::string out;
   std::string err;      // standard error
   std::string scratch;  // where relative shot/dump names land: use ScratchPath
 };
-RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir = "");
+RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir = "",
+                    const std::string& card_dir = "");
+
+// Runs a shell command; its standard output in out.
+RunResult RunCommand(const std::string& command);
 
 std::string MakeScratchDir(const std::string& tag);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// An RGB picture read from a PNG file; width 0 when it cannot be read.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 |
+           rgb[i + 2];
+  }
+  bool operator==(const Image& o) const {
+    return width == o.width && height == o.height && rgb == o.rgb;
+  }
+};
+Image ReadPng(const std::string& path);
+
+// The fishery model of one zone in one year, written from its rules for tests to check the game
+// against: catch per ship, the stock left and the next year's start population.
+struct ZoneYear {
+  double catch_per_ship = 0;
+  double left = 0;
+  double next = 0;
+};
+ZoneYear FishZone(double population, long ships, double capacity, double recovery);
+// The grade's text number for a final capital and the stocks left in zones A and B.
+int Verdict(double capital, double a, double b);
 
 }  // namespace testsupport

@@ -41,6 +41,7 @@ TEST(Layers, LowerFoldersIncludeNothingAboveThem) {
   const Layer layers[] = {
       {"src/platform", {"platform/"}},
       {"src/platform/headless", {"platform/"}},
+      {"src/platform/png", {"platform/"}},
       {"src/resources", {"platform/", "resources/"}},
       {"src/services", {"platform/", "resources/", "services/"}},
       {"src/winmgr", {"platform/", "resources/", "services/", "winmgr/"}},

@@ -22,10 +22,11 @@ TEST(Display, DirectWritesGoThroughTheMapMask) {
   platform::SetReadMap(2);
   EXPECT_EQ(platform::ReadByte(0, 10), 0xF0);
   platform::WriteByte(0, platform::kPlaneBytes, 0xFF);  // dropped
-  platform::WriteByte(1, -1, 0xFF);                      // dropped
+  platform::WriteByte(1, -1, 0xFF);                     // dropped
   EXPECT_EQ(platform::ReadByte(0, platform::kPlaneBytes), 0);
   platform::CopyByte(0, 10, 1, 5);
-  for (int p = 0; p < 4; ++p) EXPECT_EQ(platform::Display.planes[1][p][5], platform::Display.planes[0][p][10]);
+  for (int p = 0; p < 4; ++p)
+    EXPECT_EQ(platform::Display.planes[1][p][5], platform::Display.planes[0][p][10]);
 }
 
 TEST(Display, EgaPaletteValuesGiveTheirColours) {
@@ -72,10 +73,67 @@ TEST(Random, StaysInRangeAndRepeatsForASeed) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(platform::Random(6), first[i]);
 }
 
+std::vector<int> Draws(int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(platform::Random(1000));
+  return v;
+}
+
+TEST(GameNumber, AClockDrawnGameIsReplayedByItsNumber) {
+  platform::NullHost host;
+  platform::SetHost(&host);
+  struct Case {
+    uint32_t ms;
+    uint32_t number;
+  };
+  const Case cases[] = {
+      {0, 1},                                // midnight
+      {(9 * 3600 + 55 * 60) * 1000, 70036},  // 3570000 hundredths
+      {86399990, 40086},                     // the last hundredth of the day
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    host.now_ms = c.ms;
+    platform::SetGameNumber(0);
+    platform::Randomize();
+    const uint32_t number = platform::GameNumber();
+    EXPECT_EQ(number, c.number);
+    EXPECT_GE(number, 1u);
+    EXPECT_LE(number, platform::kMaxGameNumber);
+    const std::vector<int> by_clock = Draws(50);
+
+    host.now_ms += 12345;  // another time of day: the number alone decides
+    platform::SetGameNumber(number);
+    platform::Randomize();
+    EXPECT_EQ(platform::GameNumber(), number);
+    EXPECT_EQ(Draws(50), by_clock);
+  }
+  platform::SetGameNumber(0);
+  platform::SetHost(nullptr);
+}
+
+TEST(GameNumber, NeighbouringNumbersDrawDifferentGamesAndBadNumbersFallBackToTheClock) {
+  platform::SetGameNumber(500);
+  platform::Randomize();
+  const std::vector<int> a = Draws(20);
+  platform::SetGameNumber(501);
+  platform::Randomize();
+  EXPECT_NE(Draws(20), a);
+  for (uint32_t bad : {0u, platform::kMaxGameNumber + 1, 0xFFFFFFFFu}) {
+    platform::SetGameNumber(bad);
+    EXPECT_EQ(platform::GameNumber(), 0u) << bad;
+  }
+  platform::SetGameNumber(0);
+}
+
 namespace {
 int Hooked = 0;
-void Hook() { ++Hooked; }
-void EndWithSeven() { platform::EndProgram(7); }
+void Hook() {
+  ++Hooked;
+}
+void EndWithSeven() {
+  platform::EndProgram(7);
+}
 }  // namespace
 
 TEST(ProgramEnd, UnwindsToTheEntryAndRunsHooks) {

@@ -3,7 +3,6 @@
 // other ships, which are random, are taken from the game's dumps), and the final page must show
 // the capital, the falls and the grade that this computation gives.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -36,8 +35,9 @@ struct Scenario {
   double least_left = 0;        // share of its capacity a zone keeps after the player fished it
 };
 
-// The runner starts every game at this time of day; the other ships of each year follow from it.
-constexpr const char* kClock = "clock 08:22:00.00";
+// The runner starts every game at this time of day, which makes it game 70036; the other ships of
+// each year follow from it. The careful plan below is fitted to that game's other ships.
+constexpr const char* kClock = "clock 09:55:00.00";
 
 std::vector<std::string> ScriptFor(const Scenario& s, const std::string& out) {
   std::vector<std::string> lines = {kClock, "key x"};
@@ -78,25 +78,6 @@ std::vector<std::string> ScriptFor(const Scenario& s, const std::string& out) {
   return lines;
 }
 
-// One zone's year: catch per ship, the stock left and the next year's start population.
-struct ZoneYear {
-  double catch_per_ship = 0;
-  double left = 0;
-  double next = 0;
-};
-
-ZoneYear FishZone(double population, long ships, double capacity, double recovery) {
-  ZoneYear z;
-  double crowding = 1.0 - static_cast<double>(ships - 1) / 100.0;
-  if (crowding <= 0) crowding = 0.02;
-  z.catch_per_ship = std::min(200.0, crowding * population * 200.0 / capacity);
-  z.left = std::max(0.0, population - static_cast<double>(ships) * z.catch_per_ship);
-  const double gap = capacity - z.left;
-  const double share = std::min(1.0, gap / recovery);
-  z.next = z.left + gap * (1.0 - share);
-  return z;
-}
-
 // The model's figures as the test follows them through the game.
 struct Company {
   double money = 15000;
@@ -119,45 +100,9 @@ std::string RightAligned(long long value, size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 
-int Verdict(double capital, double a, double b) {
-  const int capital_class = capital >= 320000   ? 0
-                            : capital >= 270000 ? 1
-                            : capital >= 60000  ? 2
-                                                : 3;
-  const int population_class = (a >= 2250 && b >= 2625) ? 0 : (a <= 600 || b <= 700) ? 2 : 1;
-  static const int table[4][3] = {{1, 4, 8}, {2, 5, 9}, {3, 6, 10}, {3, 7, 10}};
-  return table[capital_class][population_class];
-}
-
-struct Shot {
-  int width = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 |
-           rgb[i + 2];
-  }
-};
-
-Shot ReadShot(const std::string& path) {
-  Shot s;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-  image.format = PNG_FORMAT_RGB;
-  s.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
-    s.rgb.clear();
-    return s;
-  }
-  s.width = static_cast<int>(image.width);
-  return s;
-}
-
 // Pixels of the cells from byte column `column`, pixel row y, that differ from the cp866 text
 // in the game's 8x14 font, black (palette index 15) on white (index 0).
-int TextMismatches(const Shot& shot, int column, int y, const std::string& text) {
+int TextMismatches(const testsupport::Image& shot, int column, int y, const std::string& text) {
   static const std::string font = [] {
     std::string b;
     testsupport::ReadFileBytes(testsupport::DataDir() + "/ega!font.fnt", b);
@@ -233,8 +178,8 @@ void PlayAndCheck(const Scenario& s) {
       EXPECT_TRUE(others_b >= lo && others_b <= hi) << others_b;
     }
 
-    const ZoneYear a = FishZone(c.start_a, in_a + others_a, 3000, 2400);
-    const ZoneYear b = FishZone(c.start_b, in_b + others_b, 3500, 2800);
+    const testsupport::ZoneYear a = testsupport::FishZone(c.start_a, in_a + others_a, 3000, 2400);
+    const testsupport::ZoneYear b = testsupport::FishZone(c.start_b, in_b + others_b, 3500, 2800);
     const double revenue = (in_a * a.catch_per_ship + in_b * b.catch_per_ship) * 100;
     c.money += revenue;
     c.money -= 7500.0 * in_a + 10000.0 * in_b + 5500.0 * (c.ships - in_a - in_b);
@@ -272,7 +217,7 @@ void PlayAndCheck(const Scenario& s) {
   }
 
   const double capital = static_cast<double>(c.ships) * c.price + c.money;
-  const int verdict = Verdict(capital, c.left_a, c.left_b);
+  const int verdict = testsupport::Verdict(capital, c.left_a, c.left_b);
   EXPECT_EQ(verdict, s.verdict) << "capital " << capital << ", zones " << c.left_a << ", "
                                 << c.left_b;
   // The game's own choice from the same figures.
@@ -280,7 +225,7 @@ void PlayAndCheck(const Scenario& s) {
                                  model::ClassifyPopulation(c.left_a, c.left_b)),
             verdict);
 
-  const Shot page = ReadShot(out + "/final.png");
+  const testsupport::Image page = testsupport::ReadPng(out + "/final.png");
   ASSERT_EQ(page.width, platform::kScreenWidth) << "no final shot";
   const long long fall_a = std::llround(100 - c.left_a * 100 / 3000);
   const long long fall_b = std::llround(100 - c.left_b * 100 / 3500);
@@ -317,19 +262,19 @@ TEST(Scenario, CarefulPlayerGetsTheTopGrade) {
   // it.
   const Scenario s = {"careful",
                       {{0, 0, 3, 0},
+                       {0, 0, 2, 1},
+                       {0, 0, 2, 1},
+                       {0, 0, 0, 3},
+                       {0, 0, 2, 1},
+                       {0, 0, 2, 1},
                        {0, 0, 1, 2},
-                       {0, 0, 1, 2},
-                       {0, 0, 3, 0},
-                       {0, 0, 0, 3},
+                       {0, 0, 0, 2},
                        {0, 0, 2, 1},
-                       {0, 0, 0, 3},
-                       {0, 0, 0, 0},
+                       {0, 0, 0, 2},
+                       {0, 0, 1, 1},
                        {0, 0, 2, 1},
-                       {0, 0, 0, 3},
-                       {0, 0, 0, 0},
-                       {0, 0, 2, 1},
-                       {1, 0, 2, 2},
-                       {0, 0, 2, 2},
+                       {1, 0, 0, 2},
+                       {0, 0, 1, 0},
                        {0, 0, 1, 2}},
                       1,
                       0.7};

@@ -228,9 +228,11 @@ TEST(SdlGeometry, InitialWindowFitsTheDesktop) {
   }
 }
 
-TEST(WindowTitle, SaysScrollLockWhileItIsOn) {
-  EXPECT_EQ(sdlhost::WindowTitle(false), "Рыбный промысел");
-  EXPECT_EQ(sdlhost::WindowTitle(true), "Рыбный промысел - Scroll Lock");
+TEST(WindowTitle, NamesTheGameNumberAndSaysScrollLockWhileItIsOn) {
+  EXPECT_EQ(sdlhost::WindowTitle(false, 0), "Рыбный промысел");
+  EXPECT_EQ(sdlhost::WindowTitle(true, 0), "Рыбный промысел - Scroll Lock");
+  EXPECT_EQ(sdlhost::WindowTitle(false, 417), "Рыбный промысел - игра 417");
+  EXPECT_EQ(sdlhost::WindowTitle(true, 99999), "Рыбный промысел - игра 99999 - Scroll Lock");
 }
 
 }  // namespace

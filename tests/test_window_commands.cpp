@@ -1,7 +1,6 @@
 // The window commands, the window-opening command, the controls of windows 4 and 5, the key help
 // and the rules window, played through the runner and checked on its dumps and shots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -29,36 +28,11 @@ uint32_t Rgb(int colour) {
   return platform::EgaColorRgb(kPalette[colour]);
 }
 
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 |
-           rgb[i + 2];
-  }
-  bool operator==(const Shot& o) const { return width == o.width && rgb == o.rgb; }
-};
+using Shot = testsupport::Image;
 
 Shot ReadShot(const std::string& path) {
-  Shot s;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    ADD_FAILURE() << "cannot read " << path;
-    return s;
-  }
-  image.format = PNG_FORMAT_RGB;
-  s.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << "cannot decode " << path;
-    s.rgb.clear();
-    return s;
-  }
-  s.width = static_cast<int>(image.width);
-  s.height = static_cast<int>(image.height);
+  const Shot s = testsupport::ReadPng(path);
+  if (s.width == 0) ADD_FAILURE() << "cannot read " << path;
   return s;
 }
 

@@ -288,11 +288,13 @@ fi
 # to a configuration directory of the test's own.
 export XDG_CONFIG_HOME="$OUT/config"
 SETTINGS="$XDG_CONFIG_HOME/fishery/window.conf"
-start_game() {  # start_game NAME: runs the game, waits for its window, sets WID and GEOM
-  (cd "$OUT" && exec "$GAME") >"$OUT/$1.out" 2>"$OUT/$1.err" &
+start_game() {  # start_game NAME [ARGS]: runs the game, waits for its window, sets WID and GEOM
+  local name="$1"
+  shift
+  (cd "$OUT" && exec "$GAME" "$@") >"$OUT/$name.out" 2>"$OUT/$name.err" &
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
-  [ -n "$WID" ] || fail "no window appeared (see $OUT/$1.err)"
+  [ -n "$WID" ] || fail "no window appeared (see $OUT/$name.err)"
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   GEOM="$X,$Y,$WIDTH,$HEIGHT"
   echo "window $WID at $GEOM on $DISPLAY"
@@ -321,6 +323,14 @@ step() {  # step KEY REFERENCE: press KEY (unless -), then wait for the picture 
 
 step - title
 step x main
+# Without a number the clock gives one, and the title shows it (the map may be seen just before).
+for _ in $(seq 50); do
+  title="$(xdotool getwindowname "$WID")"
+  [ "$title" != "Рыбный промысел" ] && break
+  sleep 0.1
+done
+[[ "$title" =~ ^"Рыбный промысел - игра "[1-9][0-9]{0,4}$ ]] ||
+  fail "after the start-up the window is titled '$title'"
 if [ "$MODE" = "--measure" ]; then
   sleep 1
   t0=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
@@ -381,6 +391,34 @@ end_game again
 grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
   fail "the second run did not keep its window (see $SETTINGS)"
 
+# ---- a numbered game played to its end writes its result card into the documents directory ----
+export XDG_DOCUMENTS_DIR="$OUT/docs"
+mkdir -p "$XDG_DOCUMENTS_DIR"
+start_game card --game 4242
+[ "$(xdotool getwindowname "$WID")" = "Рыбный промысел - игра 4242" ] ||
+  fail "with --game 4242 the window is titled '$(xdotool getwindowname "$WID")'"
+step - title
+step x main
+for _ in $(seq 14); do xdotool key --delay 150 F8 Escape; done
+xdotool key F8
+for _ in $(seq 100); do
+  [ -s "$OUT/card.out" ] && break
+  sleep 0.1
+done
+xdotool key Return
+end_game card
+unset XDG_DOCUMENTS_DIR
+card="$OUT/docs/fishery-04242-$(date +%Y-%m-%d)"
+[ "$(cat "$OUT/card.out")" = "Карточка игры 4242 записана: $card.csv, $card.png" ] ||
+  fail "the card run printed '$(cat "$OUT/card.out")'"
+head -c 3 "$card.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "$card.csv has no byte-order mark"
+grep -q '^Номер игры,4242' "$card.csv" || fail "$card.csv does not name game 4242"
+python3 - "$card.png" <<'PY' || fail "$card.png is not a 640 x 480 PNG"
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+assert head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (640, 480)
+PY
+
 # ---- a FIFO for the rules text: the start-up stops with its message and exit code 1 ----
 mkdir -p "$OUT/fifo-data"
 cp "$BUILD"/data/* "$OUT/fifo-data/"
@@ -394,4 +432,4 @@ xdotool key x
 end_game fifo 1
 [ "$(cat "$OUT/fifo.out")" = "Ошибка чтения файла Thelp.cmp" ] ||
   fail "the stop printed '$(cat "$OUT/fifo.out")'"
-echo "PASS: exit code 0, settings kept, a FIFO stops the start-up; screenshots in $OUT"
+echo "PASS: exit code 0, settings kept, titles with the game number, a result card, a FIFO stops the start-up; screenshots in $OUT"

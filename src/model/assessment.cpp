@@ -154,7 +154,13 @@ void WaitForKeyOrButton() {
   }
 }
 
+FinalPageHandler PageHandler = nullptr;
+
 }  // namespace
+
+void SetFinalPageHandler(FinalPageHandler handler) {
+  PageHandler = handler;
+}
 
 Real48 FinalCapital() {
   return static_cast<Real48>(GameState.Ships) * GameState.ShipPrice + GameState.Money;
@@ -267,6 +273,7 @@ void FinalAssessment() {
   DrawText(59, 310, platform::Cp866("левую кнопку мыши!"));
 
   winmgr::ShowMouse();
+  if (PageHandler != nullptr) PageHandler();
   WaitForKeyOrButton();
   graph::RestoreCrtMode();
   platform::EndProgram(0);

@@ -43,6 +43,11 @@ struct ProfitChartLayout {
 // profits[1..15] are the yearly profits; entry 0 is not read.
 ProfitChartLayout ComputeProfitChart(const Real48 profits[16]);
 
+// Called once the final page has been drawn, before the wait for a key: the entry points write
+// the result card from it. nullptr (the default) does nothing.
+using FinalPageHandler = void (*)();
+void SetFinalPageHandler(FinalPageHandler handler);
+
 // Draws the page over the whole screen, waits for a key or the left button and ends the
 // program with code 0. Precondition: year 15 has just been closed.
 [[noreturn]] void FinalAssessment();

@@ -37,31 +37,35 @@ void DrawYearPassedText() {
                    platform::Cp866("П р о ш е л  г о д !"));
 }
 
-void YearPassed() {
+void StartNextYear() {
   GameStateRecord& g = GameState;
-  // The last year is closed by EndOfGame; closing it here would run the game past its end.
-  if (g.Year < 1 || g.Year >= LastYear) return;
-
-  DrawYearPassedText();
-  SimulateYear();
   g.ShipPrice = NewShipPrice(g.Ships);
-
-  winmgr::HideMouse();
-  graph::SetFillStyle(graph::SolidFill, 0);
-  graph::SetColor(2);
-  ClearAndWriteField(StatusField::Money);
   g.Year = static_cast<int16_t>(g.Year + 1);
-  ClearAndWriteField(StatusField::Year);
   g.OtherShipsA = DrawOtherShips(g.Year, g.PopulationA[g.Year], kOtherShipsThresholdA);
   g.OtherShipsB = DrawOtherShips(g.Year, g.PopulationB[g.Year], kOtherShipsThresholdB);
-  ClearAndWriteField(StatusField::OtherShipsA);
-  ClearAndWriteField(StatusField::OtherShipsB);
-  winmgr::ShowMouse();
-
   g.ShipsInZoneA[g.Year] = 0;
   g.ShipsInZoneB[g.Year] = 0;
   g.ShipsBought = 0;
   g.ShipsSold = 0;
+}
+
+void YearPassed() {
+  // The last year is closed by EndOfGame; closing it here would run the game past its end.
+  if (GameState.Year < 1 || GameState.Year >= LastYear) return;
+
+  DrawYearPassedText();
+  SimulateYear();
+  StartNextYear();
+
+  // The fields lie apart, so drawing them after all figures have changed shows the same.
+  winmgr::HideMouse();
+  graph::SetFillStyle(graph::SolidFill, 0);
+  graph::SetColor(2);
+  ClearAndWriteField(StatusField::Money);
+  ClearAndWriteField(StatusField::Year);
+  ClearAndWriteField(StatusField::OtherShipsA);
+  ClearAndWriteField(StatusField::OtherShipsB);
+  winmgr::ShowMouse();
 }
 
 void EndOfGame() {

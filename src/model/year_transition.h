@@ -13,6 +13,10 @@ Real48 NewShipPrice(int32_t ships);
 // zone's population lies above `threshold` (a collapsed zone attracts nobody).
 int16_t DrawOtherShips(int year, Real48 population, Real48 threshold);
 
+// The figures of the next year, nothing drawn: the new ship price, Year + 1, its other ships and
+// an empty allocation. Precondition: the current year (1..14) has just been simulated.
+void StartNextYear();
+
 // Writes the window's text at its place in window 8.
 void DrawYearPassedText();
 // Closes the current year (1..14); called right after window 8 has been drawn.

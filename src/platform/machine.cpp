@@ -11,7 +11,9 @@
 namespace platform {
 
 // ---- clock ----
-uint32_t NowMs() { return CurrentHost().MillisecondsSinceMidnight() % 86400000u; }
+uint32_t NowMs() {
+  return CurrentHost().MillisecondsSinceMidnight() % 86400000u;
+}
 
 TimeOfDay GetTime() {
   const uint32_t ms = NowMs();
@@ -33,6 +35,8 @@ uint32_t TimeHundredths() {
 namespace {
 uint32_t Seed = 0;
 uint32_t RequestedGame = 0;
+uint32_t RunningGame = 0;
+}  // namespace
 
 // Neighbouring numbers must not give neighbouring seeds: the generator's first draws of close
 // seeds are alike.
@@ -43,21 +47,30 @@ uint32_t SeedOfGame(uint32_t number) {
   x ^= x >> 13;
   return x;
 }
-}  // namespace
 
-void RandSeed(uint32_t seed) { Seed = seed; }
+uint32_t RandState() {
+  return Seed;
+}
+void RandSeed(uint32_t seed) {
+  Seed = seed;
+}
 
-void SetGameNumber(uint32_t number) { RequestedGame = number <= kMaxGameNumber ? number : 0; }
-uint32_t GameNumber() { return RequestedGame; }
+void SetGameNumber(uint32_t number) {
+  RequestedGame = number <= kMaxGameNumber ? number : 0;
+  RunningGame = RequestedGame;
+}
+uint32_t GameNumber() {
+  return RunningGame;
+}
+
+uint32_t GameNumberOfTime(uint32_t hundredths) {
+  return hundredths % kMaxGameNumber + 1;
+}
 
 void Randomize() {
-  if (RequestedGame != 0) {
-    RandSeed(SeedOfGame(RequestedGame));
-    return;
-  }
-  const TimeOfDay t = GetTime();
-  RandSeed(static_cast<uint32_t>(t.hours) << 24 | static_cast<uint32_t>(t.minutes) << 16 |
-           static_cast<uint32_t>(t.seconds) << 8 | static_cast<uint32_t>(t.hundredths));
+  // A clock-drawn game gets a number too, so that it can be replayed by that number.
+  RunningGame = RequestedGame != 0 ? RequestedGame : GameNumberOfTime(TimeHundredths());
+  RandSeed(SeedOfGame(RunningGame));
 }
 
 int Random(int range) {
@@ -66,12 +79,20 @@ int Random(int range) {
   return static_cast<int>((static_cast<uint64_t>(Seed) * static_cast<uint32_t>(range)) >> 32);
 }
 
-void CurrentHostPoll() { CurrentHost().Poll(); }
+void CurrentHostPoll() {
+  CurrentHost().Poll();
+}
 
 // ---- speaker ----
-void Sound(uint32_t hz) { CurrentHost().Tone(hz); }
-void NoSound() { CurrentHost().Silence(); }
-void Delay(uint32_t ms) { CurrentHost().Wait(ms); }
+void Sound(uint32_t hz) {
+  CurrentHost().Tone(hz);
+}
+void NoSound() {
+  CurrentHost().Silence();
+}
+void Delay(uint32_t ms) {
+  CurrentHost().Wait(ms);
+}
 
 // ---- heap ----
 namespace {
@@ -118,10 +139,18 @@ void HeapGive(void* block, uint32_t size) {
   std::free(block);
 }
 
-uint32_t HeapFree() { return Heap().capacity - Heap().in_use; }
-uint32_t HeapLargest() { return HeapFree(); }
-uint32_t HeapInUse() { return Heap().in_use; }
-uint32_t HeapCapacity() { return Heap().capacity; }
+uint32_t HeapFree() {
+  return Heap().capacity - Heap().in_use;
+}
+uint32_t HeapLargest() {
+  return HeapFree();
+}
+uint32_t HeapInUse() {
+  return Heap().in_use;
+}
+uint32_t HeapCapacity() {
+  return Heap().capacity;
+}
 
 void HeapSetCapacity(uint32_t capacity) {
   HeapState& h = Heap();
@@ -144,9 +173,13 @@ std::vector<ExitHook>& Hooks() {
 }
 }  // namespace
 
-void EndProgram(int code) { throw ProgramEnd{code}; }
+void EndProgram(int code) {
+  throw ProgramEnd{code};
+}
 
-void AddExitHook(ExitHook hook) { Hooks().push_back(hook); }
+void AddExitHook(ExitHook hook) {
+  Hooks().push_back(hook);
+}
 
 void RunExitHooks() {
   auto& hooks = Hooks();
@@ -157,7 +190,9 @@ void RunExitHooks() {
   }
 }
 
-void ClearExitHooks() { Hooks().clear(); }
+void ClearExitHooks() {
+  Hooks().clear();
+}
 
 // ---- standard output ----
 void WriteText(std::string_view cp866) {

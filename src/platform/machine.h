@@ -15,9 +15,10 @@ uint32_t TimeHundredths();  // hours*360000 + minutes*6000 + seconds*100 + hundr
 uint32_t NowMs();           // milliseconds since midnight, from the host
 
 // ---- random ----
-void Randomize();          // seeds once: from the game number when one is set, else the clock
+void Randomize();  // seeds once: from the game number when one is set, else the clock
 void RandSeed(uint32_t seed);
-int Random(int range);     // 0 .. range-1 (0 when range <= 0)
+uint32_t RandState();   // the generator's state, to be given back to RandSeed
+int Random(int range);  // 0 .. range-1 (0 when range <= 0)
 
 // ---- game number: players of the same number face the same random draws ----
 constexpr uint32_t kMaxGameNumber = 99999;
@@ -25,6 +26,10 @@ constexpr uint32_t kMaxGameNumber = 99999;
 // so entry points set it after the reset and before the program runs.
 void SetGameNumber(uint32_t number);
 uint32_t GameNumber();  // the number asked for, or after Randomize the running game's number
+// The seed that Randomize gives the generator for game `number`.
+uint32_t SeedOfGame(uint32_t number);
+// The number of a game started without one at `hundredths` since midnight: 1..kMaxGameNumber.
+uint32_t GameNumberOfTime(uint32_t hundredths);
 
 // A poll of the host on behalf of a query that does not reach the machine (no mouse).
 void CurrentHostPoll();

@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "card/card_writer.h"
 #include "dump.h"
 #include "platform/headless/script_host.h"
 #include "platform/host.h"
@@ -15,7 +17,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: fishery-script SCRIPT [DIR]\n");
+    std::fprintf(stderr, "usage: [FISHERY_CARD_DIR=CARDS] fishery-script SCRIPT [DIR]\n");
     return 2;
   }
   // A directory opens as a stream that reads nothing: it would pass for an empty script.
@@ -27,6 +29,16 @@ int main(int argc, char** argv) {
   if (!in.is_open() || in.bad()) {
     std::fprintf(stderr, "fishery-script: cannot read %s\n", argv[1]);
     return 2;
+  }
+  // FISHERY_CARD_DIR asks for the result card of a game played to its end, as the desktop
+  // writes it; named before DIR is entered, a relative directory is the caller's.
+  std::string card_dir;
+  if (const char* d = std::getenv("FISHERY_CARD_DIR"); d != nullptr && *d != '\0') {
+    card_dir = d;
+    char cwd[4096] = {};
+    if (card_dir.front() != '/' && getcwd(cwd, sizeof cwd) != nullptr) {
+      card_dir = std::string(cwd) + "/" + card_dir;
+    }
   }
   // The whole script is checked before the game starts.
   headless::ScriptHost host(std::move(lines), runner::WriteDump);
@@ -40,6 +52,7 @@ int main(int argc, char** argv) {
   }
   host.Prepare();
   platform::SetHost(&host);
+  if (!card_dir.empty()) card::WriteCardsInto(card_dir);
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);
   platform::HeapReset();

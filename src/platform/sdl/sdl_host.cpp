@@ -1,14 +1,19 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_picture.h"
@@ -54,6 +59,66 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// OpenGL drawn by the processor rather than by a graphics card.
+bool SoftwareOpenGl(const char* renderer) {
+  const char* const kSoftware[] = {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"};
+  for (const char* name : kSoftware) {
+    if (std::strstr(renderer, name) != nullptr) return true;
+  }
+  return false;
+}
+
+// Whether a graphics card draws OpenGL here. Asked in a child process before SDL starts, so
+// that a driver which turns out to draw in software (Mesa's is about 90 MB resident) is never
+// loaded into the game itself. No answer within two seconds counts as no.
+bool OpenGlAccelerated() {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    int code = 1;
+    {
+      const QuietStderr quiet;
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      SDL_Window* window = nullptr;
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      }
+      SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+      using GetString = const unsigned char* (*)(unsigned);
+      const auto get_string =
+          context != nullptr ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))
+                             : nullptr;
+      constexpr unsigned kGlRenderer = 0x1F01;
+      const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+      if (name != nullptr && !SoftwareOpenGl(reinterpret_cast<const char*>(name))) code = 0;
+    }
+    _exit(code);  // nothing of the parent's (buffers, exit hooks) runs twice
+  }
+  int status = 0;
+  for (int waited_ms = 0;; waited_ms += 5) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    if (waited_ms >= 2000) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    usleep(5000);
+  }
+}
+
+// Probing is for a real display; tests and the dummy drivers take the software renderer as is.
+bool WantsProbe() {
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  if (asked != nullptr && *asked != '\0') return false;
+  const char* video = SDL_getenv("SDL_VIDEODRIVER");
+  return video == nullptr ||
+         (SDL_strcasecmp(video, "dummy") != 0 && SDL_strcasecmp(video, "offscreen") != 0 &&
+          SDL_strcasecmp(video, "evdev") != 0);
+}
+
 }  // namespace
 
 SdlHost::~SdlHost() {
@@ -64,6 +129,7 @@ bool SdlHost::Open(std::string& error) {
   // Signals end the program the ordinary way instead of arriving as a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool gpu = WantsProbe() && OpenGlAccelerated();
   int init = 0;
   {
     const QuietStderr quiet;  // the probing of absent display servers talks on stderr
@@ -89,38 +155,20 @@ bool SdlHost::Open(std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
-  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_).c_str(), place.x, place.y, place.w, place.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, titled_game_).c_str(), place.x, place.y,
+                             place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  CreateRenderer(gpu);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
     Close();
     return false;
   }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    if (info.max_texture_width > 0) max_texture_w_ = info.max_texture_width;
-    if (info.max_texture_height > 0) max_texture_h_ = info.max_texture_height;
-    if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) max_texture_w_ = max_texture_h_ = 0;
-  }
-  page_texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        platform::kScreenWidth, platform::kScreenHeight);
-  if (page_texture_ == nullptr) {
-    error = SDL_GetError();
-    Close();
-    return false;
-  }
-  SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
-  frame_.assign(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight, 0);
 
   std::vector<uint32_t> icon(static_cast<size_t>(kIconSize) * kIconSize, 0);
   DrawIcon(icon.data());
@@ -156,16 +204,30 @@ void SdlHost::Close() {
     audio_ = 0;
   }
   // Only a window that opened completely has settings worth keeping.
-  if (page_texture_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
-  if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
-  if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
+  if (renderer_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
+  presenter_.Reset();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  sharp_texture_ = page_texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (video_) SDL_Quit();
   video_ = false;
+}
+
+void SdlHost::CreateRenderer(bool gpu) {
+  // Without a graphics card SDL's software renderer draws straight into the window's own pixels,
+  // which the X server shows through shared memory: cheaper here than Mesa's OpenGL, and no
+  // OpenGL driver loaded. SDL_RENDER_DRIVER names another renderer.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software_asked = asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+  const bool other_asked = asked != nullptr && *asked != '\0' && !software_asked;
+  if (gpu || other_asked) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) {
+    // Without this SDL probes OpenGL itself to decide how to back the window's pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
 }
 
 bool SdlHost::PumpEvents() {
@@ -209,7 +271,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
-        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_).c_str());
+        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -276,10 +338,10 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       }
       return false;
     case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      return false;
     case SDL_RENDER_DEVICE_RESET:
-      if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
-      sharp_texture_ = nullptr;
-      sharp_w_ = sharp_h_ = 0;
+      presenter_.Reset();  // its texture went with the device
       dirty_ = true;
       return false;
     default:
@@ -325,44 +387,18 @@ void SdlHost::Present() {
   last_activity_ms_ = now;
   if (renderer_ == nullptr || !graphics_) return;
   ++presents_;
-  RenderVisiblePage(frame_.data());
-  if (presented_pointer_) DrawPointer(frame_.data(), presented_x_, presented_y_);
-  SDL_UpdateTexture(page_texture_, nullptr, frame_.data(), platform::kScreenWidth * 4);
-
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const Rect r = PictureRect(ow, oh);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  int kx = 1, ky = 1;
-  UpscaleFactors(r, kx, ky);
-  while (kx > 1 && kx * platform::kScreenWidth > max_texture_w_) --kx;
-  while (ky > 1 && ky * platform::kScreenHeight > max_texture_h_) --ky;
-  const int sw = kx * platform::kScreenWidth, sh = ky * platform::kScreenHeight;
-  const bool exact = sw == r.w && sh == r.h;
-  const bool sharp_possible = max_texture_w_ > 0 && (kx > 1 || ky > 1);
-  if (!exact && sharp_possible && (sharp_texture_ == nullptr || sw != sharp_w_ || sh != sharp_h_)) {
-    if (sharp_texture_ != nullptr) SDL_DestroyTexture(sharp_texture_);
-    sharp_texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
-    sharp_w_ = sw;
-    sharp_h_ = sh;
-    if (sharp_texture_ != nullptr) SDL_SetTextureScaleMode(sharp_texture_, SDL_ScaleModeLinear);
-  }
-  if (!exact && sharp_possible && sharp_texture_ != nullptr &&
-      SDL_SetRenderTarget(renderer_, sharp_texture_) == 0) {
-    // Blocky pixels first, then a smooth reduction: sharp edges without uneven rows.
-    SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, sharp_texture_, nullptr, &dst);
-  } else {
-    SDL_RenderCopy(renderer_, page_texture_, nullptr, &dst);
-  }
-  SDL_RenderPresent(renderer_);
+  const PointerAt pointer{presented_pointer_, presented_x_, presented_y_};
+  if (presenter_.Draw(renderer_, ow, oh, pointer)) SDL_RenderPresent(renderer_);
 }
 
 void SdlHost::Poll() {
+  // The game's number is known once the start-up has seeded the draws (or asked for at once).
+  if (window_ != nullptr && platform::GameNumber() != titled_game_) {
+    titled_game_ = platform::GameNumber();
+    SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
+  }
   const bool delivered = PumpEvents();
   FeedAudio();
   const uint64_t now = Ticks();
@@ -394,14 +430,17 @@ void SdlHost::Poll() {
 }
 
 void SdlHost::Wait(uint32_t ms) {
+  // The delay counts from the call, so that the present's own time is part of it.
+  const uint64_t hz = SDL_GetPerformanceFrequency();
+  const uint64_t deadline = SDL_GetPerformanceCounter() + hz * ms / 1000;
   if (PictureChanged()) Present();
-  const uint64_t deadline = Ticks() + ms;
   for (;;) {
     if (PumpEvents()) last_activity_ms_ = Ticks();
     FeedAudio();
-    const uint64_t now = Ticks();
+    const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) break;
-    const int slice = static_cast<int>(std::min<uint64_t>(deadline - now, 5));
+    // Whole milliseconds are slept; the last fraction of one is polled.
+    const int slice = static_cast<int>(std::min<uint64_t>((deadline - now) * 1000 / hz, 5));
     if (platform::KeyBufferEmpty()) {
       SDL_WaitEventTimeout(nullptr, slice);
     } else {

@@ -9,6 +9,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/host.h"
+#include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_settings.h"
 
 namespace sdlhost {
@@ -40,7 +41,8 @@ class SdlHost : public platform::Host {
   bool audio_open() const { return audio_ != 0; }
 
  private:
-  bool PumpEvents();  // true when input reached the machine
+  void CreateRenderer(bool gpu);  // gpu: a graphics card draws OpenGL here
+  bool PumpEvents();              // true when input reached the machine
   bool HandleEvent(const SDL_Event& event);
   void PushStrokes(const std::vector<platform::BiosStroke>& strokes);
   void MouseAt(int wx, int wy);
@@ -51,15 +53,12 @@ class SdlHost : public platform::Host {
   void ToggleFullscreen();
 
   std::string settings_path_;
+  uint32_t titled_game_ = 0;              // the game number the window title shows
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_texture_ = nullptr;   // the 640x350 picture, sampled nearest
-  SDL_Texture* sharp_texture_ = nullptr;  // its integer upscale, sampled smoothly
-  int sharp_w_ = 0, sharp_h_ = 0;
-  int max_texture_w_ = 4096, max_texture_h_ = 4096;
-  std::vector<uint32_t> frame_;
+  PagePresenter presenter_;
 
   bool video_ = false;
   bool graphics_ = false;

@@ -205,10 +205,11 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h) {
   h = std::max(1, r.h);
 }
 
-std::string WindowTitle(bool scroll_lock) {
+std::string WindowTitle(bool scroll_lock, uint32_t game) {
   std::string title = "Рыбный промысел";
-  // A plain hyphen: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
+  // Plain hyphens: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
   // desktops show, unchanged.
+  if (game != 0) title += " - игра " + std::to_string(game);
   if (scroll_lock) title += " - Scroll Lock";
   return title;
 }

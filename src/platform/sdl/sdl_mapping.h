@@ -46,8 +46,9 @@ void UpscaleFactors(const Rect& picture, int& kx, int& ky);
 // The initial window size: 4:3, at most 1280x960, shrunk to fit the usable desktop area.
 void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
 
-// The desktop window's title: the game's name, then " - Scroll Lock" while the game's Scroll Lock
-// is on, since every F-key, Tab, Esc and Enter then does nothing and the player must see why.
-std::string WindowTitle(bool scroll_lock);
+// The desktop window's title: the game's name, " - игра N" once the game's number N is known
+// (0: not yet), then " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab,
+// Esc and Enter then does nothing and the player must see why.
+std::string WindowTitle(bool scroll_lock, uint32_t game);
 
 }  // namespace sdlhost

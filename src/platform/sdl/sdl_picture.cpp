@@ -1,25 +1,75 @@
 #include "platform/sdl/sdl_picture.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "platform/display.h"
 
 namespace sdlhost {
 
-void RenderVisiblePage(uint32_t* argb) {
+namespace {
+
+constexpr int kRowBytes = platform::kScreenWidth / 8;
+
+// One row of the visible page in the given colours, 640 pixels.
+void PageRow(int y, const uint32_t* colors, uint32_t* out) {
   const platform::DisplayMemory& d = platform::Display;
   const int page = d.visual_page == 0 ? 0 : 1;
-  uint32_t colors[16] = {};
-  for (int i = 0; i < 16; ++i) colors[i] = 0xFF000000u | platform::EgaColorRgb(d.palette[i]);
-  const uint8_t* p0 = d.planes[page][0];
-  const uint8_t* p1 = d.planes[page][1];
-  const uint8_t* p2 = d.planes[page][2];
-  const uint8_t* p3 = d.planes[page][3];
-  for (int offset = 0; offset < platform::kPlaneBytes; ++offset) {
+  const int start = y * kRowBytes;
+  const uint8_t* p0 = d.planes[page][0] + start;
+  const uint8_t* p1 = d.planes[page][1] + start;
+  const uint8_t* p2 = d.planes[page][2] + start;
+  const uint8_t* p3 = d.planes[page][3] + start;
+  for (int offset = 0; offset < kRowBytes; ++offset) {
     const unsigned b0 = p0[offset], b1 = p1[offset], b2 = p2[offset], b3 = p3[offset];
-    uint32_t* out = argb + offset * 8;
     for (int bit = 7; bit >= 0; --bit) {
       const unsigned c = ((b0 >> bit) & 1u) | (((b1 >> bit) & 1u) << 1) |
                          (((b2 >> bit) & 1u) << 2) | (((b3 >> bit) & 1u) << 3);
       *out++ = colors[c];
+    }
+  }
+}
+
+void PointerRow(uint32_t* row, int y, int x, int tip_y, uint32_t black, uint32_t white);
+
+}  // namespace
+
+PictureColors ArgbColors() {
+  PictureColors c;
+  for (int i = 0; i < 16; ++i) {
+    c.palette[i] = 0xFF000000u | platform::EgaColorRgb(platform::Display.palette[i]);
+  }
+  c.black = 0xFF000000u;
+  c.white = 0xFFFFFFFFu;
+  return c;
+}
+
+void RenderVisiblePage(uint32_t* argb) {
+  const PictureColors colors = ArgbColors();
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    PageRow(y, colors.palette, argb + y * platform::kScreenWidth);
+  }
+}
+
+void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, const PictureColors& colors,
+                             bool pointer, int pointer_x, int pointer_y) {
+  uint32_t line[platform::kScreenWidth] = {};
+  const size_t row_bytes = static_cast<size_t>(platform::kScreenWidth) * kx * 4;
+  auto* const base = static_cast<uint8_t*>(pixels);
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    auto* const first = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * ky * pitch);
+    uint32_t* const row = kx == 1 ? first : line;
+    PageRow(y, colors.palette, row);
+    if (pointer) PointerRow(row, y, pointer_x, pointer_y, colors.black, colors.white);
+    if (kx > 1) {
+      uint32_t* out = first;
+      for (const uint32_t c : line) {
+        for (int k = 0; k < kx; ++k) *out++ = c;
+      }
+    }
+    for (int r = 1; r < ky; ++r) {
+      std::memcpy(base + (static_cast<size_t>(y) * ky + r) * pitch, first, row_bytes);
     }
   }
 }
@@ -46,17 +96,24 @@ const char* const kArrow[kPointerHeight] = {
 };
 }  // namespace
 
+namespace {
+
+void PointerRow(uint32_t* row, int y, int x, int tip_y, uint32_t black, uint32_t white) {
+  const int r = y - tip_y;
+  if (r < 0 || r >= kPointerHeight) return;
+  for (int col = 0; col < kPointerWidth; ++col) {
+    const int px = x + col;
+    if (px < 0 || px >= platform::kScreenWidth) continue;
+    const char c = kArrow[r][col];
+    if (c != ' ') row[px] = c == 'B' ? black : white;
+  }
+}
+
+}  // namespace
+
 void DrawPointer(uint32_t* argb, int x, int y) {
-  for (int row = 0; row < kPointerHeight; ++row) {
-    const int py = y + row;
-    if (py < 0 || py >= platform::kScreenHeight) continue;
-    for (int col = 0; col < kPointerWidth; ++col) {
-      const int px = x + col;
-      if (px < 0 || px >= platform::kScreenWidth) continue;
-      const char c = kArrow[row][col];
-      if (c == ' ') continue;
-      argb[py * platform::kScreenWidth + px] = c == 'B' ? 0xFF000000u : 0xFFFFFFFFu;
-    }
+  for (int py = std::max(0, y); py < platform::kScreenHeight && py < y + kPointerHeight; ++py) {
+    PointerRow(argb + py * platform::kScreenWidth, py, x, y, 0xFF000000u, 0xFFFFFFFFu);
   }
 }
 

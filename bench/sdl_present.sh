@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# bench_sdl_present in a real window on a virtual X server, once with the game's default
+# renderer and once with SDL_RENDER_DRIVER=opengl (the GPU path; Mesa's software OpenGL here).
+#   bench/sdl_present.sh BUILD_DIR [benchmark options...]
+set -u
+BUILD=$(cd "${1:?usage: sdl_present.sh BUILD_DIR [benchmark options...]}" && pwd)
+shift
+[ -x "$BUILD/bench_sdl_present" ] || { echo "build bench_sdl_present in $BUILD first"; exit 1; }
+OUT="$BUILD/Testing/sdl_present"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+. "$(dirname "$0")/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb "$OUT"
+export SDL_AUDIODRIVER=dummy
+echo "== default renderer"
+"$BUILD/bench_sdl_present" "$@"
+echo "== SDL_RENDER_DRIVER=opengl"
+SDL_RENDER_DRIVER=opengl "$BUILD/bench_sdl_present" --benchmark_filter='GamePresent|OpenAnimation' "$@"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The page in a browser: builds build-web/fishery.html, then plays runner scripts in headless
+# Chromium as DOM events and compares the canvas with the runner's shots of the same scripts.
+# Skipped (exit 0, with a message) only where Chromium cannot start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./web.sh
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+set +e
+node tests/web/browser_e2e.mjs build-web/fishery.html build/fishery-script build/data "$work" \
+  tests/web/controls.script tests/web/numbered_game.script \
+  tests/e2e/tab_cycle.script tests/e2e/stacking_and_closing.script \
+  tests/e2e/buy_sell_clicks.script tests/e2e/allocation_clicks.script \
+  tests/e2e/move_by_keys.script tests/e2e/commands_without_effect.script \
+  tests/e2e/year_window.script tests/e2e/whole_game_in_port.script
+rc=$?
+set -e
+if [ "$rc" -eq 77 ]; then
+  echo "Browser test skipped: Chromium cannot start here."
+  exit 0
+fi
+exit "$rc"

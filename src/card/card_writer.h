@@ -1,0 +1,18 @@
+// Writes the result card when the final page is drawn: the CSV and the 4:3 picture of the page,
+// named with the game's number and the date, into one directory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "model/result_card.h"
+
+namespace card {
+
+// Both files of the finished game in GameState into `dir`, never over an earlier card. Returns
+// the one line that says where they went or why they could not be written.
+std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date);
+
+// Makes the final page write its card into `dir` and print the line on standard output.
+void WriteCardsInto(const std::string& dir);
+
+}  // namespace card

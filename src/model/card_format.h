@@ -1,0 +1,43 @@
+// The result card's file format, shared by the writer and the class table: the grades' words,
+// the header, the labels of the final figures and CSV fields. No game code is needed to read it.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace model {
+
+// The grade named by the last words of a verdict, best first.
+enum class Grade { Excellent, Good, Satisfactory, Unsatisfactory };
+Grade GradeOfVerdict(int verdict);
+// "отлично", "хорошо", "удовлетворительно", "неудовлетворительно" (UTF-8).
+const char* GradeWords(Grade grade);
+// The grade of its words; false for other text.
+bool GradeOfWords(const std::string& words, Grade& grade);
+
+// First line of every card; the class table recognises cards by it.
+extern const char* const kCardHeader;
+constexpr int kCardColumns = 11;
+
+// Labels of the final figures, one row each after the years: label, value.
+namespace card_label {
+constexpr const char* kGame = "Номер игры";
+constexpr const char* kCapital = "Капитал (тыс. руб.)";
+constexpr const char* kFallA = "Сокращение популяции в зоне А (%)";
+constexpr const char* kFallB = "Сокращение популяции в зоне Б (%)";
+constexpr const char* kGrade = "Оценка";
+constexpr const char* kVerdict = "Пояснение";
+constexpr const char* kSteadyLine = "Лучшая постоянная политика";
+constexpr const char* kSteadyA = "Постоянная политика: суда в зоне А";
+constexpr const char* kSteadyB = "Постоянная политика: суда в зоне Б";
+constexpr const char* kSteadyCapital = "Постоянная политика: капитал (тыс. руб.)";
+constexpr const char* kSteadyFallA = "Постоянная политика: сокращение в зоне А (%)";
+constexpr const char* kSteadyFallB = "Постоянная политика: сокращение в зоне Б (%)";
+constexpr const char* kSteadyGrade = "Постоянная политика: оценка";
+}  // namespace card_label
+
+// One CSV field, quoted when it holds a separator, a quote or a line end.
+std::string CsvField(const std::string& text);
+// The fields of one CSV line without line ends inside fields, as the cards are written.
+std::vector<std::string> SplitCsvLine(const std::string& line);
+
+}  // namespace model

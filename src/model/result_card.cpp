@@ -1,0 +1,174 @@
+#include "model/result_card.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "model/assessment.h"
+#include "model/number_format.h"
+#include "model/year_transition.h"
+#include "platform/cp866.h"
+#include "platform/machine.h"
+
+namespace model {
+
+FinalFigures FinalFiguresOfGame() {
+  FinalFigures f;
+  const Real48 left_a = GameState.PopulationA[LastYear];
+  const Real48 left_b = GameState.PopulationB[LastYear];
+  f.capital = FinalCapital();
+  f.fall_a = PercentFall(left_a, CapacityA);
+  f.fall_b = PercentFall(left_b, CapacityB);
+  f.verdict = VerdictNumber(ClassifyCapital(f.capital), ClassifyPopulation(left_a, left_b));
+  f.grade = GradeOfVerdict(f.verdict);
+  return f;
+}
+
+OtherShipsByYear OtherShipsOfGame(uint32_t game) {
+  OtherShipsByYear o;
+  const uint32_t seed = platform::RandState();
+  platform::RandSeed(platform::SeedOfGame(game));
+  // The draws of year y follow the start populations of year y, zone A before zone B, as the
+  // year change makes them.
+  for (int y = 2; y <= LastYear; ++y) {
+    o.a[y] = DrawOtherShips(y, GameState.StartPopulationA[y], 600);
+    o.b[y] = DrawOtherShips(y, GameState.StartPopulationB[y], 700);
+  }
+  platform::RandSeed(seed);
+  return o;
+}
+
+namespace {
+
+std::string Whole(Real48 v) {
+  return FormatInt(RoundHalfAway(v), 0);
+}
+
+std::string Fixed2(Real48 v) {
+  char buf[64] = {};
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// 1 судно, 2 судна, 5 судов.
+std::string Ships(int64_t n) {
+  const int64_t last = n % 10, last2 = n % 100;
+  const char* word = (last == 1 && last2 != 11)                               ? "судно"
+                     : (last >= 2 && last <= 4 && (last2 < 12 || last2 > 14)) ? "судна"
+                                                                              : "судов";
+  return FormatInt(n, 0) + " " + word;
+}
+
+std::string Results(Real48 capital, int64_t fall_a, int64_t fall_b, Grade grade) {
+  return "капитал " + Whole(capital) + " тыс. руб., популяция в зоне А сократилась на " +
+         FormatInt(fall_a, 0) + " %, в зоне Б на " + FormatInt(fall_b, 0) + " %; оценка - " +
+         GradeWords(grade) + ".";
+}
+
+void Row(std::string& csv, const std::string& key, const std::string& value) {
+  csv += CsvField(key) + "," + CsvField(value) + "\r\n";
+}
+
+}  // namespace
+
+std::string PlayerResultLine(const FinalFigures& f) {
+  return "Ваш результат: " + Results(f.capital, f.fall_a, f.fall_b, f.grade);
+}
+
+std::string SteadyPolicyLine(const SteadyOutcome& s) {
+  return "Лучшая постоянная политика: " + Ships(s.ships_a) + " в зоне А и " + Ships(s.ships_b) +
+         " в зоне Б каждый год; " + Results(s.capital, s.fall_a, s.fall_b, s.grade);
+}
+
+std::string VerdictSentence(int verdict) {
+  const VerdictLines lines = VerdictText(verdict);
+  std::string joined;
+  for (const std::string& cp : lines.line) {
+    std::string line = platform::Utf8FromCp866(cp);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) continue;
+    // A word broken across lines ends in a hyphen right after a letter.
+    const bool broken = !joined.empty() && joined.back() == '-' && joined.size() >= 2 &&
+                        joined[joined.size() - 2] != ' ';
+    if (broken) {
+      joined.pop_back();
+    } else if (!joined.empty()) {
+      joined += ' ';
+    }
+    joined += line;
+  }
+  std::string one;
+  for (char c : joined) {
+    if (c == ' ' && !one.empty() && one.back() == ' ') continue;
+    one += c;
+  }
+  return one;
+}
+
+std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
+  const GameStateRecord& g = GameState;
+  const OtherShipsByYear others = OtherShipsOfGame(game);
+  // The mark lets spreadsheets that guess the encoding read the Russian text as UTF-8.
+  std::string csv = "\xEF\xBB\xBF";
+  csv += kCardHeader;
+  csv += "\r\n";
+  for (int y = 1; y <= LastYear; ++y) {
+    const int64_t port =
+        static_cast<int64_t>(g.FleetByYear[y]) - g.ShipsInZoneA[y] - g.ShipsInZoneB[y];
+    csv += FormatInt(y, 0) + "," + FormatInt(g.ShipsInZoneA[y], 0) + "," +
+           FormatInt(g.ShipsInZoneB[y], 0) + "," + FormatInt(port, 0) + "," + Fixed2(YearCatch(y)) +
+           "," + Fixed2(YearProfit(y)) + "," + Fixed2(g.MoneyByYear[y]) + "," +
+           Fixed2(g.PopulationA[y]) + "," + Fixed2(g.PopulationB[y]) + "," +
+           FormatInt(others.a[y], 0) + "," + FormatInt(others.b[y], 0) + "\r\n";
+  }
+  const FinalFigures f = FinalFiguresOfGame();
+  csv += "\r\n";
+  Row(csv, card_label::kGame, FormatInt(game, 0));
+  Row(csv, card_label::kCapital, Whole(f.capital));
+  Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
+  Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
+  Row(csv, card_label::kGrade, GradeWords(f.grade));
+  Row(csv, card_label::kVerdict, VerdictSentence(f.verdict));
+  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady));
+  Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
+  Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
+  Row(csv, card_label::kSteadyCapital, Whole(steady.capital));
+  Row(csv, card_label::kSteadyFallA, FormatInt(steady.fall_a, 0));
+  Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
+  Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));
+  return csv;
+}
+
+CardDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  CardDate d;
+  if (localtime_r(&now, &local) == nullptr) return d;
+  d.year = local.tm_year + 1900;
+  d.month = local.tm_mon + 1;
+  d.day = local.tm_mday;
+  return d;
+}
+
+std::string CardBaseName(uint32_t game, const CardDate& date, int copy) {
+  char buf[80] = {};
+  if (copy > 1) {
+    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d-%d", game, date.year, date.month,
+                  date.day, copy);
+  } else {
+    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
+                  date.day);
+  }
+  return buf;
+}
+
+ResultCard MakeResultCard(uint32_t game, const CardDate& date) {
+  const SteadyOutcome steady = BestSteadyPolicy(game);
+  ResultCard card;
+  card.base_name = CardBaseName(game, date);
+  card.csv = ResultCardCsv(game, steady);
+  card.player_line = PlayerResultLine(FinalFiguresOfGame());
+  card.steady_line = SteadyPolicyLine(steady);
+  return card;
+}
+
+}  // namespace model

@@ -1,0 +1,60 @@
+// The result card of a finished game: its CSV text, the Russian lines of the player's and the
+// steady policy's results, and the files' names. Texts here are UTF-8, for files and pages.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/card_format.h"
+#include "model/game_state.h"
+#include "model/steady_policy.h"
+
+namespace model {
+
+// The final figures of the game in GameState, as the final page states them.
+struct FinalFigures {
+  Real48 capital = 0;
+  int64_t fall_a = 0;
+  int64_t fall_b = 0;
+  int verdict = 0;
+  Grade grade = Grade::Unsatisfactory;
+};
+FinalFigures FinalFiguresOfGame();
+
+// The other companies' ships of every year of game `game`, drawn again from its number with the
+// start populations the game had: the game keeps only the current year's. Entries 1..15.
+struct OtherShipsByYear {
+  int16_t a[kYearSlots] = {};
+  int16_t b[kYearSlots] = {};
+};
+OtherShipsByYear OtherShipsOfGame(uint32_t game);
+
+// "Ваш результат: капитал …, популяция в зоне А сократилась на … %, в зоне Б на … %; оценка - …."
+std::string PlayerResultLine(const FinalFigures& figures);
+// "Лучшая постоянная политика: …" with its allocation, capital, both falls and grade.
+std::string SteadyPolicyLine(const SteadyOutcome& steady);
+// The verdict's lines as one sentence: hyphenated breaks joined, runs of spaces made one.
+std::string VerdictSentence(int verdict);
+
+// The card of the finished game in GameState: UTF-8 with a byte-order mark, a header row, one
+// row per year, then the final figures and the steady policy.
+std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady);
+
+struct CardDate {
+  int year = 0, month = 0, day = 0;
+};
+CardDate Today();
+// "fishery-70036-2026-12-22"; `copy` above 1 adds "-2", "-3"… for another card of the same day.
+std::string CardBaseName(uint32_t game, const CardDate& date, int copy = 1);
+
+// Everything a front end needs to offer the card of the finished game in GameState: the files'
+// name without extension, the CSV text and the two Russian lines to show beside each other.
+struct ResultCard {
+  std::string base_name;
+  std::string csv;
+  std::string player_line;
+  std::string steady_line;
+};
+ResultCard MakeResultCard(uint32_t game, const CardDate& date);
+
+}  // namespace model

@@ -1,0 +1,78 @@
+#include "platform/user_dirs.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// A value of user-dirs.dirs: "$HOME/…" or "/…", in double quotes; anything else is ignored,
+// as xdg-user-dirs ignores it.
+std::string ExpandedValue(const std::string& raw, const std::string& home) {
+  std::string v = Trimmed(raw);
+  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return "";
+  v = v.substr(1, v.size() - 2);
+  if (v.rfind("$HOME", 0) == 0) {
+    if (home.empty()) return "";
+    const std::string rest = v.substr(5);
+    if (!rest.empty() && rest.front() != '/') return "";
+    return rest.empty() || rest == "/" ? home : home + rest;
+  }
+  if (!v.empty() && v.front() == '/') return v;
+  return "";
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+}  // namespace
+
+std::string DocumentsDirectoryFrom(const std::string& env_value, const std::string& home,
+                                   const std::string& user_dirs_text) {
+  if (!env_value.empty()) return env_value;
+  std::istringstream in(user_dirs_text);
+  std::string found;
+  for (std::string line; std::getline(in, line);) {
+    line = Trimmed(line);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    found = ExpandedValue(line.substr(key.size()), home);  // the last one wins, as in a shell
+  }
+  return !found.empty() ? found : home;
+}
+
+std::string DocumentsDirectory() {
+  const std::string home = Env("HOME");
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  std::string text;
+  if (!config.empty()) {
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  const std::string dir = DocumentsDirectoryFrom(Env("XDG_DOCUMENTS_DIR"), home, text);
+  if (IsDirectory(dir)) return dir;
+  return !home.empty() ? home : ".";
+}
+
+}  // namespace platform

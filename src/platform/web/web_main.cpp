@@ -1,0 +1,117 @@
+// The game's entry in the browser: the web backend around the unchanged game. The page's
+// handlers call the exported functions below, which only queue events for the host's poll.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "model/assessment.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_picture.h"
+#include "platform/web/web_card.h"
+#include "platform/web/web_host.h"
+#include "shell/shell_state.h"
+
+EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
+EM_JS(void, fishery_js_pointer_sprite, (const uint32_t* argb, int w, int h),
+      { Fishery.pointerSprite(HEAPU32.subarray(argb >> 2, (argb >> 2) + w * h), w, h); });
+EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
+
+namespace {
+
+webhost::WebHost Host;
+bool Running = false;
+// Strings from the page arrive here: "code\0key\0". A fixed buffer, so that nothing is
+// allocated on the stack of a program that sleeps.
+char TextBuffer[128] = {};
+
+void SendPointerSprite() {
+  std::vector<uint32_t> page(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight,
+                             0);
+  sdlhost::DrawPointer(page.data(), 0, 0);
+  std::vector<uint32_t> sprite(static_cast<size_t>(sdlhost::kPointerWidth) *
+                               sdlhost::kPointerHeight);
+  for (int y = 0; y < sdlhost::kPointerHeight; ++y) {
+    for (int x = 0; x < sdlhost::kPointerWidth; ++x) {
+      sprite[static_cast<size_t>(y) * sdlhost::kPointerWidth + x] =
+          page[static_cast<size_t>(y) * platform::kScreenWidth + x];
+    }
+  }
+  fishery_js_pointer_sprite(sprite.data(), sdlhost::kPointerWidth, sdlhost::kPointerHeight);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* fishery_text_buffer() {
+  return TextBuffer;
+}
+EMSCRIPTEN_KEEPALIVE int fishery_text_buffer_size() {
+  return static_cast<int>(sizeof TextBuffer);
+}
+
+EMSCRIPTEN_KEEPALIVE void fishery_key(int down, int mods, int repeat) {
+  if (!Running) return;
+  TextBuffer[sizeof TextBuffer - 1] = '\0';
+  const size_t code_len = std::strlen(TextBuffer);
+  const char* key = code_len + 1 < sizeof TextBuffer ? TextBuffer + code_len + 1 : "";
+  webhost::WebEvent event;
+  event.kind = down != 0 ? webhost::WebEvent::Kind::KeyDown : webhost::WebEvent::Kind::KeyUp;
+  event.code.assign(TextBuffer, code_len);
+  event.key.assign(key, strnlen(key, sizeof TextBuffer - code_len - 1));
+  event.mods = static_cast<uint8_t>(mods & 0x0F);
+  event.repeat = repeat != 0;
+  Host.Queue(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void fishery_pointer(double css_x, double css_y, double css_w, double css_h,
+                                          int buttons) {
+  if (!Running) return;
+  webhost::WebEvent event;
+  event.kind = webhost::WebEvent::Kind::Pointer;
+  webhost::CssToPage(css_x, css_y, css_w, css_h, event.x, event.y);
+  event.buttons =
+      static_cast<uint16_t>(buttons & 7);  // DOM and driver agree: 1 left, 2 right, 4 middle
+  Host.Queue(std::move(event));
+}
+
+EMSCRIPTEN_KEEPALIVE void fishery_toggle_scroll_lock() {
+  if (!Running) return;
+  webhost::WebEvent event;
+  event.kind = webhost::WebEvent::Kind::ScrollLockToggle;
+  Host.Queue(std::move(event));
+}
+
+// The number of the game being played once the start-up has seeded (0 before, or none).
+EMSCRIPTEN_KEEPALIVE int fishery_game_number() {
+  return static_cast<int>(platform::GameNumber());
+}
+
+EMSCRIPTEN_KEEPALIVE int fishery_settled() {
+  return Running && Host.Settled() ? 1 : 0;
+}
+
+}  // extern "C"
+
+int main() {
+  if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);  // a page always has a pointer
+  platform::SetGameNumber(static_cast<uint32_t>(fishery_js_requested_game()));
+  platform::SetHost(&Host);
+  model::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
+  SendPointerSprite();
+  Running = true;
+  const int code = platform::RunProgram(shell::GameMain);
+  Running = false;
+  platform::SetHost(nullptr);
+  std::fflush(stdout);
+  fishery_js_game_over(code, static_cast<int>(platform::GameNumber()));
+  return code;
+}

@@ -1,0 +1,244 @@
+// The page against the runner: plays runner scripts as DOM events in headless Chromium and
+// compares the canvas with the runner's shots at the same points, pixel for pixel.
+// node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { gameHash, launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
+
+const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
+if (!scripts.length) {
+  console.error("usage: node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...");
+  process.exit(2);
+}
+if (!fs.existsSync(pageFile)) {
+  console.error(`no page at ${pageFile}: build it with ./web.sh`);
+  process.exit(1);
+}
+
+// Every state dump of a script becomes a shot, and a last one follows its end.
+function withShots(lines, dir) {
+  const out = lines.map((l) => {
+    const m = /^\s*dump\s+\S*?([^/\s]+)\.json\s*$/.exec(l);
+    return m ? `shot ${path.join(dir, m[1] + ".png")}` : l;
+  });
+  out.push(`shot ${path.join(dir, "end.png")}`);
+  return out;
+}
+
+const browser = await launch();
+let failures = 0;
+try {
+  for (const script of scripts) {
+    const name = path.basename(script, ".script");
+    const dir = path.resolve(workDir, name);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const lines = withShots(fs.readFileSync(script, "utf8").split("\n"), dir);
+    runRunner(runner, dataDir, lines, dir);
+    // The last shot is missing when the program ended before the script did.
+    const ended = !fs.existsSync(path.join(dir, "end.png"));
+    const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
+    const t0 = Date.now();
+    const { results, left } = await play(session, lines, dir);
+    const problems = [];
+    for (const r of results) {
+      if (r.diff !== 0) problems.push(`${r.name}: ${r.diff} pixels differ, first at ${r.first}`);
+    }
+    const shown = await session.page.evaluate(
+        () => !document.getElementById("over").hidden && document.getElementById("stage").hidden);
+    if (ended !== (left > 0) || ended !== shown) {
+      problems.push(`the runner ${ended ? "ended" : "did not end"}; the page ` +
+                    `${left > 0 ? "ended" : "did not end"} and ${shown ? "shows" : "does not show"} the game-over view`);
+    }
+    if (shown && ended) {
+      // "Играть снова" starts afresh: the title waits for its key again.
+      await Promise.all([session.page.waitForNavigation({ waitUntil: "load" }),
+                         session.page.click("#again")]);
+      await waitSettled(session.page);
+      if (await session.page.evaluate(() => Fishery.over)) problems.push("playing again did not start a game");
+    }
+    if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+    const verdict = problems.length ? "FAIL" : "ok";
+    console.log(`${verdict} ${name}: ${results.length} shots compared` +
+                `${ended ? ", game over" : ""} (${Date.now() - t0} ms)`);
+    for (const p of problems) console.log("    " + p);
+    if (problems.length) ++failures;
+    await session.page.close();
+  }
+  failures += await checkGameNumbers();
+  failures += await checkToggleAndPointer();
+  failures += await checkFullScreen();
+  failures += await checkResultCard();
+} finally {
+  await browser.close();
+}
+
+// The Scroll Lock toggle beside the canvas moves a window as the key does, and the game's
+// pointer is drawn on its own layer over the picture.
+async function checkToggleAndPointer() {
+  const problems = [];
+  const dir = path.join(workDir, "toggle");
+  fs.mkdirSync(dir, { recursive: true });
+  const lines = ["key x", "key F4", "scrolllock on", "key Left", "key Up", "scrolllock off",
+                 "key Enter", "mouse 300 200", `shot ${path.join(dir, "moved.png")}`];
+  runRunner(runner, dataDir, lines, dir);
+  const session = await openPage(browser, pageFile);
+  const { results } = await play(session, lines, dir, { scrollLockButton: true });
+  for (const r of results) {
+    if (r.diff !== 0) problems.push(`${r.name}: ${r.diff} pixels differ, first at ${r.first}`);
+  }
+  const alpha = await session.page.evaluate(() => {
+    const ctx = document.getElementById("pointer").getContext("2d");
+    const at = (x, y) => ctx.getImageData(x, y, 1, 1).data[3];
+    return { tip: at(300, 200), body: at(302, 205), away: at(320, 200) };
+  });
+  if (alpha.tip !== 255 || alpha.body !== 255 || alpha.away !== 0) {
+    problems.push(`pointer layer alpha ${JSON.stringify(alpha)}: no arrow at (300, 200)`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  console.log(`${problems.length ? "FAIL" : "ok"} Scroll Lock toggle and pointer layer`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
+}
+
+// Full screen by the button and by Alt+Enter, the picture 4:3 in it; Alt+Enter is not the game's.
+async function checkFullScreen() {
+  const problems = [];
+  const session = await openPage(browser, pageFile);
+  await play(session, ["key x"], workDir);
+  const state = () => session.page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { full: document.fullscreenElement === document.getElementById("stage"),
+             ratio: r.width / r.height };
+  });
+  const before = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
+  const steps = [["button", () => session.page.click("#fullscreen"), true],
+                 ["Alt+Enter", () => pressKey(session.client, "alt+Enter"), false],
+                 ["Alt+Enter", () => pressKey(session.client, "alt+Enter"), true]];
+  for (const [what, act, full] of steps) {
+    await act();
+    await session.page.waitForFunction(
+        (f) => (document.fullscreenElement !== null) === f, { timeout: 5000 }, full).catch(() => {});
+    await waitSettled(session.page);
+    const s = await state();
+    if (s.full !== full) problems.push(`${what}: full screen is ${s.full}, not ${full}`);
+    if (Math.abs(s.ratio - 4 / 3) > 0.01) problems.push(`${what}: the picture is ${s.ratio.toFixed(3)}:1, not 4:3`);
+  }
+  const after = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
+  if (after !== before) problems.push("Alt+Enter reached the game");
+  await session.page.close();
+  console.log(`${problems.length ? "FAIL" : "ok"} full screen by the button and by Alt+Enter`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
+}
+
+// fishery.html#game=N: the number seeds the game, the page shows it; anything else is ignored.
+async function checkGameNumbers() {
+  const problems = [];
+  const year = ["key x", "key F8", "key Esc", "key F8"];
+  const pictures = [];
+  // Without a valid number the clock draws one, and the page shows that.
+  const fromClock = /^Игра № [1-9][0-9]{0,4}$/;
+  for (const [hash, label] of [["#game=4711", "Игра № 4711"], ["#game=4711", "Игра № 4711"],
+                               ["#game=4712", "Игра № 4712"], ["#game=0", fromClock],
+                               ["#game=100000", fromClock], ["#game=12x", fromClock]]) {
+    const session = await openPage(browser, pageFile, { hash, fakeClock: false });
+    await play(session, year, workDir);
+    const shown = await session.page.evaluate(() => {
+      const g = document.getElementById("game");
+      return g.hidden ? "" : g.textContent;
+    });
+    if (typeof label === "string" ? shown !== label : !label.test(shown)) {
+      problems.push(`${hash}: the page shows "${shown}", not "${label}"`);
+    }
+    pictures.push(await session.page.evaluate(() => document.getElementById("picture").toDataURL()));
+    if (session.errors.length) problems.push(`${hash}: page errors: ${session.errors.join("; ")}`);
+    await session.page.close();
+  }
+  if (pictures[0] !== pictures[1]) problems.push("the same game number played two different years");
+  if (pictures[0] === pictures[2]) problems.push("neighbouring game numbers played the same year");
+  console.log(`${problems.length ? "FAIL" : "ok"} game numbers: same number same year, shown beside the canvas`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
+}
+// A numbered game played to its end: the game-over view shows the player's and the steady
+// policy's lines and offers the result card's two files, the same as the runner writes.
+async function checkResultCard() {
+  const problems = [];
+  const dir = path.resolve(workDir, "result_card");
+  const cards = path.join(dir, "cards"), downloads = path.join(dir, "downloads");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(cards, { recursive: true });
+  fs.mkdirSync(downloads);
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "result_card.script");
+  const lines = fs.readFileSync(script, "utf8").split("\n");
+  execFileSync(runner, [script, dataDir],
+               { cwd: dir, encoding: "utf8", env: { ...process.env, FISHERY_CARD_DIR: cards } });
+  const written = fs.readdirSync(cards).sort();
+  const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
+  if (!csvName || !pngName) {
+    console.log(`FAIL result card: the runner wrote ${JSON.stringify(written)}`);
+    return 1;
+  }
+  const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
+  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
+
+  const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await play(session, lines, dir);
+  const { page } = session;
+  await page.waitForFunction(() => Fishery.over && document.getElementById("card-png"), { timeout: 20000 });
+  const shown = await page.$$eval("#card-lines p", (ps) => ps.map((p) => p.textContent));
+  if (shown.length !== 2 || !shown[0].startsWith("Ваш результат: капитал ") ||
+      steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
+    problems.push(`the game-over view shows ${JSON.stringify(shown)}; the card says ${steadyRow}`);
+  }
+  await page.click("#card-csv");
+  await page.click("#card-png");
+  const deadline = Date.now() + 20000;
+  let got = [];
+  while (Date.now() < deadline) {
+    got = fs.readdirSync(downloads).filter((n) => !n.endsWith(".crdownload")).sort();
+    if (got.length === 2) break;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const base = csvName.slice(0, "fishery-00321".length);
+  if (got.length !== 2 || !got.every((n) => n.startsWith(base + "-"))) {
+    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${base}-DATE`);
+  } else {
+    const pageCsv = fs.readFileSync(path.join(downloads, got.find((n) => n.endsWith(".csv"))), "utf8");
+    if (pageCsv !== runnerCsv) problems.push("the downloaded CSV differs from the runner's card");
+    // Both pictures decoded in the page, pixel for pixel.
+    const b64 = (f) => fs.readFileSync(f).toString("base64");
+    const diff = await page.evaluate(async (a, b) => {
+      const pixels = async (data) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + data;
+        await img.decode();
+        const c = document.createElement("canvas");
+        c.width = img.width;
+        c.height = img.height;
+        const ctx = c.getContext("2d");
+        ctx.drawImage(img, 0, 0);
+        return { w: img.width, h: img.height, d: ctx.getImageData(0, 0, img.width, img.height).data };
+      };
+      const x = await pixels(a), y = await pixels(b);
+      if (x.w !== 640 || x.h !== 480 || y.w !== x.w || y.h !== x.h) return `sizes ${x.w}x${x.h}, ${y.w}x${y.h}`;
+      let n = 0;
+      for (let i = 0; i < x.d.length; ++i) if (x.d[i] !== y.d[i]) ++n;
+      return n === 0 ? "" : `${n} bytes differ`;
+    }, b64(path.join(downloads, got.find((n) => n.endsWith(".png")))), b64(path.join(cards, pngName)));
+    if (diff) problems.push(`the downloaded picture differs from the runner's: ${diff}`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  console.log(`${problems.length ? "FAIL" : "ok"} result card: the game-over view and both downloads`);
+  for (const p of problems) console.log("    " + p);
+  await page.close();
+  return problems.length ? 1 : 0;
+}
+
+process.exit(failures ? 1 : 0);

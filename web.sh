@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game as one self-contained web page, build-web/fishery.html (installing what it
+# needs). The native build in build/ provides the glyph tables and the data files.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+./scripts/web-deps.sh
+jobs="${JOBS:-$(nproc)}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target data fishery-script
+# Debian's emcc wants Debian's python3 and finds acorn through NODE_PATH.
+export PATH="/usr/bin:/bin:$PATH"
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S src/platform/web -B build-web -DCMAKE_BUILD_TYPE=Release \
+  -DFISHERY_NATIVE_BUILD="$PWD/build" >/dev/null
+cmake --build build-web -j"$jobs"
+echo "Built $PWD/build-web/fishery.html ($(stat -c %s build-web/fishery.html) bytes)"
