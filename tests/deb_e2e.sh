@@ -40,8 +40,9 @@ prefix=$(echo "$files" | grep -m1 '/bin/fishery$')
 prefix=${prefix%/bin/fishery}
 prefix=${prefix#.}
 [ -n "$prefix" ] || fail "no launcher bin/fishery in the package"
-for f in bin/fishery libexec/fishery/fishery share/fishery/Message.txt "share/fishery/ega!font.fnt" \
-         share/fishery/fish_pic.pic share/fishery/karta.pic share/fishery/Thelp.cmp \
+for f in bin/fishery bin/fishery-results libexec/fishery/fishery share/fishery/Message.txt \
+         "share/fishery/ega!font.fnt" share/fishery/fish_pic.pic share/fishery/karta.pic \
+         share/fishery/Thelp.cmp \
          share/applications/fishery.desktop share/icons/hicolor/scalable/apps/fishery.svg; do
   echo "$files" | grep -qxF ".$prefix/$f" || fail "the package lacks $prefix/$f"
 done
