@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that are missing:
+#   deps.sh          what building and playing the game need (./play.sh)
+#   deps.sh --tests  that and what the tests, the fuzzing and the package test need (./test.sh)
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux clang libclang-rt-14-dev
-      xvfb xdotool xautomation)
+      console-setup-linux)
+TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+           xvfb xdotool xautomation desktop-file-utils file)
+case "${1:-}" in
+  "") ;;
+  --tests) PKGS+=("${TEST_PKGS[@]}") ;;
+  *) echo "usage: deps.sh [--tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

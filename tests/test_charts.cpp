@@ -25,6 +25,14 @@ int PixelAt(int16_t w, int dx, int dy) {
   return probe::Pixel(X(w, dx), Y(w, dy));
 }
 
+// "FROM-TO", appended piecewise: GCC 12 -O3 warns falsely (-Wrestrict) on "literal" + string.
+std::string Span(int from, int to) {
+  std::string s = std::to_string(from);
+  s += '-';
+  s += std::to_string(to);
+  return s;
+}
+
 // The rows that the bar of year i covers in the column at its middle, inside [from, to].
 std::string BarRows(int16_t w, int bar_dx, int color, int from, int to) {
   std::string rows;
@@ -33,7 +41,8 @@ std::string BarRows(int16_t w, int bar_dx, int color, int from, int to) {
     const bool on = dy <= to && PixelAt(w, bar_dx, dy) == color;
     if (on && start < 0) start = dy;
     if (!on && start >= 0) {
-      rows += (rows.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(dy - 1);
+      if (!rows.empty()) rows += ' ';
+      rows += Span(start, dy - 1);
       start = -1;
     }
   }
@@ -183,10 +192,11 @@ TEST_F(Charts, ProfitLossMovesTheZeroLine) {
     EXPECT_FALSE(
         probe::AnyPixel(X(kCharts, 21), Y(kCharts, 173), X(kCharts, 250), Y(kCharts, 221), 9))
         << "no grid lines";
-    EXPECT_EQ(ChartsBar(2, 1), "173-" + std::to_string(zero - 1)) << "the profit rises to the top";
-    EXPECT_EQ(ChartsBar(2, 2), std::to_string(zero + 1) + "-221") << "the loss hangs to the base";
+    EXPECT_EQ(ChartsBar(2, 1), Span(173, zero - 1)) << "the profit rises to the top";
+    EXPECT_EQ(ChartsBar(2, 2), Span(zero + 1, 221)) << "the loss hangs to the base";
     EXPECT_TRUE(TextAt(X(kCharts, 5), Y(kCharts, 164), "9500", 8, 9));
-    EXPECT_TRUE(TextAt(X(kCharts, 5), Y(kCharts, 225), "-" + std::to_string(int(c.loss)), 8, 9));
+    EXPECT_TRUE(TextAt(X(kCharts, 5), Y(kCharts, 225),
+                       std::string("-").append(std::to_string(int(c.loss))), 8, 9));
     if (c.zero_label) {
       EXPECT_TRUE(TextAt(X(kCharts, 5), Y(kCharts, 217 - c.z), "0", 8, 9));
     } else {
@@ -216,8 +226,8 @@ TEST_F(Charts, NegativeCapitalMovesTheZeroLine) {
     game::DrawCapitalWindow();
     const int zero = 201 - c.z;
     EXPECT_EQ(PixelAt(kCapital, 150, zero), 15) << "zero line";
-    EXPECT_EQ(CapitalBar(1), "33-" + std::to_string(zero - 1));
-    EXPECT_EQ(CapitalBar(2), std::to_string(zero + 1) + "-201");
+    EXPECT_EQ(CapitalBar(1), Span(33, zero - 1));
+    EXPECT_EQ(CapitalBar(2), Span(zero + 1, 201));
     EXPECT_FALSE(probe::AnyPixel(X(kCapital, 61), Y(kCapital, 32 + 17), X(kCapital, 290),
                                  Y(kCapital, 32 + 17), 9))
         << "no grid lines";

@@ -21,9 +21,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The runner's clock makes these games 70036 and 86059 (hundredths since midnight % 99999 + 1).
+// The runner's clock makes this game 70036 (hundredths since midnight % 99999 + 1).
 constexpr const char* kClockOfGame70036 = "clock 09:55:00.00";
-constexpr const char* kClockOfGame86059 = "clock 16:21:00.00";
 
 // A player who changes the allocation every year and buys a ship in year 2; a dump before each
 // year is closed gives that year's other ships.

@@ -19,8 +19,10 @@ bool SameRect(const Rect& a, const Rect& b) {
 }
 
 std::string Show(const Rect& r) {
-  return "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ")-(" + std::to_string(r.x2) +
-         ", " + std::to_string(r.y2) + ")";
+  std::string s = "(";  // appended: GCC 12 warns falsely on "literal" + string
+  s += std::to_string(r.x1) + ", " + std::to_string(r.y1) + ")-(" + std::to_string(r.x2) + ", " +
+       std::to_string(r.y2) + ")";
+  return s;
 }
 
 class WindowLifecycle : public testing::Test {

@@ -140,7 +140,9 @@ inline std::string StrayPixel(int16_t w, int color) {
     for (int x = 0; x < 640; ++x) {
       const bool inside = x > t.X1[w] && x < t.X2[w] && y >= t.Y1[w] + 19 && y < t.Y2[w];
       if (!inside && Pixel(x, y) != color) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        std::string at = "(";  // appended: GCC 12 warns falsely on "literal" + string
+        at += std::to_string(x) + ", " + std::to_string(y) + ")";
+        return at;
       }
     }
   }

@@ -10,6 +10,8 @@
 # the loader's message and exit code 1.
 #   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
 #   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
+# FISHERY_E2E_GAME plays another copy of the game (an installed launcher) instead, writing to
+# FISHERY_E2E_OUT; the runner's reference shots still come from BUILD_DIR.
 set -u
 BUILD=$(cd "${1:?usage: xvfb_e2e.sh BUILD_DIR [--measure]}" && pwd)
 MODE=${2:-}
@@ -23,7 +25,8 @@ done
 [ -x "$BUILD/fishery-script" ] || fail "$BUILD/fishery-script is not built"
 [ -f "$BUILD/data/karta.pic" ] || fail "$BUILD/data holds no data files"
 
-OUT="$BUILD/Testing/desktop_e2e"
+GAME=${FISHERY_E2E_GAME:-$BUILD/fishery}
+OUT=${FISHERY_E2E_OUT:-$BUILD/Testing/desktop_e2e}
 rm -rf "$OUT"
 mkdir -p "$OUT"
 GAME_PID=""
@@ -288,7 +291,7 @@ SETTINGS="$XDG_CONFIG_HOME/fishery/window.conf"
 start_game() {  # start_game NAME [ARGS]: runs the game, waits for its window, sets WID and GEOM
   local name="$1"
   shift
-  (cd "$OUT" && exec "$BUILD/fishery" "$@") >"$OUT/$name.out" 2>"$OUT/$name.err" &
+  (cd "$OUT" && exec "$GAME" "$@") >"$OUT/$name.out" 2>"$OUT/$name.err" &
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
   [ -n "$WID" ] || fail "no window appeared (see $OUT/$name.err)"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The builds besides the tested ones, all with warnings as errors:
+#   build-release   GCC Release, as packagers build it: everything compiled (its code is tested
+#                   in the other builds);
+#   build-gameonly  the game, the runner and the data with GoogleTest and Google Benchmark hidden;
+#   build-clang     Clang, the core and the tests, which run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${FISHERY_JOBS:-$(nproc)}"
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+configure() {  # configure DIR ARGS...: a directory made by another generator starts afresh
+  local dir=$1
+  shift
+  if [ -f "$dir/CMakeCache.txt" ] && [ ${#generator[@]} -gt 0 ] && ! [ -f "$dir/build.ninja" ]; then
+    rm -rf "$dir"
+  fi
+  cmake -S . -B "$dir" "${generator[@]}" -DFISHERY_WERROR=ON "$@" >/dev/null
+}
+
+echo "== GCC Release build"
+configure build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+cmake --build build-release -j"$jobs"
+
+echo "== the game alone, without the test libraries"
+configure build-gameonly -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+cmake --build build-gameonly -j"$jobs"
+for f in fishery fishery-script makedata data/Message.txt "data/ega!font.fnt" data/fish_pic.pic \
+         data/karta.pic data/Thelp.cmp; do
+  [ -e "build-gameonly/$f" ] || { echo "the game-only build lacks $f" >&2; exit 1; }
+done
+if compgen -G "build-gameonly/test_*" >/dev/null || compgen -G "build-gameonly/bench_*" >/dev/null; then
+  echo "the game-only build made test or benchmark programs" >&2
+  exit 1
+fi
+
+echo "== Clang build of the core and the tests"
+configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DFISHERY_BENCH=OFF
+cmake --build build-clang -j"$jobs"
+(cd build-clang && ctest --output-on-failure -j"$jobs")
