@@ -2,6 +2,8 @@
 # Installs the Debian packages that are missing:
 #   deps.sh          what building and playing the game need (./play.sh)
 #   deps.sh --tests  that and what the tests, the fuzzing and the package test need (./test.sh)
+#   deps.sh --web    that and the browser build and its test: Debian's emscripten and chromium
+#                    (Node.js and npm come with the machine; Debian's nodejs/npm would conflict)
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev
       console-setup-linux)
@@ -10,7 +12,8 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
 case "${1:-}" in
   "") ;;
   --tests) PKGS+=("${TEST_PKGS[@]}") ;;
-  *) echo "usage: deps.sh [--tests]" >&2; exit 2 ;;
+  --web) PKGS+=(emscripten chromium) ;;
+  *) echo "usage: deps.sh [--tests|--web]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${PKGS[@]}"; do
