@@ -97,10 +97,10 @@ async function keyEvent(client, type, k, modifiers) {
   await client.send("Input.dispatchKeyEvent", params);
 }
 
-export async function pressKey(client, spec) {
-  const parts = spec.split("+");
+export async function pressKey(client, chord) {
+  const parts = chord.split("+");
   let name = parts.pop();
-  if (name === "" && spec.endsWith("+")) name = "+";
+  if (name === "" && chord.endsWith("+")) name = "+";
   const mods = parts.map((m) => {
     if (!MODIFIERS[m]) throw new Error(`unknown modifier ${m}`);
     return MODIFIERS[m];

@@ -29,26 +29,30 @@ const NamedKey kKeys[] = {
     {"Delete", platform::PcKey::Delete}, {"Backspace", platform::PcKey::Backspace},
 };
 
-struct VerbSpec {
+// How each command is written: its arguments are single words, except that a text or a file
+// name takes the rest of the line.
+struct VerbForm {
   const char* name;
   ScriptVerb verb;
   const char* usage;
+  size_t arguments;
+  bool rest_of_line;
 };
-const VerbSpec kVerbs[] = {
-    {"clock", ScriptVerb::Clock, "clock HH:MM:SS.hh"},
-    {"heap", ScriptVerb::Heap, "heap BYTES"},
-    {"nomouse", ScriptVerb::NoMouse, "nomouse"},
-    {"game", ScriptVerb::Game, "game N"},
-    {"key", ScriptVerb::Key, "key NAME"},
-    {"scrolllock", ScriptVerb::ScrollLock, "scrolllock on|off"},
-    {"text", ScriptVerb::Text, "text CHARACTERS"},
-    {"mouse", ScriptVerb::Mouse, "mouse X Y"},
-    {"down", ScriptVerb::Down, "down"},
-    {"up", ScriptVerb::Up, "up"},
-    {"click", ScriptVerb::Click, "click X Y"},
-    {"wait", ScriptVerb::Wait, "wait MS"},
-    {"shot", ScriptVerb::Shot, "shot FILE.png"},
-    {"dump", ScriptVerb::Dump, "dump FILE.json"},
+const VerbForm kVerbs[] = {
+    {"clock", ScriptVerb::Clock, "clock HH:MM:SS.hh", 1, false},
+    {"heap", ScriptVerb::Heap, "heap BYTES", 1, false},
+    {"nomouse", ScriptVerb::NoMouse, "nomouse", 0, false},
+    {"game", ScriptVerb::Game, "game N", 1, false},
+    {"key", ScriptVerb::Key, "key NAME", 1, false},
+    {"scrolllock", ScriptVerb::ScrollLock, "scrolllock on|off", 1, false},
+    {"text", ScriptVerb::Text, "text CHARACTERS", 1, true},
+    {"mouse", ScriptVerb::Mouse, "mouse X Y", 2, false},
+    {"down", ScriptVerb::Down, "down", 0, false},
+    {"up", ScriptVerb::Up, "up", 0, false},
+    {"click", ScriptVerb::Click, "click X Y", 2, false},
+    {"wait", ScriptVerb::Wait, "wait MS", 1, false},
+    {"shot", ScriptVerb::Shot, "shot FILE.png", 1, true},
+    {"dump", ScriptVerb::Dump, "dump FILE.json", 1, true},
 };
 
 bool IsSpace(char c) {
@@ -122,8 +126,8 @@ bool ToCp866(const std::string& utf8, std::string& cp) {
   return platform::Utf8FromCp866(cp) == utf8;
 }
 
-bool ParseKey(const std::string& spec, ScriptCommand& c, std::string& what) {
-  std::string name = spec;
+bool ParseKey(const std::string& chord, ScriptCommand& c, std::string& what) {
+  std::string name = chord;
   for (;;) {
     const size_t plus = name.find('+');
     if (plus == std::string::npos || plus + 1 >= name.size()) break;
@@ -179,28 +183,21 @@ bool ParseCoordinates(const std::vector<std::string>& args, ScriptCommand& c, st
 // Checks one non-empty, non-comment line; fills c or says what is wrong.
 bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
   const std::vector<std::string> words = Words(line);
-  const VerbSpec* spec = nullptr;
-  for (const VerbSpec& v : kVerbs) {
-    if (words[0] == v.name) spec = &v;
+  const VerbForm* form = nullptr;
+  for (const VerbForm& v : kVerbs) {
+    if (words[0] == v.name) form = &v;
   }
-  if (spec == nullptr) {
+  if (form == nullptr) {
     what = "unknown command";
     return false;
   }
-  c.verb = spec->verb;
+  c.verb = form->verb;
   const std::vector<std::string> args(words.begin() + 1, words.end());
-  // Texts and file names are the rest of the line; every other argument is one word.
-  const bool rest_of_line =
-      c.verb == ScriptVerb::Text || c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump;
-  size_t wanted = 1;
-  if (c.verb == ScriptVerb::NoMouse || c.verb == ScriptVerb::Down || c.verb == ScriptVerb::Up) {
-    wanted = 0;
-  } else if (c.verb == ScriptVerb::Mouse || c.verb == ScriptVerb::Click) {
-    wanted = 2;
-  }
+  const bool rest_of_line = form->rest_of_line;
+  const size_t wanted = form->arguments;
   if (args.size() < wanted || (!rest_of_line && args.size() > wanted)) {
     what =
-        std::string(args.size() < wanted ? "missing" : "extra") + " argument (" + spec->usage + ")";
+        std::string(args.size() < wanted ? "missing" : "extra") + " argument (" + form->usage + ")";
     return false;
   }
   const std::string rest = rest_of_line ? Trim(line.substr(words[0].size())) : std::string();
