@@ -97,6 +97,20 @@ std::string Cp866(std::string_view utf8) {
   return out;
 }
 
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+uint8_t TypedCp866(std::string_view one) {
+  const std::string cp = Cp866(one);
+  if (cp.size() != 1 || (cp[0] == '?' && one != "?")) return 0;
+  const auto c = static_cast<uint8_t>(cp[0]);
+  return c < 32 ? 0 : c;
+}
+
 std::string Utf8FromCp866(std::string_view cp866) {
   std::string out;
   out.reserve(cp866.size() * 2);

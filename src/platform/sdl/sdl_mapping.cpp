@@ -128,21 +128,11 @@ std::vector<platform::BiosStroke> StrokesForText(std::string_view utf8, uint8_t 
   const uint8_t plain = static_cast<uint8_t>(flags & ~(platform::kFlagCtrl | platform::kFlagAlt));
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    size_t len = 1;
-    if (lead >= 0xF0)
-      len = 4;
-    else if (lead >= 0xE0)
-      len = 3;
-    else if (lead >= 0xC0)
-      len = 2;
-    len = std::min(len, utf8.size() - i);
-    const std::string_view one = utf8.substr(i, len);
+    const size_t len =
+        std::min(platform::Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    const uint8_t c = platform::TypedCp866(utf8.substr(i, len));
     i += len;
-    const std::string cp = platform::Cp866(one);
-    if (cp.size() != 1 || (cp[0] == '?' && one != "?")) continue;
-    const auto c = static_cast<uint8_t>(cp[0]);
-    if (c < 32) continue;
+    if (c == 0) continue;
     platform::BiosStroke stroke;
     if (platform::TranslateKey(PcKey::Character, c, plain, stroke)) strokes.push_back(stroke);
   }

@@ -72,20 +72,6 @@ uint8_t LatinOfCode(std::string_view code) {
   return 0;
 }
 
-// One code point of UTF-8, or nothing.
-bool SingleCodePoint(std::string_view s) {
-  if (s.empty()) return false;
-  const auto lead = static_cast<unsigned char>(s[0]);
-  size_t len = 1;
-  if (lead >= 0xF0)
-    len = 4;
-  else if (lead >= 0xE0)
-    len = 3;
-  else if (lead >= 0xC0)
-    len = 2;
-  return s.size() == len;
-}
-
 }  // namespace
 
 uint8_t FlagsForKeyEvent(std::string_view code, bool down, uint8_t mods, bool scroll_lock,
@@ -121,13 +107,8 @@ PcKey KeyForKeyDown(std::string_view code, std::string_view key, uint8_t mods, u
     character = LatinOfCode(code);
     return character != 0 ? PcKey::Character : PcKey::None;
   }
-  if (!SingleCodePoint(key)) return PcKey::None;
-  const std::string cp = platform::Cp866(key);
-  if (cp.size() != 1 || (cp[0] == '?' && key != "?")) return PcKey::None;
-  const auto c = static_cast<uint8_t>(cp[0]);
-  if (c < 32) return PcKey::None;
-  character = c;
-  return PcKey::Character;
+  character = platform::TypedCp866(key);
+  return character != 0 ? PcKey::Character : PcKey::None;
 }
 
 std::vector<platform::BiosStroke> StrokesForKeyDown(std::string_view code, std::string_view key,
