@@ -19,14 +19,14 @@ OUT="$BUILD/Testing/desktop_footprint"
 rm -rf "$OUT"
 mkdir -p "$OUT"
 GAME_PID=""
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../scripts/xvfb.sh"
 cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
   stop_xvfb
   wait 2>/dev/null
 }
 trap cleanup EXIT
-start_xvfb "$OUT"
+start_xvfb "$OUT" || { echo "Xvfb cannot start (see $OUT/xvfb.log)"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 xdotool mousemove 0 0 >/dev/null 2>&1
 

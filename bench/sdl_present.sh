@@ -9,9 +9,9 @@ shift
 OUT="$BUILD/Testing/sdl_present"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../scripts/xvfb.sh"
 trap stop_xvfb EXIT
-start_xvfb "$OUT"
+start_xvfb "$OUT" || { echo "Xvfb cannot start (see $OUT/xvfb.log)"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 echo "== default renderer"
 "$BUILD/bench_sdl_present" "$@"

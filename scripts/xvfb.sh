@@ -1,20 +1,22 @@
-# Sourced by the desktop bench scripts: start_xvfb OUT_DIR starts a virtual X server (it picks a
-# free display number itself), exports DISPLAY and stops the server when the script ends.
+# Sourced by the desktop test and bench scripts: start_xvfb OUT_DIR starts a virtual X server
+# (it picks a free display number itself) and exports DISPLAY; it returns 1 when the server
+# cannot start (OUT_DIR/xvfb.log says why), leaving the reaction to the caller. stop_xvfb ends it.
 XVFB_PID=""
 stop_xvfb() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   XVFB_PID=""
 }
 start_xvfb() {
-  command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed"; exit 1; }
+  command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed" >"$1/xvfb.log"; return 1; }
   exec 3>"$1/display"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -s 0 >"$1/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 3>&-
   for _ in $(seq 100); do
     [ -s "$1/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$1/display" ] || { echo "Xvfb cannot start (see $1/xvfb.log)"; exit 1; }
+  [ -s "$1/display" ] || return 1
   export DISPLAY=":$(head -1 "$1/display")"
 }

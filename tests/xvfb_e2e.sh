@@ -30,10 +30,10 @@ OUT=${FISHERY_E2E_OUT:-$BUILD/Testing/desktop_e2e}
 rm -rf "$OUT"
 mkdir -p "$OUT"
 GAME_PID=""
-XVFB_PID=""
+. "$(dirname "$0")/../scripts/xvfb.sh"
 cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -262,18 +262,8 @@ if cmd == "latency":
 sys.exit("unknown command " + cmd)
 PYEOF
 
-# ---- the virtual X server (it picks a free display number itself) ----
-exec 3>"$OUT/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -s 0 >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$OUT/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$OUT/display" ] || skip "Xvfb cannot start (see $OUT/xvfb.log)"
-export DISPLAY=":$(head -1 "$OUT/display")"
+# ---- the virtual X server ----
+start_xvfb "$OUT" || skip "Xvfb cannot start (see $OUT/xvfb.log)"
 xdotool mousemove 0 0 >/dev/null 2>&1  # the X pointer off the window
 
 # ---- the game ----
