@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
     case entry::Action::Play:
       break;
   }
+  // Taken before the change of directory below, which would move a relative one.
+  const std::string documents = platform::DocumentsDirectory();
   // The game reads its files from the current directory.
   const std::string data_dir = entry::FindDataDir(candidates);
   if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
   platform::ResetMouseDriver(true);  // a desktop always has a pointer
   platform::SetGameNumber(options.game_number);
   platform::SetHost(&host);
-  card::WriteCardsInto(platform::DocumentsDirectory());
+  card::WriteCardsInto(documents);
   const int code = platform::RunProgram(shell::GameMain);
   platform::SetHost(nullptr);
   host.Close();

@@ -382,8 +382,9 @@ grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
   fail "the second run did not keep its window (see $SETTINGS)"
 
 # ---- a numbered game played to its end writes its result card into the documents directory ----
-export XDG_DOCUMENTS_DIR="$OUT/docs"
-mkdir -p "$XDG_DOCUMENTS_DIR"
+# Relative to the working directory the game was started in, not to its data directory.
+export XDG_DOCUMENTS_DIR=docs
+mkdir -p "$OUT/docs"
 start_game card --game 4242
 [ "$(xdotool getwindowname "$WID")" = "Рыбный промысел - игра 4242" ] ||
   fail "with --game 4242 the window is titled '$(xdotool getwindowname "$WID")'"
@@ -398,7 +399,7 @@ done
 xdotool key Return
 end_game card
 unset XDG_DOCUMENTS_DIR
-card="$OUT/docs/fishery-04242-$(date +%Y-%m-%d)"
+card="$(cd "$OUT" && pwd -P)/docs/fishery-04242-$(date +%Y-%m-%d)"
 [ "$(cat "$OUT/card.out")" = "Карточка игры 4242 записана: $card.csv, $card.png" ] ||
   fail "the card run printed '$(cat "$OUT/card.out")'"
 head -c 3 "$card.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "$card.csv has no byte-order mark"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +45,12 @@ std::string Env(const char* name) {
 
 }  // namespace
 
+std::string ConfigHome(const char* xdg_config_home, const char* home) {
+  if (xdg_config_home != nullptr && xdg_config_home[0] == '/') return xdg_config_home;
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
+  return "";
+}
+
 std::string DocumentsDirectoryFrom(const std::string& env_value, const std::string& home,
                                    const std::string& user_dirs_text) {
   if (!env_value.empty()) return env_value;
@@ -61,8 +68,7 @@ std::string DocumentsDirectoryFrom(const std::string& env_value, const std::stri
 
 std::string DocumentsDirectory() {
   const std::string home = Env("HOME");
-  std::string config = Env("XDG_CONFIG_HOME");
-  if (config.empty() && !home.empty()) config = home + "/.config";
+  const std::string config = ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   std::string text;
   if (!config.empty()) {
     std::ifstream in(config + "/user-dirs.dirs");
@@ -70,9 +76,11 @@ std::string DocumentsDirectory() {
     all << in.rdbuf();
     text = all.str();
   }
-  const std::string dir = DocumentsDirectoryFrom(Env("XDG_DOCUMENTS_DIR"), home, text);
-  if (IsDirectory(dir)) return dir;
-  return !home.empty() ? home : ".";
+  std::string dir = DocumentsDirectoryFrom(Env("XDG_DOCUMENTS_DIR"), home, text);
+  if (!IsDirectory(dir)) dir = !home.empty() ? home : ".";
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return ec ? dir : absolute.string();
 }
 
 }  // namespace platform

@@ -1,8 +1,13 @@
-// Where the user keeps documents: the result cards go there.
+// Where the user keeps configuration and documents: the window settings and the result cards
+// go there.
 #pragma once
 #include <string>
 
 namespace platform {
+
+// $XDG_CONFIG_HOME, else $HOME/.config; relative directories are ignored, as the base directory
+// rules say. "" when neither is absolute.
+std::string ConfigHome(const char* xdg_config_home, const char* home);
 
 // XDG_DOCUMENTS_DIR from the environment, else from the text of user-dirs.dirs (lines
 // XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path, as xdg-user-dirs writes them), else
@@ -11,7 +16,8 @@ std::string DocumentsDirectoryFrom(const std::string& env_value, const std::stri
                                    const std::string& user_dirs_text);
 
 // The same from the environment and $XDG_CONFIG_HOME (or ~/.config)/user-dirs.dirs; a named
-// directory that does not exist gives way to $HOME, and no $HOME to ".".
+// directory that does not exist gives way to $HOME, and no $HOME to the working directory. Always
+// absolute, so that a later change of directory does not move it.
 std::string DocumentsDirectory();
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/data_file.h"
+#include "platform/user_dirs.h"
 
 namespace sdlsettings {
 
@@ -57,14 +58,8 @@ bool Contains(const SDL_Rect& r, int x, int y) {
 }  // namespace
 
 std::string SettingsPath(const char* xdg_config_home, const char* home) {
-  // Relative directories are to be ignored, as the base directory rules say.
-  if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
-    return (fs::path(xdg_config_home) / "fishery" / "window.conf").string();
-  }
-  if (home != nullptr && home[0] == '/') {
-    return (fs::path(home) / ".config" / "fishery" / "window.conf").string();
-  }
-  return "";
+  const std::string config = platform::ConfigHome(xdg_config_home, home);
+  return config.empty() ? "" : (fs::path(config) / "fishery" / "window.conf").string();
 }
 
 std::string DefaultSettingsPath() {
