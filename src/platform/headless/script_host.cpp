@@ -75,7 +75,7 @@ void ScriptHost::Poll() {
     return;
   }
   const bool key_pending = !platform::KeyBufferEmpty();
-  if (key_pending || platform::Mouse.left_unreported) {
+  if (key_pending || platform::MousePressPending()) {
     idle_polls_ = 0;
     if (++busy_polls_ < (key_pending ? kBusyPollLimit : kPressPollLimit)) return;
   } else if (++idle_polls_ < 2) {

@@ -402,7 +402,7 @@ void SdlHost::Poll() {
   const bool delivered = PumpEvents();
   FeedAudio();
   const uint64_t now = Ticks();
-  const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
+  const bool pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   const bool waiting = !delivered && !pending;
   const bool frame_due = now - last_present_ms_ >= kFrameMs;
   if (delivered) {

@@ -147,7 +147,7 @@ void WebHost::Poll() {
   const bool delivered = PumpEvents();
   ShowStatus();
   const double now = fishery_js_now();
-  const bool pending = !platform::KeyBufferEmpty() || platform::Mouse.left_unreported;
+  const bool pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   const bool waiting = !delivered && !pending && queue_.empty();
   const bool frame_due = now - last_present_ms_ >= kFrameMs;
   if (delivered) {
@@ -174,7 +174,7 @@ void WebHost::Poll() {
   }
   pending_since_ms_ = 0;
   ++idle_polls_;
-  // A held button is reported again and again on a timer: keep polling finely meanwhile.
+  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
   const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
   fishery_js_sleep(quiet ? kDeepIdleSleepMs : kIdleSleepMs);
 }
