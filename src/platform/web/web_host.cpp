@@ -116,18 +116,17 @@ void WebHost::Present() {
   last_present_ms_ = now;
   last_activity_ms_ = now;
   if (!graphics_) return;
-  const size_t pixels = static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight;
-  if (picture || rgba_.empty()) {
-    frame_.resize(pixels);
-    rgba_.resize(pixels * 4);
-    sdlhost::RenderVisiblePage(frame_.data());
-    for (size_t i = 0; i < pixels; ++i) {
-      const uint32_t v = frame_[i];
-      rgba_[i * 4] = static_cast<uint8_t>(v >> 16);
-      rgba_[i * 4 + 1] = static_cast<uint8_t>(v >> 8);
-      rgba_[i * 4 + 2] = static_cast<uint8_t>(v);
-      rgba_[i * 4 + 3] = 255;
+  if (picture) {
+    // Straight into the canvas's byte order (R, G, B, A; WebAssembly is little-endian).
+    sdlhost::PictureColors colors;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
+      colors.palette[i] =
+          0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
+    rgba_.resize(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight * 4);
+    sdlhost::RenderVisiblePageScaled(rgba_.data(), platform::kScreenWidth * 4, 1, 1, colors, false,
+                                     0, 0);
   }
   // The pointer goes on its own layer over the canvas, so the canvas holds the page alone.
   fishery_js_present(picture ? rgba_.data() : nullptr, presented_pointer_ ? 1 : 0, presented_x_,

@@ -45,7 +45,6 @@ class WebHost : public platform::Host {
   void ShowStatus();
 
   std::deque<WebEvent> queue_;
-  std::vector<uint32_t> frame_;  // 0xAARRGGBB
   std::vector<uint8_t> rgba_;
 
   bool graphics_ = false;
