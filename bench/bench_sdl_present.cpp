@@ -17,9 +17,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/page_image.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_mapping.h"
-#include "platform/sdl/sdl_picture.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "winmgr/window_table.h"
@@ -33,8 +33,8 @@ void BM_RenderVisiblePage(benchmark::State& state) {
   }
   std::vector<uint32_t> frame(platform::kScreenWidth * platform::kScreenHeight, 0);
   for (auto _ : state) {
-    sdlhost::RenderVisiblePage(frame.data());
-    sdlhost::DrawPointer(frame.data(), 320, 175);
+    platform::RenderVisiblePage(frame.data());
+    platform::DrawPointer(frame.data(), 320, 175);
     benchmark::DoNotOptimize(frame.data());
   }
 }

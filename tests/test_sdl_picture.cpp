@@ -8,7 +8,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/page_image.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(SdlPicture, VisiblePageInPaletteColoursOnBothPages) {
   for (int page = 0; page < platform::kPages; ++page) {
     SCOPED_TRACE(page);
     platform::Display.visual_page = page;
-    sdlhost::RenderVisiblePage(frame.data());
+    platform::RenderVisiblePage(frame.data());
     int wrong = 0;
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
@@ -60,7 +60,7 @@ TEST_F(SdlPicture, PointerIsDrawnAtItsTipAndClippedToThePicture) {
     std::vector<uint32_t> buffer(kW * kH + 2 * kW, kGuard);
     uint32_t* frame = buffer.data() + kW;
     std::fill(frame, frame + kW * kH, kGround);
-    sdlhost::DrawPointer(frame, c.x, c.y);
+    platform::DrawPointer(frame, c.x, c.y);
     for (int i = 0; i < kW; ++i) {
       ASSERT_EQ(buffer[i], kGuard);
       ASSERT_EQ(buffer[kW + kW * kH + i], kGuard);
@@ -69,8 +69,8 @@ TEST_F(SdlPicture, PointerIsDrawnAtItsTipAndClippedToThePicture) {
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
         if (frame[y * kW + x] == kGround) continue;
-        const bool inside = x >= c.x && x < c.x + sdlhost::kPointerWidth && y >= c.y &&
-                            y < c.y + sdlhost::kPointerHeight;
+        const bool inside = x >= c.x && x < c.x + platform::kPointerWidth && y >= c.y &&
+                            y < c.y + platform::kPointerHeight;
         (inside ? changed_inside : changed_outside) += 1;
       }
     }

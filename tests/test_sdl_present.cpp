@@ -9,8 +9,8 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/page_image.h"
 #include "platform/sdl/sdl_mapping.h"
-#include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/sdl_present.h"
 
 namespace {
@@ -21,8 +21,8 @@ constexpr int kH = platform::kScreenHeight;
 // The picture drawn in two passes through a target texture twice or more the page's size.
 bool TwoPassPicture(int w, int h, const sdlhost::PointerAt& pointer, std::vector<uint32_t>& out) {
   std::vector<uint32_t> frame(static_cast<size_t>(kW) * kH, 0);
-  sdlhost::RenderVisiblePage(frame.data());
-  if (pointer.shown) sdlhost::DrawPointer(frame.data(), pointer.x, pointer.y);
+  platform::RenderVisiblePage(frame.data());
+  if (pointer.shown) platform::DrawPointer(frame.data(), pointer.x, pointer.y);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   SDL_Texture* page = nullptr;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/display.h"
+#include "platform/page_image.h"
 #include "platform/sdl/sdl_mapping.h"
-#include "platform/sdl/sdl_picture.h"
 
 namespace sdlhost {
 namespace {
@@ -77,7 +77,7 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  PictureColors colors;
+  platform::PictureColors colors;
   for (int i = 0; i < 16; ++i) {
     const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
     colors.palette[i] = SDL_MapRGBA(pixel_format_, static_cast<uint8_t>(rgb >> 16),
@@ -85,7 +85,8 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   }
   colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
   colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
-  RenderVisiblePageScaled(pixels, pitch, kx, ky, colors, pointer.shown, pointer.x, pointer.y);
+  platform::RenderVisiblePageScaled(pixels, pitch, kx, ky, colors, pointer.shown, pointer.x,
+                                    pointer.y);
   SDL_UnlockTexture(texture_);
 
   // The bars beside or above and below the picture; the picture covers the rest.

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/page_image.h"
 
 // The page's side (see page.html): drawing, pointer, sound, status and the clock.
 EM_JS(void, fishery_js_present, (const uint8_t* rgba, int pointer, int x, int y), {
@@ -118,15 +118,15 @@ void WebHost::Present() {
   if (!graphics_) return;
   if (picture) {
     // Straight into the canvas's byte order (R, G, B, A; WebAssembly is little-endian).
-    sdlhost::PictureColors colors;
+    platform::PictureColors colors;
     for (int i = 0; i < 16; ++i) {
       const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
       colors.palette[i] =
           0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
     rgba_.resize(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight * 4);
-    sdlhost::RenderVisiblePageScaled(rgba_.data(), platform::kScreenWidth * 4, 1, 1, colors, false,
-                                     0, 0);
+    platform::RenderVisiblePageScaled(rgba_.data(), platform::kScreenWidth * 4, 1, 1, colors, false,
+                                      0, 0);
   }
   // The pointer goes on its own layer over the canvas, so the canvas holds the page alone.
   fishery_js_present(picture ? rgba_.data() : nullptr, presented_pointer_ ? 1 : 0, presented_x_,

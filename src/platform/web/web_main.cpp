@@ -12,7 +12,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/page_image.h"
 #include "platform/web/web_card.h"
 #include "platform/web/web_host.h"
 #include "shell/shell_state.h"
@@ -33,16 +33,16 @@ char TextBuffer[128] = {};
 void SendPointerSprite() {
   std::vector<uint32_t> page(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight,
                              0);
-  sdlhost::DrawPointer(page.data(), 0, 0);
-  std::vector<uint32_t> sprite(static_cast<size_t>(sdlhost::kPointerWidth) *
-                               sdlhost::kPointerHeight);
-  for (int y = 0; y < sdlhost::kPointerHeight; ++y) {
-    for (int x = 0; x < sdlhost::kPointerWidth; ++x) {
-      sprite[static_cast<size_t>(y) * sdlhost::kPointerWidth + x] =
+  platform::DrawPointer(page.data(), 0, 0);
+  std::vector<uint32_t> sprite(static_cast<size_t>(platform::kPointerWidth) *
+                               platform::kPointerHeight);
+  for (int y = 0; y < platform::kPointerHeight; ++y) {
+    for (int x = 0; x < platform::kPointerWidth; ++x) {
+      sprite[static_cast<size_t>(y) * platform::kPointerWidth + x] =
           page[static_cast<size_t>(y) * platform::kScreenWidth + x];
     }
   }
-  fishery_js_pointer_sprite(sprite.data(), sdlhost::kPointerWidth, sdlhost::kPointerHeight);
+  fishery_js_pointer_sprite(sprite.data(), platform::kPointerWidth, platform::kPointerHeight);
 }
 
 }  // namespace
