@@ -109,6 +109,15 @@ ZoneYear FishZone(double population, long ships, double capacity, double recover
   return z;
 }
 
+double YearlyCosts(long in_a, long in_b, long in_port) {
+  return 7500.0 * static_cast<double>(in_a) + 10000.0 * static_cast<double>(in_b) +
+         5500.0 * static_cast<double>(in_port);
+}
+
+double ShipPrice(long ships) {
+  return std::max(8000.0, 15000.0 - 500.0 * static_cast<double>(ships - 3));
+}
+
 int Verdict(double capital, double a, double b) {
   const int capital_class = capital >= 320000   ? 0
                             : capital >= 270000 ? 1

@@ -55,6 +55,10 @@ struct ZoneYear {
   double next = 0;
 };
 ZoneYear FishZone(double population, long ships, double capacity, double recovery);
+// A year's running costs of the ships in zones A and B and of those left in port.
+double YearlyCosts(long in_a, long in_b, long in_port);
+// The price of a new ship for the next year, with a fleet of this size.
+double ShipPrice(long ships);
 // The grade's text number for a final capital and the stocks left in zones A and B.
 int Verdict(double capital, double a, double b);
 
