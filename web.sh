@@ -3,11 +3,10 @@
 # needs). The native build in build/ provides the glyph tables and the data files.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/deps.sh
-./scripts/web-deps.sh
+./scripts/deps.sh --web
 jobs="${JOBS:-$(nproc)}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target data fishery-script
+cmake --build build -j"$jobs" --target data glyphs
 # Debian's emcc wants Debian's python3 and finds acorn through NODE_PATH.
 export PATH="/usr/bin:/bin:$PATH"
 export NODE_PATH=/usr/share/nodejs

@@ -3,7 +3,7 @@
 #   build-release   GCC Release, as packagers build it: everything compiled (its code is tested
 #                   in the other builds);
 #   build-gameonly  the game, the runner and the data with GoogleTest and Google Benchmark hidden;
-#   build-clang     Clang, the core and the tests, which run.
+#   build-clang     Clang, the core and the tests, which run (but the package test: build/ runs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${FISHERY_JOBS:-$(nproc)}"
@@ -39,4 +39,5 @@ echo "== Clang build of the core and the tests"
 configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DFISHERY_BENCH=OFF
 cmake --build build-clang -j"$jobs"
-(cd build-clang && ctest --output-on-failure -j"$jobs")
+# The package test is left to build/: its install rules do not depend on the compiler.
+(cd build-clang && ctest --output-on-failure -j"$jobs" -E package_deb_e2e)

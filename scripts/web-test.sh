@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./web.sh
+# The runner makes the shots the canvas is compared with.
+cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-script
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -49,37 +49,65 @@ std::string MakeScratchDir(const std::string& tag) {
   return p.string();
 }
 
+namespace {
+
+// Appends s to a shell command as one word.
+void AppendQuoted(std::string& cmd, const std::string& s) {
+  cmd += '\'';
+  for (const char c : s) {
+    if (c == '\'') {
+      cmd += "'\\''";
+    } else {
+      cmd += c;
+    }
+  }
+  cmd += '\'';
+}
+
+}  // namespace
+
 RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir,
                     const std::string& card_dir) {
-  RunResult r;
-  r.scratch = MakeScratchDir("run");
-  const std::string script = r.scratch + "/test.script";
+  const std::string scratch = MakeScratchDir("run");
+  const std::string script = scratch + "/test.script";
   {
     std::ofstream out(script);
     for (const std::string& l : lines) out << l << "\n";
   }
-  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
-  std::string cmd;
-  if (!card_dir.empty()) cmd += "FISHERY_CARD_DIR='" + card_dir + "' ";
-  cmd += "'";
-  cmd += BinaryDir() + "/fishery-script' '" + script + "' '" + (dir.empty() ? DataDir() : dir);
-  cmd += "' 2>'" + r.scratch + "/stderr'";
-  const std::string scratch = r.scratch;
-  r = RunCommand(cmd);
-  r.scratch = scratch;
-  ReadFileBytes(r.scratch + "/stderr", r.err);
-  return r;
+  std::vector<std::string> env;
+  if (!card_dir.empty()) env.push_back("FISHERY_CARD_DIR=" + card_dir);
+  return RunProgram({BinaryDir() + "/fishery-script", script, dir.empty() ? DataDir() : dir},
+                    scratch, env);
 }
 
-RunResult RunCommand(const std::string& command) {
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& scratch,
+                     const std::vector<std::string>& env) {
   RunResult r;
-  FILE* p = popen(command.c_str(), "r");
+  r.scratch = scratch;
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
+  std::string cmd;
+  for (const std::string& setting : env) {
+    const size_t eq = setting.find('=');
+    cmd += setting.substr(0, eq);
+    cmd += '=';
+    AppendQuoted(cmd, setting.substr(eq + 1));
+    cmd += ' ';
+  }
+  for (const std::string& a : args) {
+    AppendQuoted(cmd, a);
+    cmd += ' ';
+  }
+  const std::string err = scratch + "/stderr";
+  cmd += "2>";
+  AppendQuoted(cmd, err);
+  FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
   char buf[4096];
   size_t n = 0;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ReadFileBytes(err, r.err);
   return r;
 }
 
@@ -107,6 +135,15 @@ ZoneYear FishZone(double population, long ships, double capacity, double recover
   const double share = std::min(1.0, gap / recovery);
   z.next = z.left + gap * (1.0 - share);
   return z;
+}
+
+double YearlyCosts(long in_a, long in_b, long in_port) {
+  return 7500.0 * static_cast<double>(in_a) + 10000.0 * static_cast<double>(in_b) +
+         5500.0 * static_cast<double>(in_port);
+}
+
+double ShipPrice(long ships) {
+  return std::max(8000.0, 15000.0 - 500.0 * static_cast<double>(ships - 3));
 }
 
 int Verdict(double capital, double a, double b) {

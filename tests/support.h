@@ -25,8 +25,10 @@ struct RunResult {
 RunResult RunScript(const std::vector<std::string>& lines, const std::string& dir = "",
                     const std::string& card_dir = "");
 
-// Runs a shell command; its standard output in out.
-RunResult RunCommand(const std::string& command);
+// Runs the program args[0] on the other args, with the NAME=value settings in env added to its
+// environment: standard output in out, standard error (kept in scratch/stderr) in err.
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& scratch,
+                     const std::vector<std::string>& env = {});
 
 std::string MakeScratchDir(const std::string& tag);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
@@ -55,6 +57,10 @@ struct ZoneYear {
   double next = 0;
 };
 ZoneYear FishZone(double population, long ships, double capacity, double recovery);
+// A year's running costs of the ships in zones A and B and of those left in port.
+double YearlyCosts(long in_a, long in_b, long in_port);
+// The price of a new ship for the next year, with a fleet of this size.
+double ShipPrice(long ships);
 // The grade's text number for a final capital and the stocks left in zones A and B.
 int Verdict(double capital, double a, double b);
 

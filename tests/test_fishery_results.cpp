@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,30 +38,10 @@ std::vector<std::string> SteadyGame(const Player& p) {
   return lines;
 }
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-ToolRun Results(const std::vector<std::string>& args, const std::string& scratch) {
-  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "'" + std::string.
-  std::string cmd = "'";
-  cmd += testsupport::BinaryDir();
-  cmd += "/fishery-results'";
-  for (const std::string& a : args) {
-    cmd += " '";
-    cmd += a;
-    cmd += "'";
-  }
-  cmd += " 2>'";
-  cmd += scratch;
-  cmd += "/err.txt'";
-  const testsupport::RunResult run = testsupport::RunCommand(cmd);
-  ToolRun r;
-  r.exit_code = run.exit_code;
-  r.out = run.out;
-  testsupport::ReadFileBytes(scratch + "/err.txt", r.err);
-  return r;
+testsupport::RunResult Results(const std::vector<std::string>& args, const std::string& scratch) {
+  std::vector<std::string> command = {testsupport::BinaryDir() + "/fishery-results"};
+  command.insert(command.end(), args.begin(), args.end());
+  return testsupport::RunProgram(command, scratch);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -109,7 +88,8 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   std::ofstream(damaged, std::ios::binary) << card.substr(0, cut);
   std::ofstream(foreign) << "name,mark\nIvanov,5\n";
 
-  const ToolRun r = Results({files[0], damaged, files[1], foreign, files[2]}, scratch);
+  const testsupport::RunResult r =
+      Results({files[0], damaged, files[1], foreign, files[2]}, scratch);
   EXPECT_EQ(r.exit_code, 1) << "skipped files must show in the exit code";
   EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
                               "fishery-results: " + damaged + ": the years end early, skipped",
@@ -126,7 +106,7 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   const uint32_t steady_86059 =
       static_cast<uint32_t>(std::llround(model::BestSteadyPolicy(86059).capital));
 
-  const ToolRun csv = Results({"--csv", files[0], files[1], files[2]}, scratch);
+  const testsupport::RunResult csv = Results({"--csv", files[0], files[1], files[2]}, scratch);
   EXPECT_EQ(csv.exit_code, 0) << csv.err;
   const std::vector<std::string> rows = Lines(csv.out);
   ASSERT_EQ(rows.size(), 4u) << csv.out;
@@ -186,7 +166,7 @@ TEST(ClassTable, WithoutCardsItExplainsItselfAndDamagedCardsNeverCrashIt) {
   for (const auto& c : cases) {
     const std::string path = scratch + "/card.csv";
     std::ofstream(path, std::ios::binary) << c.text;
-    const ToolRun r = Results({path}, scratch);
+    const testsupport::RunResult r = Results({path}, scratch);
     if (*c.why == '\0') {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;

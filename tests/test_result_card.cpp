@@ -113,7 +113,7 @@ TEST(ResultCard, CsvOfAWholeGameCarriesTheFiguresOfItsDumps) {
     const double catch_ =
         a * g["CatchPerShipA"][i].get<double>() + b * g["CatchPerShipB"][i].get<double>();
     const double profit =
-        g["RevenueByYear"][i].get<double>() - 7500.0 * a - 10000.0 * b - 5500.0 * (fleet - a - b);
+        g["RevenueByYear"][i].get<double>() - testsupport::YearlyCosts(a, b, fleet - a - b);
     EXPECT_EQ(r[0], std::to_string(y));
     EXPECT_EQ(r[1], std::to_string(a));
     EXPECT_EQ(r[2], std::to_string(b));

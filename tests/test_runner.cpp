@@ -1,39 +1,11 @@
 // The headless runner itself: script errors, the end of a script, shots in the palette's colours.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support.h"
-
-namespace {
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return static_cast<uint32_t>(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-  }
-};
-
-bool ReadPng(const std::string& path, Png& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
-
-}  // namespace
 
 TEST(Runner, ShotsArePagesInThePalettesColours) {
   const std::string dir = testsupport::MakeScratchDir("runner");
@@ -41,8 +13,8 @@ TEST(Runner, ShotsArePagesInThePalettesColours) {
       testsupport::RunScript({"shot " + dir + "/title.png", "key x", "shot " + dir + "/main.png"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "script ended\n");
-  Png main;
-  ASSERT_TRUE(ReadPng(dir + "/main.png", main));
+  const testsupport::Image main = testsupport::ReadPng(dir + "/main.png");
+  ASSERT_NE(main.width, 0) << "cannot read main.png";
   EXPECT_EQ(main.width, 640);
   EXPECT_EQ(main.height, 350);
   // The money field: white ground (index 0 = 63), figures in red (index 2 = 4 = #AA0000).
@@ -151,16 +123,10 @@ TEST(Runner, BadLinesStopBeforeTheGameWithTheLineAndCodeTwo) {
 TEST(Runner, AnUnreadableScriptIsRefused) {
   const std::string scratch = testsupport::MakeScratchDir("runner-script");
   for (const std::string& script : {scratch, scratch + "/missing.script"}) {
-    const std::string err = scratch + "/stderr";
-    std::string cmd = "'";  // not "'" + std::string: GCC 12 -O3 sees a false overlap there
-    cmd +=
-        testsupport::BinaryDir() + "/fishery-script' '" + script + "' '" + testsupport::DataDir();
-    cmd += "' >/dev/null 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << script;
-    std::string text;
-    EXPECT_TRUE(testsupport::ReadFileBytes(err, text));
-    EXPECT_EQ(text, "fishery-script: cannot read " + script + "\n");
+    const testsupport::RunResult r = testsupport::RunProgram(
+        {testsupport::BinaryDir() + "/fishery-script", script, testsupport::DataDir()}, scratch);
+    EXPECT_EQ(r.exit_code, 2) << script;
+    EXPECT_EQ(r.err, "fishery-script: cannot read " + script + "\n");
   }
 }
 

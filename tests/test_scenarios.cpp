@@ -182,7 +182,7 @@ void PlayAndCheck(const Scenario& s) {
     const testsupport::ZoneYear b = testsupport::FishZone(c.start_b, in_b + others_b, 3500, 2800);
     const double revenue = (in_a * a.catch_per_ship + in_b * b.catch_per_ship) * 100;
     c.money += revenue;
-    c.money -= 7500.0 * in_a + 10000.0 * in_b + 5500.0 * (c.ships - in_a - in_b);
+    c.money -= testsupport::YearlyCosts(in_a, in_b, c.ships - in_a - in_b);
 
     const std::string after_name = y < 15 ? "/after" + std::to_string(y) + ".json" : "/final.json";
     ASSERT_TRUE(testsupport::ReadFileBytes(out + after_name, text)) << run.out;
@@ -211,7 +211,7 @@ void PlayAndCheck(const Scenario& s) {
     c.left_b = b.left;
     if (y < 15) {
       ASSERT_EQ(after["Year"], y + 1);
-      c.price = std::max(8000.0, 15000.0 - 500.0 * static_cast<double>(c.ships - 3));
+      c.price = testsupport::ShipPrice(c.ships);
       ExpectClose(after["ShipPrice"], c.price, "new ship price");
     }
   }

@@ -45,13 +45,13 @@ bool PlayReference(uint32_t game, long a, long b, Reference& r) {
     const testsupport::ZoneYear za = testsupport::FishZone(pop_a, a + others_a, 3000, 2400);
     const testsupport::ZoneYear zb = testsupport::FishZone(pop_b, b + others_b, 3500, 2800);
     money += (a * za.catch_per_ship + b * zb.catch_per_ship) * 100;
-    money -= 7500.0 * a + 10000.0 * b + 5500.0 * (ships - a - b);
+    money -= testsupport::YearlyCosts(a, b, ships - a - b);
     r.left_a = za.left;
     r.left_b = zb.left;
     pop_a = za.next;
     pop_b = zb.next;
     if (year < 15) {
-      price = std::max(8000.0, 15000.0 - 500.0 * static_cast<double>(ships - 3));
+      price = testsupport::ShipPrice(ships);
       others_a = OthersOf(year + 1, pop_a, 600);
       others_b = OthersOf(year + 1, pop_b, 700);
     }

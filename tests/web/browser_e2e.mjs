@@ -1,7 +1,6 @@
 // The page against the runner: plays runner scripts as DOM events in headless Chromium and
 // compares the canvas with the runner's shots at the same points, pixel for pixel.
 // node browser_e2e.mjs PAGE RUNNER DATA_DIR WORK_DIR SCRIPT...
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -60,11 +59,8 @@ try {
       if (await session.page.evaluate(() => Fishery.over)) problems.push("playing again did not start a game");
     }
     if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
-    const verdict = problems.length ? "FAIL" : "ok";
-    console.log(`${verdict} ${name}: ${results.length} shots compared` +
-                `${ended ? ", game over" : ""} (${Date.now() - t0} ms)`);
-    for (const p of problems) console.log("    " + p);
-    if (problems.length) ++failures;
+    failures += report(`${name}: ${results.length} shots compared` +
+                       `${ended ? ", game over" : ""} (${Date.now() - t0} ms)`, problems);
     await session.page.close();
   }
   failures += await checkGameNumbers();
@@ -73,6 +69,13 @@ try {
   failures += await checkResultCard();
 } finally {
   await browser.close();
+}
+
+// Prints "ok" or "FAIL" before the check's title and lists its problems; 1 when there are any.
+function report(title, problems) {
+  console.log(`${problems.length ? "FAIL" : "ok"} ${title}`);
+  for (const p of problems) console.log("    " + p);
+  return problems.length ? 1 : 0;
 }
 
 // The Scroll Lock toggle beside the canvas moves a window as the key does, and the game's
@@ -99,9 +102,7 @@ async function checkToggleAndPointer() {
   }
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
-  console.log(`${problems.length ? "FAIL" : "ok"} Scroll Lock toggle and pointer layer`);
-  for (const p of problems) console.log("    " + p);
-  return problems.length ? 1 : 0;
+  return report("Scroll Lock toggle and pointer layer", problems);
 }
 
 // Full screen by the button and by Alt+Enter, the picture 4:3 in it; Alt+Enter is not the game's.
@@ -130,9 +131,7 @@ async function checkFullScreen() {
   const after = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
   if (after !== before) problems.push("Alt+Enter reached the game");
   await session.page.close();
-  console.log(`${problems.length ? "FAIL" : "ok"} full screen by the button and by Alt+Enter`);
-  for (const p of problems) console.log("    " + p);
-  return problems.length ? 1 : 0;
+  return report("full screen by the button and by Alt+Enter", problems);
 }
 
 // fishery.html#game=N: the number seeds the game, the page shows it; anything else is ignored.
@@ -160,9 +159,7 @@ async function checkGameNumbers() {
   }
   if (pictures[0] !== pictures[1]) problems.push("the same game number played two different years");
   if (pictures[0] === pictures[2]) problems.push("neighbouring game numbers played the same year");
-  console.log(`${problems.length ? "FAIL" : "ok"} game numbers: same number same year, shown beside the canvas`);
-  for (const p of problems) console.log("    " + p);
-  return problems.length ? 1 : 0;
+  return report("game numbers: same number same year, shown beside the canvas", problems);
 }
 // A numbered game played to its end: the game-over view shows the player's and the steady
 // policy's lines and offers the result card's two files, the same as the runner writes.
@@ -175,14 +172,10 @@ async function checkResultCard() {
   fs.mkdirSync(downloads);
   const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "result_card.script");
   const lines = fs.readFileSync(script, "utf8").split("\n");
-  execFileSync(runner, [script, dataDir],
-               { cwd: dir, encoding: "utf8", env: { ...process.env, FISHERY_CARD_DIR: cards } });
+  runRunner(runner, dataDir, lines, dir, { FISHERY_CARD_DIR: cards });
   const written = fs.readdirSync(cards).sort();
   const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
-  if (!csvName || !pngName) {
-    console.log(`FAIL result card: the runner wrote ${JSON.stringify(written)}`);
-    return 1;
-  }
+  if (!csvName || !pngName) return report("result card", [`the runner wrote ${JSON.stringify(written)}`]);
   const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
   const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
 
@@ -235,10 +228,8 @@ async function checkResultCard() {
     if (diff) problems.push(`the downloaded picture differs from the runner's: ${diff}`);
   }
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
-  console.log(`${problems.length ? "FAIL" : "ok"} result card: the game-over view and both downloads`);
-  for (const p of problems) console.log("    " + p);
   await page.close();
-  return problems.length ? 1 : 0;
+  return report("result card: the game-over view and both downloads", problems);
 }
 
 process.exit(failures ? 1 : 0);

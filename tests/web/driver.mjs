@@ -228,9 +228,11 @@ export function gameHash(lines) {
   return "";
 }
 
-// Runs the headless runner on lines in dir (shots land there); returns its output.
-export function runRunner(runner, dataDir, lines, dir) {
+// Runs the headless runner on lines in dir (shots land there), with the settings in env added to
+// its environment; returns its output.
+export function runRunner(runner, dataDir, lines, dir, env = {}) {
   const script = path.join(dir, "script");
   fs.writeFileSync(script, lines.join("\n") + "\n");
-  return execFileSync(runner, [script, dataDir], { cwd: dir, encoding: "utf8" });
+  return execFileSync(runner, [script, dataDir],
+                      { cwd: dir, encoding: "utf8", env: { ...process.env, ...env } });
 }
