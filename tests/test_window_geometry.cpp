@@ -104,7 +104,7 @@ TEST_F(WindowGeometry, MouseMoveFollowsTheMotionAndStopsFlushWithTheBound) {
   for (const auto& c : cases) {
     SetUp();
     wintest::WithMouse();
-    platform::MouseInput(200, 20, 1);  // held on the title bar
+    platform::MouseInput(200, 20, 1);   // held on the title bar
     winmgr::ForgetMotionBeforePress();  // as the main loop does when it takes the press
     const int x = 200 + c.dx, y = 20 + c.dy;
     wintest::ScriptHost host({MouseAt(x, y, 1, 2), MouseAt(x, y, 0)});

@@ -38,7 +38,9 @@ void MouseFnHide() {
   MarkDisplayChanged();
 }
 
-bool MousePointerShown() { return Mouse.installed && Mouse.hide_counter == 0; }
+bool MousePointerShown() {
+  return Mouse.installed && Mouse.hide_counter == 0;
+}
 
 bool MousePressPending() {
   return Mouse.installed && Mouse.left_unreported;
@@ -67,8 +69,7 @@ void MouseFnSetPosition(uint16_t x, uint16_t y) {
   MarkDisplayChanged();
 }
 
-void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
-                      uint16_t& y) {
+void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y) {
   CurrentHost().Poll();
   const int index = button < 3 ? button : 0;
   count = Mouse.press_count[index];

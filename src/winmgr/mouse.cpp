@@ -14,7 +14,9 @@ MouseWindowRect MouseWindow;
 uint16_t MouseMaxX = 0, MouseMaxY = 0;
 
 namespace {
-void ExitHook() { ResetMouse(); }
+void ExitHook() {
+  ResetMouse();
+}
 }  // namespace
 
 void ResetMouseLayer() {
