@@ -109,7 +109,6 @@ void HandleEvent() {
   if (mouse_event_possible) {
     Input.EventX = winmgr::MouseX();
     Input.EventY = winmgr::MouseY();
-    winmgr::ForgetMotionBeforePress();  // a drag follows the pointer from the press on
     winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                           Input.InputMode);
   }

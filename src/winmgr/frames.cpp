@@ -47,8 +47,7 @@ void StartDrag(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PaintTrackUnder(x1, y1, x2, y2);
   SaveThumbArea(x1, y1, x2, y2);
   DrawThumb(x1, y1, x2, y2);
-  // The motion counters run from the press (the main loop cleared them then): the thumb follows
-  // the pointer from the press on.
+  ForgetMotionBeforePress();  // the thumb follows the pointer from the press on
   Manager.ButtonHeld = 1;
 }
 

@@ -97,8 +97,9 @@ void MoveWindow(int16_t n, int16_t min_x, int16_t min_y, int16_t max_x, int16_t 
   StartOutline(l, t, r, b);
   uint8_t key_flag = 1, mouse_flag = 1;
   Manager.ButtonHeld = 1;
-  // The motion counters run from the press that started the drag (the main loop cleared them
-  // then), so that motion before this first reading is applied too.
+  // The outline follows the pointer from the press on; a move started by a key never reads the
+  // mouse.
+  ForgetMotionBeforePress();
   int16_t dx = 0, dy = 0;
   do {
     if (ReadsMouse(mouse_flag)) {
