@@ -105,8 +105,7 @@ void MouseFnSetRangeY(uint16_t min, uint16_t max) {
   Mouse.y = std::clamp(Mouse.y, Mouse.min_y, Mouse.max_y);
 }
 
-void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll) {
-  if (poll) CurrentHost().Poll();
+void MouseFnGetMotion(int16_t& dx, int16_t& dy) {
   dx = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_x, -32768, 32767));
   dy = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_y, -32768, 32767));
   Mouse.motion_x = 0;

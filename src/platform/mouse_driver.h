@@ -33,11 +33,12 @@ void MouseFnSetPosition(uint16_t x, uint16_t y);  // 4
 // are the true state.
 void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);
 void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
-                        uint16_t& y);                               // 6
-void MouseFnSetRangeX(uint16_t min, uint16_t max);                  // 7
-void MouseFnSetRangeY(uint16_t min, uint16_t max);                  // 8
-void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll = true);  // 0Bh
-void MouseFnSetHandler(uint16_t mask, MouseHandler handler);        // 0Ch
+                        uint16_t& y);               // 6
+void MouseFnSetRangeX(uint16_t min, uint16_t max);  // 7
+void MouseFnSetRangeY(uint16_t min, uint16_t max);  // 8
+// 0Bh. Does not poll: the motion up to the last poll, that of the state read just before.
+void MouseFnGetMotion(int16_t& dx, int16_t& dy);
+void MouseFnSetHandler(uint16_t mask, MouseHandler handler);  // 0Ch
 
 // Backend side: the pointer moved to (x, y) in page pixels and/or the buttons changed.
 void MouseInput(int x, int y, uint16_t buttons);

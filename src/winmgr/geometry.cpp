@@ -102,13 +102,7 @@ void MoveWindow(int16_t n, int16_t min_x, int16_t min_y, int16_t max_x, int16_t 
   ForgetMotionBeforePress();
   int16_t dx = 0, dy = 0;
   do {
-    if (ReadsMouse(mouse_flag)) {
-      int16_t x = 0, y = 0;
-      uint16_t buttons = 0;
-      GetMouseState(x, y, buttons);
-      Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-      GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
-    }
+    if (ReadsMouse(mouse_flag)) ReadDragStep(Manager.ButtonHeld, dx, dy);
     MoveKeyStep(dx, dy, key_flag, mouse_flag);
     ReadKeyCode(Input.KeyAvailable, Input.LastKeyCode);
     RestoreOutline(l, t, r, b);
