@@ -123,7 +123,7 @@ TEST_F(MouseLayer, OnlyTheMotionBeforeThePressIsForgotten) {
   winmgr::ForgetMotionBeforePress();
   platform::MouseInput(140, 90, 1);
   int16_t dx = 0, dy = 0;
-  winmgr::GetMouseMotion(dx, dy, false);
+  winmgr::GetMouseMotion(dx, dy);
   EXPECT_EQ(dx, 40);
   EXPECT_EQ(dy, -10);
 }

@@ -308,7 +308,6 @@ class ThumbDrag : public Scrolling {
     winmgr::ResetMouse();
     ASSERT_EQ(winmgr::MousePresent, 1);
     platform::MouseInput(x, y, 1);
-    winmgr::ForgetMotionBeforePress();  // as the main loop does when it takes the press
     const int mid_x = (x + to_x) / 2, mid_y = (y + to_y) / 2;
     host_.steps = {{x, y, 1},         {x, y, 1},       {mid_x, mid_y, 1}, {mid_x, mid_y, 1},
                    {mid_x, mid_y, 1}, {to_x, to_y, 1}, {to_x, to_y, 1},   {to_x, to_y, 1},

@@ -133,7 +133,6 @@ class ThumbDrag : public WindowFrames {
   }
   void Drag(bool vertical, const winmgr::Rect& thumb, int motion) {
     platform::MouseInput(320, 175, 1);
-    winmgr::ForgetMotionBeforePress();  // as the main loop does when it takes the press
     const int x = 320 + (vertical ? 0 : motion);
     const int y = 175 + (vertical ? motion : 0);
     // Poll 1 is a first reading without motion; the move comes with the second.

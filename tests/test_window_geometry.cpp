@@ -105,7 +105,6 @@ TEST_F(WindowGeometry, MouseMoveFollowsTheMotionAndStopsFlushWithTheBound) {
     SetUp();
     wintest::WithMouse();
     platform::MouseInput(200, 20, 1);  // held on the title bar
-    winmgr::ForgetMotionBeforePress();  // as the main loop does when it takes the press
     const int x = 200 + c.dx, y = 20 + c.dy;
     wintest::ScriptHost host({MouseAt(x, y, 1, 2), MouseAt(x, y, 0)});
     {
@@ -124,10 +123,17 @@ TEST_F(WindowGeometry, MouseMoveOfAZoomedWindowKeepsItsNormalRect) {
   Win.Zoomed[1] = 1;
   Win.NormalRect[1] = winmgr::Rect{16, 15, 418, 240};
   platform::MouseInput(200, 20, 1);
-  winmgr::ForgetMotionBeforePress();
   Run({MouseAt(240, 30, 1, 2), MouseAt(240, 30, 0)}, MoveCommand);
   EXPECT_EQ(FrameOf(1), (Frame{56, 25, 458, 250}));
   EXPECT_EQ(NormalOf(1), (Frame{16, 15, 418, 240}));
+}
+
+TEST_F(WindowGeometry, MouseMoveKeepsTheMotionThatCameBeforeItStarted) {
+  wintest::WithMouse();
+  platform::MouseInput(200, 20, 1);
+  platform::MouseInput(220, 25, 1);  // in the same poll as the press
+  Run({MouseAt(240, 30, 1, 2), MouseAt(240, 30, 0)}, MoveCommand);
+  EXPECT_EQ(FrameOf(1), (Frame{56, 25, 458, 250}));
 }
 
 TEST_F(WindowGeometry, KeyMoveAlignsTheFrameButNormalRectKeepsTheTrackedEdges) {

@@ -38,7 +38,9 @@ void MouseFnHide() {
   MarkDisplayChanged();
 }
 
-bool MousePointerShown() { return Mouse.installed && Mouse.hide_counter == 0; }
+bool MousePointerShown() {
+  return Mouse.installed && Mouse.hide_counter == 0;
+}
 
 bool MousePressPending() {
   return Mouse.installed && Mouse.left_unreported;
@@ -67,8 +69,7 @@ void MouseFnSetPosition(uint16_t x, uint16_t y) {
   MarkDisplayChanged();
 }
 
-void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
-                      uint16_t& y) {
+void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y) {
   CurrentHost().Poll();
   const int index = button < 3 ? button : 0;
   count = Mouse.press_count[index];
@@ -104,8 +105,7 @@ void MouseFnSetRangeY(uint16_t min, uint16_t max) {
   Mouse.y = std::clamp(Mouse.y, Mouse.min_y, Mouse.max_y);
 }
 
-void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll) {
-  if (poll) CurrentHost().Poll();
+void MouseFnGetMotion(int16_t& dx, int16_t& dy) {
   dx = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_x, -32768, 32767));
   dy = static_cast<int16_t>(std::clamp<int32_t>(Mouse.motion_y, -32768, 32767));
   Mouse.motion_x = 0;

@@ -10,7 +10,7 @@ struct MouseDriver {
   bool installed = false;     // a driver sits behind interrupt 33h
   int16_t hide_counter = -1;  // pointer shown while 0
   uint16_t x = 0, y = 0;
-  uint16_t buttons = 0;      // true state: bit 0 left, 1 right, 2 middle
+  uint16_t buttons = 0;  // true state: bit 0 left, 1 right, 2 middle
   uint16_t min_x = 0, max_x = 639, min_y = 0, max_y = 349;
   int32_t motion_x = 0, motion_y = 0;  // mickeys since the last reading
   uint16_t press_count[3] = {}, release_count[3] = {};
@@ -23,21 +23,22 @@ struct MouseDriver {
 extern MouseDriver Mouse;
 
 // Interrupt 33h functions.
-bool MouseFnReset();                                                    // 0: true = AX FFFFh
-void MouseFnShow();                                                     // 1
-void MouseFnHide();                                                     // 2
+bool MouseFnReset();  // 0: true = AX FFFFh
+void MouseFnShow();   // 1
+void MouseFnHide();   // 2
 // 3. A read of the position alone is a query, not a wait: it does not poll the host.
 void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll = true);
-void MouseFnSetPosition(uint16_t x, uint16_t y);                        // 4
+void MouseFnSetPosition(uint16_t x, uint16_t y);  // 4
 // 5: bit 0 of the returned state reports each new press of the left button once; other bits
 // are the true state.
 void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);
 void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
-                        uint16_t& y);                                   // 6
-void MouseFnSetRangeX(uint16_t min, uint16_t max);                      // 7
-void MouseFnSetRangeY(uint16_t min, uint16_t max);                      // 8
-void MouseFnGetMotion(int16_t& dx, int16_t& dy, bool poll = true);     // 0Bh
-void MouseFnSetHandler(uint16_t mask, MouseHandler handler);            // 0Ch
+                        uint16_t& y);               // 6
+void MouseFnSetRangeX(uint16_t min, uint16_t max);  // 7
+void MouseFnSetRangeY(uint16_t min, uint16_t max);  // 8
+// 0Bh. Does not poll: the motion up to the last poll, that of the state read just before.
+void MouseFnGetMotion(int16_t& dx, int16_t& dy);
+void MouseFnSetHandler(uint16_t mask, MouseHandler handler);  // 0Ch
 
 // Backend side: the pointer moved to (x, y) in page pixels and/or the buttons changed.
 void MouseInput(int x, int y, uint16_t buttons);

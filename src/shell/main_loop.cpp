@@ -22,18 +22,33 @@ namespace {
 
 void RunWindowOperation() {
   switch (Input.WindowOp) {
-    case 0: game::CloseActiveWindow(); break;
+    case 0:
+      game::CloseActiveWindow();
+      break;
     case 1:
       if (Win.ActiveWindow == 1) game::ZoomActiveWindow();
       break;
-    case 2: game::MoveActiveWindow(); break;
-    case 3: game::ResizeActiveWindow(); break;
-    case 4: case 5: case 6: case 7: game::ScrollCommand(Input.WindowOp); break;
-    case 8: case 9: game::ThumbDragCommand(Input.WindowOp); break;
+    case 2:
+      game::MoveActiveWindow();
+      break;
+    case 3:
+      game::ResizeActiveWindow();
+      break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      game::ScrollCommand(Input.WindowOp);
+      break;
+    case 8:
+    case 9:
+      game::ThumbDragCommand(Input.WindowOp);
+      break;
     case 10:
       if (Win.ActiveWindow != 1) game::ContentClickCommand();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -94,7 +109,6 @@ void HandleEvent() {
   if (mouse_event_possible) {
     Input.EventX = winmgr::MouseX();
     Input.EventY = winmgr::MouseY();
-    winmgr::ForgetMotionBeforePress();  // a drag follows the pointer from the press on
     winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                           Input.InputMode);
   }
@@ -105,10 +119,17 @@ void HandleEvent() {
   if (Input.KeyAvailable == 1 && Input.LastKeyCode == winmgr::kKeyCtrlF1) ShowKeyHelp();
   if (Input.KeyAvailable == 1) {
     switch (Win.ActiveWindow) {
-      case 4: game::ControlWindowKey(Input.LastKeyCode); break;
-      case 5: game::BuyWindowKey(Input.LastKeyCode); break;
-      case 6: game::SellWindowKey(Input.LastKeyCode); break;
-      default: break;
+      case 4:
+        game::ControlWindowKey(Input.LastKeyCode);
+        break;
+      case 5:
+        game::BuyWindowKey(Input.LastKeyCode);
+        break;
+      case 6:
+        game::SellWindowKey(Input.LastKeyCode);
+        break;
+      default:
+        break;
     }
     winmgr::DecodeKey(Input.LastKeyCode, Input.InputMode, Input.WindowOp, Input.ButtonGroup,
                       Input.SelectAction);
@@ -126,10 +147,18 @@ void HandleEvent() {
       if (mouse_event && Input.WindowOp == 10) {
         bool handled = true;
         switch (Win.ActiveWindow) {
-          case 4: game::ControlWindowClick(Input.EventX, Input.EventY); break;
-          case 5: game::BuyWindowClick(Input.EventX, Input.EventY); break;
-          case 6: game::SellWindowClick(Input.EventX, Input.EventY); break;
-          default: handled = false; break;
+          case 4:
+            game::ControlWindowClick(Input.EventX, Input.EventY);
+            break;
+          case 5:
+            game::BuyWindowClick(Input.EventX, Input.EventY);
+            break;
+          case 6:
+            game::SellWindowClick(Input.EventX, Input.EventY);
+            break;
+          default:
+            handled = false;
+            break;
         }
         // A held click acts once: wait for the release before the next event.
         if (handled) winmgr::WaitButtonRelease();
@@ -145,10 +174,13 @@ void HandleEvent() {
                                 static_cast<uint16_t>(Input.EventY),
                                 winmgr::Buttons.ButtonGroupEnds, Input.ButtonGroup);
       }
-      if (Input.ButtonGroup == 0) OpenGameWindow();
-      else if (Input.ButtonGroup == 3) ConfirmExit();
+      if (Input.ButtonGroup == 0)
+        OpenGameWindow();
+      else if (Input.ButtonGroup == 3)
+        ConfirmExit();
       break;
-    default: break;
+    default:
+      break;
   }
   Input.KeyAvailable = 0;
   Input.InputMode = 4;

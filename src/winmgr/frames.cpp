@@ -23,21 +23,6 @@ void Lines(const int (*points)[4], int count) {
     graph::Line(points[i][0], points[i][1], points[i][2], points[i][3]);
 }
 
-// One reading of the drag loops: the button byte and the motion since the last reading. Without
-// a mouse no button can be held, so the loop ends instead of waiting for ever.
-void ReadDrag(int16_t& dx, int16_t& dy) {
-  dx = dy = 0;
-  if (MousePresent != 1) {
-    Manager.ButtonHeld = 0;
-    return;
-  }
-  int16_t x = 0, y = 0;
-  uint16_t buttons = 0;
-  GetMouseState(x, y, buttons);
-  Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-  GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
-}
-
 void PaintTrackUnder(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   graph::SetFillPattern(TrackPattern, TrackPatternColor());
   graph::Bar(x1, y1, x2, y2);
@@ -47,8 +32,7 @@ void StartDrag(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PaintTrackUnder(x1, y1, x2, y2);
   SaveThumbArea(x1, y1, x2, y2);
   DrawThumb(x1, y1, x2, y2);
-  // The motion counters run from the press (the main loop cleared them then): the thumb follows
-  // the pointer from the press on.
+  ForgetMotionBeforePress();  // the thumb follows the pointer from the press on
   Manager.ButtonHeld = 1;
 }
 
@@ -211,7 +195,7 @@ void DragVThumb(int16_t n, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   StartDrag(x1, y1, x2, y2);
   while (Manager.ButtonHeld != 0) {
     int16_t dx = 0, d = 0;
-    ReadDrag(dx, d);
+    ReadDragStep(Manager.ButtonHeld, dx, d);
     if (d == 0) continue;
     if (y1 + d >= top && y2 + d <= bottom) {
       MoveThumb(x1, y1, x2, y2, x1, S(y1 + d), x2, S(y2 + d));
@@ -240,7 +224,7 @@ void DragHThumb(int16_t n, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   StartDrag(x1, y1, x2, y2);
   while (Manager.ButtonHeld != 0) {
     int16_t d = 0, dy = 0;
-    ReadDrag(d, dy);
+    ReadDragStep(Manager.ButtonHeld, d, dy);
     if (d == 0) continue;
     if (x1 + d >= left && x2 + d <= right) {
       MoveThumb(x1, y1, x2, y2, S(x1 + d), y1, S(x2 + d), y2);

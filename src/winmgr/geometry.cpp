@@ -97,17 +97,12 @@ void MoveWindow(int16_t n, int16_t min_x, int16_t min_y, int16_t max_x, int16_t 
   StartOutline(l, t, r, b);
   uint8_t key_flag = 1, mouse_flag = 1;
   Manager.ButtonHeld = 1;
-  // The motion counters run from the press that started the drag (the main loop cleared them
-  // then), so that motion before this first reading is applied too.
+  // The outline follows the pointer from the press on; a move started by a key never reads the
+  // mouse.
+  ForgetMotionBeforePress();
   int16_t dx = 0, dy = 0;
   do {
-    if (ReadsMouse(mouse_flag)) {
-      int16_t x = 0, y = 0;
-      uint16_t buttons = 0;
-      GetMouseState(x, y, buttons);
-      Manager.ButtonHeld = static_cast<uint8_t>(buttons & 0xFF);
-      GetMouseMotion(dx, dy, false);  // one reading: state and motion of one moment
-    }
+    if (ReadsMouse(mouse_flag)) ReadDragStep(Manager.ButtonHeld, dx, dy);
     MoveKeyStep(dx, dy, key_flag, mouse_flag);
     ReadKeyCode(Input.KeyAvailable, Input.LastKeyCode);
     RestoreOutline(l, t, r, b);

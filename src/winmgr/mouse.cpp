@@ -14,7 +14,9 @@ MouseWindowRect MouseWindow;
 uint16_t MouseMaxX = 0, MouseMaxY = 0;
 
 namespace {
-void ExitHook() { ResetMouse(); }
+void ExitHook() {
+  ResetMouse();
+}
 }  // namespace
 
 void ResetMouseLayer() {
@@ -108,9 +110,17 @@ int16_t MouseY() {
   return static_cast<int16_t>(y);
 }
 
-void GetMouseMotion(int16_t& dx, int16_t& dy, bool poll) {
+void GetMouseMotion(int16_t& dx, int16_t& dy) {
   dx = dy = 0;
-  if (MousePresent == 1) platform::MouseFnGetMotion(dx, dy, poll);
+  if (MousePresent == 1) platform::MouseFnGetMotion(dx, dy);
+}
+
+void ReadDragStep(uint8_t& buttons, int16_t& dx, int16_t& dy) {
+  int16_t x = 0, y = 0;
+  uint16_t state = 0;
+  GetMouseState(x, y, state);
+  buttons = static_cast<uint8_t>(state & 0xFF);
+  GetMouseMotion(dx, dy);
 }
 
 void SetMousePosition(uint16_t x, uint16_t y) {

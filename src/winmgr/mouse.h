@@ -32,8 +32,12 @@ void HideMouse();
 int16_t MouseX();
 int16_t MouseY();
 void GetMouseState(int16_t& x, int16_t& y, uint16_t& buttons);
-// Without poll, the motion of the same moment as the GetMouseState just made.
-void GetMouseMotion(int16_t& dx, int16_t& dy, bool poll = true);
+// Does not poll: the motion of the same moment as the GetMouseState just made.
+void GetMouseMotion(int16_t& dx, int16_t& dy);
+// One reading of a drag loop: the low byte of the button state and the motion since the last
+// reading, of one moment. Without a mouse no button is held, so the loop ends instead of
+// waiting for ever.
+void ReadDragStep(uint8_t& buttons, int16_t& dx, int16_t& dy);
 void SetMousePosition(uint16_t x, uint16_t y);
 void SetMouseWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
 // The button number is both the driver's index and the mask tested against the state.
