@@ -11,18 +11,6 @@
 
 namespace model {
 
-FinalFigures FinalFiguresOfGame() {
-  FinalFigures f;
-  const Real48 left_a = GameState.PopulationA[LastYear];
-  const Real48 left_b = GameState.PopulationB[LastYear];
-  f.capital = FinalCapital();
-  f.fall_a = PercentFall(left_a, CapacityA);
-  f.fall_b = PercentFall(left_b, CapacityB);
-  f.verdict = VerdictNumber(ClassifyCapital(f.capital), ClassifyPopulation(left_a, left_b));
-  f.grade = GradeOfVerdict(f.verdict);
-  return f;
-}
-
 OtherShipsByYear OtherShipsOfGame(uint32_t game) {
   OtherShipsByYear o;
   const uint32_t seed = platform::RandState();
@@ -58,10 +46,10 @@ std::string Ships(int64_t n) {
   return FormatInt(n, 0) + " " + word;
 }
 
-std::string Results(Real48 capital, int64_t fall_a, int64_t fall_b, Grade grade) {
-  return "капитал " + Whole(capital) + " тыс. руб., популяция в зоне А сократилась на " +
-         FormatInt(fall_a, 0) + " %, в зоне Б на " + FormatInt(fall_b, 0) + " %; оценка - " +
-         GradeWords(grade) + ".";
+std::string Results(const FinalFigures& f) {
+  return "капитал " + Whole(f.capital) + " тыс. руб., популяция в зоне А сократилась на " +
+         FormatInt(f.fall_a, 0) + " %, в зоне Б на " + FormatInt(f.fall_b, 0) + " %; оценка - " +
+         GradeWords(f.grade) + ".";
 }
 
 void Row(std::string& csv, const std::string& key, const std::string& value) {
@@ -71,12 +59,12 @@ void Row(std::string& csv, const std::string& key, const std::string& value) {
 }  // namespace
 
 std::string PlayerResultLine(const FinalFigures& f) {
-  return "Ваш результат: " + Results(f.capital, f.fall_a, f.fall_b, f.grade);
+  return "Ваш результат: " + Results(f);
 }
 
 std::string SteadyPolicyLine(const SteadyOutcome& s) {
   return "Лучшая постоянная политика: " + Ships(s.ships_a) + " в зоне А и " + Ships(s.ships_b) +
-         " в зоне Б каждый год; " + Results(s.capital, s.fall_a, s.fall_b, s.grade);
+         " в зоне Б каждый год; " + Results(s);
 }
 
 std::string VerdictSentence(int verdict) {

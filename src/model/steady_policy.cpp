@@ -55,17 +55,10 @@ bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
     if (g.Year >= LastYear) break;
     StartNextYear();
   }
+  static_cast<FinalFigures&>(out) = FinalFiguresOfGame();
   out.ships_a = a;
   out.ships_b = b;
   out.fleet = g.Ships;
-  out.capital = FinalCapital();
-  out.left_a = g.PopulationA[LastYear];
-  out.left_b = g.PopulationB[LastYear];
-  out.fall_a = PercentFall(out.left_a, CapacityA);
-  out.fall_b = PercentFall(out.left_b, CapacityB);
-  out.verdict =
-      VerdictNumber(ClassifyCapital(out.capital), ClassifyPopulation(out.left_a, out.left_b));
-  out.grade = GradeOfVerdict(out.verdict);
   return true;
 }
 
