@@ -13,15 +13,16 @@ namespace model {
 
 OtherShipsByYear OtherShipsOfGame(uint32_t game) {
   OtherShipsByYear o;
-  const uint32_t seed = platform::RandState();
+  const platform::KeptRandState keep;
   platform::RandSeed(platform::SeedOfGame(game));
-  // The draws of year y follow the start populations of year y, zone A before zone B, as the
-  // year change makes them.
+  // Only the year change draws, so the game's number and each new year's start populations give
+  // its draws again.
   for (int y = 2; y <= LastYear; ++y) {
-    o.a[y] = DrawOtherShips(y, GameState.StartPopulationA[y], 600);
-    o.b[y] = DrawOtherShips(y, GameState.StartPopulationB[y], 700);
+    const OtherShips year =
+        DrawOtherShipsOfYear(y, GameState.StartPopulationA[y], GameState.StartPopulationB[y]);
+    o.a[y] = year.a;
+    o.b[y] = year.b;
   }
-  platform::RandSeed(seed);
   return o;
 }
 

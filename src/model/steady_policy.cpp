@@ -12,17 +12,14 @@ namespace {
 // Keeps the running game's figures and draws while a policy borrows them.
 class BorrowedGame {
  public:
-  BorrowedGame() : saved_(GameState), seed_(platform::RandState()) {}
-  ~BorrowedGame() {
-    GameState = saved_;
-    platform::RandSeed(seed_);
-  }
+  BorrowedGame() : saved_(GameState) {}
+  ~BorrowedGame() { GameState = saved_; }
   BorrowedGame(const BorrowedGame&) = delete;
   BorrowedGame& operator=(const BorrowedGame&) = delete;
 
  private:
   GameStateRecord saved_;
-  uint32_t seed_ = 0;
+  platform::KeptRandState draws_;
 };
 
 // Ships a new game can have in year 1: its fleet and what its money buys at the first price.
