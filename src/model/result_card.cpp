@@ -28,10 +28,6 @@ OtherShipsByYear OtherShipsOfGame(uint32_t game) {
 
 namespace {
 
-std::string Whole(Real48 v) {
-  return FormatInt(RoundHalfAway(v), 0);
-}
-
 std::string Fixed2(Real48 v) {
   char buf[64] = {};
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -48,7 +44,7 @@ std::string Ships(int64_t n) {
 }
 
 std::string Results(const FinalFigures& f) {
-  return "капитал " + Whole(f.capital) + " тыс. руб., популяция в зоне А сократилась на " +
+  return "капитал " + FormatReal(f.capital, 0) + " тыс. руб., популяция в зоне А сократилась на " +
          FormatInt(f.fall_a, 0) + " %, в зоне Б на " + FormatInt(f.fall_b, 0) + " %; оценка - " +
          GradeWords(f.grade) + ".";
 }
@@ -112,7 +108,7 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   const FinalFigures f = FinalFiguresOfGame();
   csv += "\r\n";
   Row(csv, card_label::kGame, FormatInt(game, 0));
-  Row(csv, card_label::kCapital, Whole(f.capital));
+  Row(csv, card_label::kCapital, FormatReal(f.capital, 0));
   Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
   Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
   Row(csv, card_label::kGrade, GradeWords(f.grade));
@@ -120,7 +116,7 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady));
   Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
   Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
-  Row(csv, card_label::kSteadyCapital, Whole(steady.capital));
+  Row(csv, card_label::kSteadyCapital, FormatReal(steady.capital, 0));
   Row(csv, card_label::kSteadyFallA, FormatInt(steady.fall_a, 0));
   Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
   Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));
