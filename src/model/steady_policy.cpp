@@ -1,5 +1,7 @@
 #include "model/steady_policy.h"
 
+#include <limits>
+
 #include "model/assessment.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
@@ -22,15 +24,19 @@ class BorrowedGame {
   platform::KeptRandState draws_;
 };
 
+// Bought as the buy window does: one ship at a time while the money reaches the price.
+void BuyShipsUpTo(GameStateRecord& g, int32_t fleet) {
+  while (g.Ships < fleet && g.Money >= g.ShipPrice) {
+    g.Money -= g.ShipPrice;
+    ++g.Ships;
+  }
+}
+
 // Ships a new game can have in year 1: its fleet and what its money buys at the first price.
 int32_t LargestFirstFleet() {
-  Real48 money = GameState.Money;
-  int32_t ships = GameState.Ships;
-  while (money >= GameState.ShipPrice) {
-    money -= GameState.ShipPrice;
-    ++ships;
-  }
-  return ships;
+  GameStateRecord g = GameState;
+  BuyShipsUpTo(g, std::numeric_limits<int32_t>::max());
+  return g.Ships;
 }
 
 bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
@@ -39,11 +45,7 @@ bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
   ResetGameState();
   platform::RandSeed(platform::SeedOfGame(game));
   InitGameState();
-  // Bought as the buy window does: one ship at a time while the money reaches the price.
-  while (g.Ships < a + b && g.Money >= g.ShipPrice) {
-    g.Money -= g.ShipPrice;
-    ++g.Ships;
-  }
+  BuyShipsUpTo(g, a + b);
   if (g.Ships < a + b) return false;
   for (;;) {
     g.ShipsInZoneA[g.Year] = a;
