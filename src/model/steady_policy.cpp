@@ -61,11 +61,6 @@ bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
   return true;
 }
 
-bool Better(const SteadyOutcome& x, const SteadyOutcome& y) {
-  if (x.grade != y.grade) return static_cast<int>(x.grade) < static_cast<int>(y.grade);
-  return x.capital > y.capital;
-}
-
 }  // namespace
 
 bool PlaySteadyPolicy(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
@@ -87,7 +82,7 @@ SteadyOutcome BestSteadyPolicy(uint32_t game) {
     for (int32_t b = 0; a + b <= most; ++b) {
       SteadyOutcome o;
       if (!PlayBorrowed(game, a, b, o)) continue;
-      if (!found || Better(o, best)) best = o;
+      if (!found || RanksAbove(o.grade, o.capital, best.grade, best.capital)) best = o;
       found = true;
     }
   }

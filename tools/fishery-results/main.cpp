@@ -113,9 +113,7 @@ int main(int argc, char** argv) {
   }
   std::stable_sort(cards.begin(), cards.end(),
                    [](const classtable::Card& x, const classtable::Card& y) {
-                     if (x.grade != y.grade)
-                       return static_cast<int>(x.grade) < static_cast<int>(y.grade);
-                     return x.capital > y.capital;
+                     return model::RanksAbove(x.grade, x.capital, y.grade, y.capital);
                    });
   std::vector<std::vector<std::string>> rows = {{"Игра", "Капитал", "Сокращение в А, %",
                                                  "Сокращение в Б, %", "Оценка",
