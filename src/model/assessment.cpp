@@ -196,6 +196,18 @@ int64_t PercentFall(Real48 left, Real48 capacity) {
   return RoundHalfAway(100 - left * 100 / capacity);
 }
 
+FinalFigures FinalFiguresOfGame() {
+  FinalFigures f;
+  const Real48 left_a = GameState.PopulationA[LastYear];
+  const Real48 left_b = GameState.PopulationB[LastYear];
+  f.capital = FinalCapital();
+  f.fall_a = PercentFall(left_a, CapacityA);
+  f.fall_b = PercentFall(left_b, CapacityB);
+  f.verdict = VerdictNumber(ClassifyCapital(f.capital), ClassifyPopulation(left_a, left_b));
+  f.grade = GradeOfVerdict(f.verdict);
+  return f;
+}
+
 std::string CapitalLine(Real48 capital) {
   return platform::Cp866("После 15 лет игрового времени Ваш капитал равен - ") +
          FormatReal(capital, 8) + platform::Cp866(" тыс. руб.");
@@ -248,19 +260,15 @@ ProfitChartLayout ComputeProfitChart(const Real48 profits[16]) {
 }
 
 void FinalAssessment() {
-  const GameStateRecord& g = GameState;
-  const Real48 capital = FinalCapital();
-  const Real48 left_a = g.PopulationA[LastYear];
-  const Real48 left_b = g.PopulationB[LastYear];
+  const FinalFigures f = FinalFiguresOfGame();
 
   winmgr::HideMouse();
   DrawFrame();
   DrawText(24, 37, platform::Cp866("Подведем итог Вашей деятельности!"));
-  DrawText(kTextColumn, 59, CapitalLine(capital));
-  DrawText(kTextColumn, 73, FallLineA(PercentFall(left_a, CapacityA)));
-  DrawText(kTextColumn, 87, FallLineB(PercentFall(left_b, CapacityB)));
-  const VerdictLines verdict =
-      VerdictText(VerdictNumber(ClassifyCapital(capital), ClassifyPopulation(left_a, left_b)));
+  DrawText(kTextColumn, 59, CapitalLine(f.capital));
+  DrawText(kTextColumn, 73, FallLineA(f.fall_a));
+  DrawText(kTextColumn, 87, FallLineB(f.fall_b));
+  const VerdictLines verdict = VerdictText(f.verdict);
   DrawText(kTextColumn, 101, verdict.line[0]);
   DrawText(kTextColumn, 115, verdict.line[1]);
   DrawText(kTextColumn, 129, verdict.line[2]);

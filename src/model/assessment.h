@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/card_format.h"
 #include "model/game_state.h"
 
 namespace model {
@@ -24,6 +25,16 @@ struct VerdictLines {
 VerdictLines VerdictText(int number);
 // Whole percentage by which a zone fell below its capacity, halves away from zero.
 int64_t PercentFall(Real48 left, Real48 capacity);
+
+// The final figures of the game in GameState, as the final page states them.
+struct FinalFigures {
+  Real48 capital = 0;
+  int64_t fall_a = 0;  // per cent
+  int64_t fall_b = 0;
+  int verdict = 0;  // 1..10
+  Grade grade = Grade::Unsatisfactory;
+};
+FinalFigures FinalFiguresOfGame();
 
 // Result lines (code page 866) of the page.
 std::string CapitalLine(Real48 capital);

@@ -13,6 +13,12 @@ Grade GradeOfVerdict(int verdict);
 const char* GradeWords(Grade grade);
 // The grade of its words; false for other text.
 bool GradeOfWords(const std::string& words, Grade& grade);
+// The order of results: the better grade first, then the higher capital.
+template <typename Capital>
+bool RanksAbove(Grade grade_x, Capital capital_x, Grade grade_y, Capital capital_y) {
+  if (grade_x != grade_y) return static_cast<int>(grade_x) < static_cast<int>(grade_y);
+  return capital_x > capital_y;
+}
 
 // First line of every card; the class table recognises cards by it.
 extern const char* const kCardHeader;

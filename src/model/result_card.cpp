@@ -11,37 +11,22 @@
 
 namespace model {
 
-FinalFigures FinalFiguresOfGame() {
-  FinalFigures f;
-  const Real48 left_a = GameState.PopulationA[LastYear];
-  const Real48 left_b = GameState.PopulationB[LastYear];
-  f.capital = FinalCapital();
-  f.fall_a = PercentFall(left_a, CapacityA);
-  f.fall_b = PercentFall(left_b, CapacityB);
-  f.verdict = VerdictNumber(ClassifyCapital(f.capital), ClassifyPopulation(left_a, left_b));
-  f.grade = GradeOfVerdict(f.verdict);
-  return f;
-}
-
 OtherShipsByYear OtherShipsOfGame(uint32_t game) {
   OtherShipsByYear o;
-  const uint32_t seed = platform::RandState();
+  const platform::KeptRandState keep;
   platform::RandSeed(platform::SeedOfGame(game));
-  // The draws of year y follow the start populations of year y, zone A before zone B, as the
-  // year change makes them.
+  // Only the year change draws, so the game's number and each new year's start populations give
+  // its draws again.
   for (int y = 2; y <= LastYear; ++y) {
-    o.a[y] = DrawOtherShips(y, GameState.StartPopulationA[y], 600);
-    o.b[y] = DrawOtherShips(y, GameState.StartPopulationB[y], 700);
+    const OtherShips year =
+        DrawOtherShipsOfYear(y, GameState.StartPopulationA[y], GameState.StartPopulationB[y]);
+    o.a[y] = year.a;
+    o.b[y] = year.b;
   }
-  platform::RandSeed(seed);
   return o;
 }
 
 namespace {
-
-std::string Whole(Real48 v) {
-  return FormatInt(RoundHalfAway(v), 0);
-}
 
 std::string Fixed2(Real48 v) {
   char buf[64] = {};
@@ -58,10 +43,10 @@ std::string Ships(int64_t n) {
   return FormatInt(n, 0) + " " + word;
 }
 
-std::string Results(Real48 capital, int64_t fall_a, int64_t fall_b, Grade grade) {
-  return "капитал " + Whole(capital) + " тыс. руб., популяция в зоне А сократилась на " +
-         FormatInt(fall_a, 0) + " %, в зоне Б на " + FormatInt(fall_b, 0) + " %; оценка - " +
-         GradeWords(grade) + ".";
+std::string Results(const FinalFigures& f) {
+  return "капитал " + FormatReal(f.capital, 0) + " тыс. руб., популяция в зоне А сократилась на " +
+         FormatInt(f.fall_a, 0) + " %, в зоне Б на " + FormatInt(f.fall_b, 0) + " %; оценка - " +
+         GradeWords(f.grade) + ".";
 }
 
 void Row(std::string& csv, const std::string& key, const std::string& value) {
@@ -71,12 +56,12 @@ void Row(std::string& csv, const std::string& key, const std::string& value) {
 }  // namespace
 
 std::string PlayerResultLine(const FinalFigures& f) {
-  return "Ваш результат: " + Results(f.capital, f.fall_a, f.fall_b, f.grade);
+  return "Ваш результат: " + Results(f);
 }
 
 std::string SteadyPolicyLine(const SteadyOutcome& s) {
   return "Лучшая постоянная политика: " + Ships(s.ships_a) + " в зоне А и " + Ships(s.ships_b) +
-         " в зоне Б каждый год; " + Results(s.capital, s.fall_a, s.fall_b, s.grade);
+         " в зоне Б каждый год; " + Results(s);
 }
 
 std::string VerdictSentence(int verdict) {
@@ -123,7 +108,7 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   const FinalFigures f = FinalFiguresOfGame();
   csv += "\r\n";
   Row(csv, card_label::kGame, FormatInt(game, 0));
-  Row(csv, card_label::kCapital, Whole(f.capital));
+  Row(csv, card_label::kCapital, FormatReal(f.capital, 0));
   Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
   Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
   Row(csv, card_label::kGrade, GradeWords(f.grade));
@@ -131,7 +116,7 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady));
   Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
   Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
-  Row(csv, card_label::kSteadyCapital, Whole(steady.capital));
+  Row(csv, card_label::kSteadyCapital, FormatReal(steady.capital, 0));
   Row(csv, card_label::kSteadyFallA, FormatInt(steady.fall_a, 0));
   Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
   Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));

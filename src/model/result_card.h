@@ -5,21 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/assessment.h"
 #include "model/card_format.h"
 #include "model/game_state.h"
 #include "model/steady_policy.h"
 
 namespace model {
-
-// The final figures of the game in GameState, as the final page states them.
-struct FinalFigures {
-  Real48 capital = 0;
-  int64_t fall_a = 0;
-  int64_t fall_b = 0;
-  int verdict = 0;
-  Grade grade = Grade::Unsatisfactory;
-};
-FinalFigures FinalFiguresOfGame();
 
 // The other companies' ships of every year of game `game`, drawn again from its number with the
 // start populations the game had: the game keeps only the current year's. Entries 1..15.

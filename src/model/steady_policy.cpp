@@ -1,5 +1,7 @@
 #include "model/steady_policy.h"
 
+#include <limits>
+
 #include "model/assessment.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
@@ -12,28 +14,29 @@ namespace {
 // Keeps the running game's figures and draws while a policy borrows them.
 class BorrowedGame {
  public:
-  BorrowedGame() : saved_(GameState), seed_(platform::RandState()) {}
-  ~BorrowedGame() {
-    GameState = saved_;
-    platform::RandSeed(seed_);
-  }
+  BorrowedGame() : saved_(GameState) {}
+  ~BorrowedGame() { GameState = saved_; }
   BorrowedGame(const BorrowedGame&) = delete;
   BorrowedGame& operator=(const BorrowedGame&) = delete;
 
  private:
   GameStateRecord saved_;
-  uint32_t seed_ = 0;
+  platform::KeptRandState draws_;
 };
+
+// Bought as the buy window does: one ship at a time while the money reaches the price.
+void BuyShipsUpTo(GameStateRecord& g, int32_t fleet) {
+  while (g.Ships < fleet && g.Money >= g.ShipPrice) {
+    g.Money -= g.ShipPrice;
+    ++g.Ships;
+  }
+}
 
 // Ships a new game can have in year 1: its fleet and what its money buys at the first price.
 int32_t LargestFirstFleet() {
-  Real48 money = GameState.Money;
-  int32_t ships = GameState.Ships;
-  while (money >= GameState.ShipPrice) {
-    money -= GameState.ShipPrice;
-    ++ships;
-  }
-  return ships;
+  GameStateRecord g = GameState;
+  BuyShipsUpTo(g, std::numeric_limits<int32_t>::max());
+  return g.Ships;
 }
 
 bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
@@ -42,11 +45,7 @@ bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
   ResetGameState();
   platform::RandSeed(platform::SeedOfGame(game));
   InitGameState();
-  // Bought as the buy window does: one ship at a time while the money reaches the price.
-  while (g.Ships < a + b && g.Money >= g.ShipPrice) {
-    g.Money -= g.ShipPrice;
-    ++g.Ships;
-  }
+  BuyShipsUpTo(g, a + b);
   if (g.Ships < a + b) return false;
   for (;;) {
     g.ShipsInZoneA[g.Year] = a;
@@ -55,23 +54,11 @@ bool PlayBorrowed(uint32_t game, int32_t a, int32_t b, SteadyOutcome& out) {
     if (g.Year >= LastYear) break;
     StartNextYear();
   }
+  static_cast<FinalFigures&>(out) = FinalFiguresOfGame();
   out.ships_a = a;
   out.ships_b = b;
   out.fleet = g.Ships;
-  out.capital = FinalCapital();
-  out.left_a = g.PopulationA[LastYear];
-  out.left_b = g.PopulationB[LastYear];
-  out.fall_a = PercentFall(out.left_a, CapacityA);
-  out.fall_b = PercentFall(out.left_b, CapacityB);
-  out.verdict =
-      VerdictNumber(ClassifyCapital(out.capital), ClassifyPopulation(out.left_a, out.left_b));
-  out.grade = GradeOfVerdict(out.verdict);
   return true;
-}
-
-bool Better(const SteadyOutcome& x, const SteadyOutcome& y) {
-  if (x.grade != y.grade) return static_cast<int>(x.grade) < static_cast<int>(y.grade);
-  return x.capital > y.capital;
 }
 
 }  // namespace
@@ -95,7 +82,7 @@ SteadyOutcome BestSteadyPolicy(uint32_t game) {
     for (int32_t b = 0; a + b <= most; ++b) {
       SteadyOutcome o;
       if (!PlayBorrowed(game, a, b, o)) continue;
-      if (!found || Better(o, best)) best = o;
+      if (!found || RanksAbove(o.grade, o.capital, best.grade, best.capital)) best = o;
       found = true;
     }
   }

@@ -3,22 +3,17 @@
 #pragma once
 #include <cstdint>
 
+#include "model/assessment.h"
 #include "model/card_format.h"
 #include "model/game_state.h"
 
 namespace model {
 
-struct SteadyOutcome {
+// The final figures of the policy's game, with the policy.
+struct SteadyOutcome : FinalFigures {
   int32_t ships_a = 0;  // ships sent to zone A every year
   int32_t ships_b = 0;
   int32_t fleet = 0;  // after the purchases of year 1
-  Real48 capital = 0;
-  Real48 left_a = 0;  // the stocks after the last catch
-  Real48 left_b = 0;
-  int64_t fall_a = 0;  // per cent, as the final page shows it
-  int64_t fall_b = 0;
-  int verdict = 0;  // 1..10
-  Grade grade = Grade::Unsatisfactory;
 };
 
 // Plays game `game` (1..99999) with a ships in zone A and b in zone B every year, buying in

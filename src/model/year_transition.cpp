@@ -31,6 +31,13 @@ int16_t DrawOtherShips(int year, Real48 population, Real48 threshold) {
   return 0;
 }
 
+OtherShips DrawOtherShipsOfYear(int year, Real48 population_a, Real48 population_b) {
+  OtherShips o;
+  o.a = DrawOtherShips(year, population_a, kOtherShipsThresholdA);
+  o.b = DrawOtherShips(year, population_b, kOtherShipsThresholdB);
+  return o;
+}
+
 void DrawYearPassedText() {
   graph::SetColor(8);
   graph::OutTextXY(winmgr::Win.X1[kYearWindow] + 20, winmgr::Win.Y1[kYearWindow] + 40,
@@ -41,8 +48,10 @@ void StartNextYear() {
   GameStateRecord& g = GameState;
   g.ShipPrice = NewShipPrice(g.Ships);
   g.Year = static_cast<int16_t>(g.Year + 1);
-  g.OtherShipsA = DrawOtherShips(g.Year, g.PopulationA[g.Year], kOtherShipsThresholdA);
-  g.OtherShipsB = DrawOtherShips(g.Year, g.PopulationB[g.Year], kOtherShipsThresholdB);
+  const OtherShips others =
+      DrawOtherShipsOfYear(g.Year, g.PopulationA[g.Year], g.PopulationB[g.Year]);
+  g.OtherShipsA = others.a;
+  g.OtherShipsB = others.b;
   g.ShipsInZoneA[g.Year] = 0;
   g.ShipsInZoneB[g.Year] = 0;
   g.ShipsBought = 0;

@@ -19,6 +19,18 @@ void Randomize();  // seeds once: from the game number when one is set, else the
 void RandSeed(uint32_t seed);
 uint32_t RandState();   // the generator's state, to be given back to RandSeed
 int Random(int range);  // 0 .. range-1 (0 when range <= 0)
+// Gives the generator back, at the end of its scope, the state it had at the start: draws made
+// for a replay or a trial leave the running game's sequence as it was.
+class KeptRandState {
+ public:
+  KeptRandState() : state_(RandState()) {}
+  ~KeptRandState() { RandSeed(state_); }
+  KeptRandState(const KeptRandState&) = delete;
+  KeptRandState& operator=(const KeptRandState&) = delete;
+
+ private:
+  uint32_t state_;
+};
 
 // ---- game number: players of the same number face the same random draws ----
 constexpr uint32_t kMaxGameNumber = 99999;

@@ -4,9 +4,9 @@
 
 #include "platform/cp866.h"
 #include "platform/data_file.h"
-#include "platform/graph.h"
 #include "platform/machine.h"
 #include "resources/implode.h"
+#include "resources/start_up_failure.h"
 
 namespace resources {
 
@@ -22,9 +22,7 @@ ExplodeWork work_area;
 [[noreturn]] void StopWith(const char* utf8_message, const std::string& file_name) {
   if (CompressedRead.File != nullptr) std::fclose(CompressedRead.File);
   CompressedRead.File = nullptr;
-  graph::RestoreCrtMode();
-  platform::WriteLine(platform::Cp866(utf8_message) + file_name);
-  platform::EndProgram(1);  // a start-up that cannot go on is a failure
+  StopStartUp(platform::Cp866(utf8_message) + file_name);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "platform/cp866.h"
 #include "platform/data_file.h"
 #include "platform/display.h"
-#include "platform/graph.h"
 #include "platform/machine.h"
+#include "resources/start_up_failure.h"
 
 namespace resources {
 
@@ -22,9 +22,7 @@ constexpr long kMaxFontBytes = 0xFFFF;  // the size is a 16-bit count
 
 [[noreturn]] void StopWith(std::FILE* f, const std::string& cp866_message) {
   if (f != nullptr) std::fclose(f);
-  graph::RestoreCrtMode();
-  platform::WriteLine(cp866_message);
-  platform::EndProgram(1);  // a start-up that cannot go on is a failure
+  StopStartUp(cp866_message);
 }
 
 }  // namespace

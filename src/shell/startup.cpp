@@ -10,6 +10,7 @@
 #include "resources/font.h"
 #include "resources/messages.h"
 #include "resources/picture.h"
+#include "resources/start_up_failure.h"
 #include "shell/game_windows.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
@@ -60,11 +61,7 @@ void GameMain() {
   Win.CreatedCount = 0;
   for (int i = 0; i < winmgr::kWindowSlots; ++i) Win.OpenStack[i] = Win.CreatedList[i] = 0;
   resources::LoadMessages("Message.txt", error);
-  if (error != 0) {
-    graph::RestoreCrtMode();
-    platform::WriteLine(platform::Cp866("Ошибка при загрузке файла сообщений"));
-    platform::EndProgram(1);  // a start-up that cannot go on is a failure
-  }
+  if (error != 0) resources::StopStartUp(platform::Cp866("Ошибка при загрузке файла сообщений"));
   winmgr::Manager.MemoryNoticeEnabled = 1;
   winmgr::Manager.DisplayVariant = 2;
   resources::GlyphHeight = 14;

@@ -1,47 +1,42 @@
 // fishery-results [--csv] FILE.csv…: the class table of result cards, sorted by grade and then
 // capital. Files that are not whole cards are named on standard error and skipped.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "class_table.h"
 #include "model/card_format.h"
+#include "platform/data_file.h"
 
 namespace {
 
 constexpr size_t kLargestCard = 1 << 20;  // a card is a few kilobytes
 
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
+  platform::OpenStatus status = platform::OpenStatus::Missing;
+  std::FILE* f = platform::OpenRegularFile(path, status);
+  if (f == nullptr) {
+    why = status == platform::OpenStatus::NotAFile ? "not a file" : std::strerror(errno);
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
-    why = "not a file";
-    return false;
+  text.clear();
+  char chunk[4096];
+  size_t n = 0;
+  // A read that breaks off leaves a short text, which the card reader names as damaged.
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    text.append(chunk, n);
+    if (text.size() > kLargestCard) {
+      std::fclose(f);
+      why = "too large for a result card";
+      return false;
+    }
   }
-  if (static_cast<unsigned long long>(st.st_size) > kLargestCard) {
-    why = "too large for a result card";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+  std::fclose(f);
   return true;
 }
 
@@ -118,9 +113,7 @@ int main(int argc, char** argv) {
   }
   std::stable_sort(cards.begin(), cards.end(),
                    [](const classtable::Card& x, const classtable::Card& y) {
-                     if (x.grade != y.grade)
-                       return static_cast<int>(x.grade) < static_cast<int>(y.grade);
-                     return x.capital > y.capital;
+                     return model::RanksAbove(x.grade, x.capital, y.grade, y.capital);
                    });
   std::vector<std::vector<std::string>> rows = {{"Игра", "Капитал", "Сокращение в А, %",
                                                  "Сокращение в Б, %", "Оценка",

@@ -34,11 +34,8 @@ int main(int argc, char** argv) {
   // writes it; named before DIR is entered, a relative directory is the caller's.
   std::string card_dir;
   if (const char* d = std::getenv("FISHERY_CARD_DIR"); d != nullptr && *d != '\0') {
-    card_dir = d;
-    char cwd[4096] = {};
-    if (card_dir.front() != '/' && getcwd(cwd, sizeof cwd) != nullptr) {
-      card_dir = std::string(cwd) + "/" + card_dir;
-    }
+    const std::filesystem::path absolute = std::filesystem::absolute(d, ec);
+    card_dir = ec ? std::string(d) : absolute.string();
   }
   // The whole script is checked before the game starts.
   headless::ScriptHost host(std::move(lines), runner::WriteDump);
