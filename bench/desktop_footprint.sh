@@ -18,14 +18,8 @@ done
 OUT="$BUILD/Testing/desktop_footprint"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-GAME_PID=""
 . "$(dirname "$0")/../scripts/xvfb.sh"
-cleanup() {
-  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-}
-trap cleanup EXIT
+trap stop_game_and_xvfb EXIT
 start_xvfb "$OUT" || { echo "Xvfb cannot start (see $OUT/xvfb.log)"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 xdotool mousemove 0 0 >/dev/null 2>&1

@@ -1,10 +1,17 @@
 # Sourced by the desktop test and bench scripts: start_xvfb OUT_DIR starts a virtual X server
 # (it picks a free display number itself) and exports DISPLAY; it returns 1 when the server
-# cannot start (OUT_DIR/xvfb.log says why), leaving the reaction to the caller. stop_xvfb ends it.
+# cannot start (OUT_DIR/xvfb.log says why), leaving the reaction to the caller. stop_xvfb ends it;
+# stop_game_and_xvfb, for an EXIT trap, also kills the game in GAME_PID if one still runs.
 XVFB_PID=""
+GAME_PID=""
 stop_xvfb() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   XVFB_PID=""
+}
+stop_game_and_xvfb() {
+  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
 }
 start_xvfb() {
   command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed" >"$1/xvfb.log"; return 1; }

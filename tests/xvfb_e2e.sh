@@ -29,14 +29,8 @@ GAME=${FISHERY_E2E_GAME:-$BUILD/fishery}
 OUT=${FISHERY_E2E_OUT:-$BUILD/Testing/desktop_e2e}
 rm -rf "$OUT"
 mkdir -p "$OUT"
-GAME_PID=""
 . "$(dirname "$0")/../scripts/xvfb.sh"
-cleanup() {
-  [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-}
-trap cleanup EXIT
+trap stop_game_and_xvfb EXIT
 
 # ---- reference shots from the scripted runner, one per step ----
 cat >"$OUT/reference.script" <<EOF
