@@ -4,7 +4,7 @@
 # Skipped (exit 0, with a message) only where Chromium cannot start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./web.sh
+FISHERY_WERROR=ON ./web.sh
 # The runner makes the shots the canvas is compared with.
 cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-script
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
