@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/final_page.h"
 #include "model/assessment.h"
 #include "model/game_state.h"
 #include "platform/cp866.h"
@@ -78,20 +79,20 @@ TEST(Assessment, VerdictTableAndItsTexts) {
     const model::VerdictLines text = model::VerdictText(number);
     std::string joined;
     for (const std::string& line : text.line) {
-      EXPECT_TRUE(line.empty() || line.size() == 67 || line.size() == 68)
-          << "verdict " << number << ": " << line.size() << " characters";
+      const size_t shown = platform::Cp866(line).size();
+      EXPECT_TRUE(line.empty() || shown == 67 || shown == 68)
+          << "verdict " << number << ": " << shown << " characters";
       joined += line;
     }
-    EXPECT_NE(platform::Utf8FromCp866(joined).find(c.grade), std::string::npos)
-        << "verdict " << number;
+    EXPECT_NE(joined.find(c.grade), std::string::npos) << "verdict " << number;
   }
   // The two-line verdicts leave their third line empty.
   EXPECT_TRUE(model::VerdictText(2).line[2].empty());
   EXPECT_TRUE(model::VerdictText(9).line[2].empty());
   EXPECT_EQ(model::VerdictText(10).line[2], std::string(67, ' '));
-  EXPECT_EQ(platform::Utf8FromCp866(model::VerdictText(1).line[0]),
+  EXPECT_EQ(model::VerdictText(1).line[0],
             "Вы граммотно управляли компанией. Вам удалось получить большую при-");
-  EXPECT_EQ(platform::Utf8FromCp866(model::VerdictText(6).line[1]),
+  EXPECT_EQ(model::VerdictText(6).line[1],
             "рыбы не позволяют поставить Вам оценку выше \"удовлетворительно\".   ");
 }
 
@@ -109,13 +110,12 @@ TEST(Assessment, PercentFallIsRoundedHalvesAwayFromZero) {
 }
 
 TEST(Assessment, ResultLines) {
-  EXPECT_EQ(platform::Utf8FromCp866(model::CapitalLine(-1234.5)),
+  EXPECT_EQ(model::CapitalLine(-1234.5),
             "После 15 лет игрового времени Ваш капитал равен -    -1235 тыс. руб.");
-  EXPECT_EQ(platform::Utf8FromCp866(model::CapitalLine(123456789)),
+  EXPECT_EQ(model::CapitalLine(123456789),
             "После 15 лет игрового времени Ваш капитал равен - 123456789 тыс. руб.");
-  EXPECT_EQ(platform::Utf8FromCp866(model::FallLineA(7)),
-            "Численность популяции рыбы  в зоне  А  сократилась на   7 % ,");
-  EXPECT_EQ(platform::Utf8FromCp866(model::FallLineB(100)),
+  EXPECT_EQ(model::FallLineA(7), "Численность популяции рыбы  в зоне  А  сократилась на   7 % ,");
+  EXPECT_EQ(model::FallLineB(100),
             "                            в зоне  Б  сократилась на  100 % .");
 }
 
@@ -199,7 +199,7 @@ class FinalPage : public ::testing::Test {
     platform::SetHost(&host);
     int code = -1;
     try {
-      model::FinalAssessment();
+      game::FinalAssessment();
     } catch (const platform::ProgramEnd& end) {
       code = end.code;
     }

@@ -12,7 +12,7 @@ namespace {
 
 struct Layer {
   const char* folder;                // under the source tree
-  std::vector<std::string> allowed;  // include prefixes
+  std::vector<std::string> allowed;  // include prefixes (ending in "/") or exact headers
 };
 
 // Project includes ("dir/file.h") of every source in folder (not its subfolders), as
@@ -28,7 +28,9 @@ std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
       const std::string target = line.substr(10, line.find('"', 10) - 10);
       if (target.find('/') == std::string::npos) continue;  // beside the file
       bool ok = false;
-      for (const std::string& prefix : layer.allowed) ok = ok || target.rfind(prefix, 0) == 0;
+      for (const std::string& a : layer.allowed) {
+        ok = ok || (a.back() == '/' ? target.rfind(a, 0) == 0 : target == a);
+      }
       if (!ok) found.push_back(entry.path().filename().string() + ": " + target);
     }
   }
@@ -45,6 +47,8 @@ TEST(Layers, LowerFoldersIncludeNothingAboveThem) {
       {"src/resources", {"platform/", "resources/"}},
       {"src/services", {"platform/", "resources/", "services/"}},
       {"src/winmgr", {"platform/", "resources/", "services/", "winmgr/"}},
+      // The model computes only: none of the screen, input or windows, just the random numbers.
+      {"src/model", {"model/", "platform/random.h"}},
   };
   for (const Layer& layer : layers) {
     EXPECT_EQ(ForbiddenIncludes(layer), std::vector<std::string>()) << layer.folder;

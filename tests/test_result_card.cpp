@@ -14,6 +14,7 @@
 
 #include "model/result_card.h"
 #include "model/steady_policy.h"
+#include "platform/machine.h"
 #include "platform/user_dirs.h"
 #include "support.h"
 
@@ -72,7 +73,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
 }
 
 std::string Today() {
-  const model::CardDate d = model::Today();
+  const platform::CalendarDate d = platform::Today();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
   return buf;

@@ -245,7 +245,8 @@ void PlayAndCheck(const Scenario& s) {
   const int verdict_rows[3] = {101, 115, 129};
   for (int k = 0; k < 3; ++k) {
     // An empty third line leaves its row blank.
-    const std::string shown = lines.line[k].empty() ? std::string(67, ' ') : lines.line[k];
+    const std::string shown =
+        lines.line[k].empty() ? std::string(67, ' ') : platform::Cp866(lines.line[k]);
     EXPECT_EQ(TextMismatches(page, 7, verdict_rows[k], shown), 0) << "verdict line " << k + 1;
   }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/status_panel.h"
 #include "model/game_state.h"
-#include "model/status_panel.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -86,7 +86,7 @@ TEST_F(StatusPanel, StartUpDrawsAllFiveValuesOverTheMapWithoutClearing) {
                                            {486, 323, "0"},
                                            {583, 323, "0"}});
   FillScreen(6);
-  model::DrawStatusPanel();
+  game::DrawStatusPanel();
   EXPECT_EQ(Pixels(whole), want);
 }
 
@@ -100,14 +100,14 @@ struct RedrawCase {
 
 TEST_F(StatusPanel, EachRedrawClearsOnlyItsBarAndWritesItsValue) {
   const RedrawCase cases[] = {
-      {"negative money", [] { GameState.Money = -1500.5; }, model::RedrawMoneyField, kMoneyBar,
+      {"negative money", [] { GameState.Money = -1500.5; }, game::RedrawMoneyField, kMoneyBar,
        "    -1501"},
-      {"money wider than the field", [] { GameState.Money = 1234567890.4; },
-       model::RedrawMoneyField, kMoneyBar, "1234567890"},
-      {"fleet of 0", [] { GameState.Ships = 0; }, model::RedrawFleetField, kFleetBar, "     0"},
-      {"fleet of 12", [] { GameState.Ships = 12; }, model::RedrawFleetField, kFleetBar, "    12"},
-      {"year 9", [] { GameState.Year = 9; }, model::RedrawYearField, kYearBar, " 9"},
-      {"year 15", [] { GameState.Year = 15; }, model::RedrawYearField, kYearBar, "15"},
+      {"money wider than the field", [] { GameState.Money = 1234567890.4; }, game::RedrawMoneyField,
+       kMoneyBar, "1234567890"},
+      {"fleet of 0", [] { GameState.Ships = 0; }, game::RedrawFleetField, kFleetBar, "     0"},
+      {"fleet of 12", [] { GameState.Ships = 12; }, game::RedrawFleetField, kFleetBar, "    12"},
+      {"year 9", [] { GameState.Year = 9; }, game::RedrawYearField, kYearBar, " 9"},
+      {"year 15", [] { GameState.Year = 15; }, game::RedrawYearField, kYearBar, "15"},
   };
   for (const RedrawCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +129,7 @@ TEST_F(StatusPanel, OtherShipsRedrawClearsBothFields) {
   const std::vector<int> want =
       Reference(around, 6, {kOtherABar, kOtherBBar}, {{486, 323, "5"}, {583, 323, "2"}});
   FillScreen(6);
-  model::RedrawOtherShipsFields();
+  game::RedrawOtherShipsFields();
   EXPECT_EQ(Pixels(around), want);
 }
 

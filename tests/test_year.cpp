@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/year_passed.h"
 #include "model/game_state.h"
 #include "model/year_transition.h"
 #include "platform/cp866.h"
@@ -36,7 +37,7 @@ TEST(OtherShips, EachYearGroupDrawsItsOwnRange) {
   platform::RandSeed(12345);
   for (const Case& c : cases) {
     std::set<int> seen;
-    for (int i = 0; i < 400; ++i) seen.insert(model::DrawOtherShips(c.year, 601, 600));
+    for (int i = 0; i < 400; ++i) seen.insert(model::RollOtherShips(c.year, 601, 600));
     EXPECT_EQ(*seen.begin(), c.low) << "year " << c.year;
     EXPECT_EQ(*seen.rbegin(), c.high) << "year " << c.year;
     EXPECT_EQ(static_cast<int>(seen.size()), c.high - c.low + 1) << "year " << c.year;
@@ -46,7 +47,7 @@ TEST(OtherShips, EachYearGroupDrawsItsOwnRange) {
 TEST(OtherShips, ACollapsedZoneGetsNoneAndDrawsNoNumber) {
   for (double population : {600.0, 0.0, 12.5}) {
     platform::RandSeed(77);
-    EXPECT_EQ(model::DrawOtherShips(11, population, 600), 0) << population;
+    EXPECT_EQ(model::RollOtherShips(11, population, 600), 0) << population;
     const int next = platform::Random(1000);
     platform::RandSeed(77);
     EXPECT_EQ(platform::Random(1000), next) << "the generator was not advanced";
@@ -99,7 +100,7 @@ TEST_F(Year, ClosingYearOneStartsYearTwoWithItsOtherShips) {
   const int16_t want_b = static_cast<int16_t>(platform::Random(4));
   platform::RandSeed(4242);
 
-  model::YearPassed();
+  game::YearPassed();
 
   EXPECT_EQ(GameState.Year, 2);
   EXPECT_DOUBLE_EQ(GameState.Money, 49600 - 2 * 5500);
@@ -121,7 +122,7 @@ TEST_F(Year, OnlyHealthyZonesDrawOtherShipsZoneAFirst) {
   platform::RandSeed(99);
   const int16_t want_b = static_cast<int16_t>(platform::Random(5) + 1);
   platform::RandSeed(99);
-  model::YearPassed();
+  game::YearPassed();
   EXPECT_EQ(GameState.PopulationA[11], 600);
   EXPECT_EQ(GameState.OtherShipsA, 0);
   EXPECT_EQ(GameState.OtherShipsB, want_b);
@@ -136,7 +137,7 @@ TEST_F(Year, WritesTheTextInWindowEightAndRedrawsMoneyYearAndOtherShips) {
   const std::vector<int> fleet_before = Pixels(100, 299, 148, 308);
 
   platform::RandSeed(1);
-  model::YearPassed();
+  game::YearPassed();
 
   EXPECT_EQ(Pixels(216, 136, 220 + 21 * 8 + 4, 152), text);
   EXPECT_EQ(Pixels(100, 299, 148, 308), fleet_before);
@@ -159,7 +160,7 @@ TEST_F(Year, RedrawingTheWindowTextFollowsTheWindowAndChangesNothingElse) {
   winmgr::Win.Y1[8] = 10;
   const std::vector<int> text = YearTextAt(60, 50);
   const model::GameStateRecord before = GameState;
-  model::DrawYearPassedText();
+  game::DrawYearPassedText();
   EXPECT_EQ(Pixels(56, 46, 60 + 21 * 8 + 4, 62), text);
   EXPECT_EQ(GameState.Year, before.Year);
   EXPECT_EQ(GameState.Money, before.Money);
@@ -168,14 +169,14 @@ TEST_F(Year, RedrawingTheWindowTextFollowsTheWindowAndChangesNothingElse) {
 TEST_F(Year, TheLastYearIsNotClosedByTheYearWindow) {
   GameState.Year = 15;
   GameState.PopulationA[15] = 2000;
-  model::YearPassed();
+  game::YearPassed();
   EXPECT_EQ(GameState.Year, 15);
   EXPECT_EQ(GameState.PopulationA[15], 2000);
   EXPECT_EQ(GameState.PopulationA[16], 0);
 }
 
 TEST_F(Year, FourteenClosedYearsReachTheLastYear) {
-  for (int i = 0; i < 20; ++i) model::YearPassed();
+  for (int i = 0; i < 20; ++i) game::YearPassed();
   EXPECT_EQ(GameState.Year, 15);
   EXPECT_EQ(GameState.MoneyByYear[14], GameState.Money);
   EXPECT_EQ(GameState.MoneyByYear[15], 0);
@@ -203,7 +204,7 @@ TEST_F(Year, EndOfGameClosesYearFifteenOnlyAndEndsWithCodeZero) {
   platform::SetHost(&host);
   int code = -1;
   try {
-    model::EndOfGame();
+    game::EndOfGame();
   } catch (const platform::ProgramEnd& end) {
     code = end.code;
   }

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/assessment.h"
+#include "game/final_page.h"
+#include "model/result_card.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
@@ -34,7 +35,9 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
 }
 
 void WriteCardOfFinalPage() {
-  const std::string line = WriteCard(CardDirectory, platform::GameNumber(), model::Today());
+  const platform::CalendarDate today = platform::Today();
+  const std::string line = WriteCard(CardDirectory, platform::GameNumber(),
+                                     model::CardDate{today.year, today.month, today.day});
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -65,7 +68,7 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
 
 void WriteCardsInto(const std::string& dir) {
   CardDirectory = dir;
-  model::SetFinalPageHandler(&WriteCardOfFinalPage);
+  game::SetFinalPageHandler(&WriteCardOfFinalPage);
 }
 
 }  // namespace card

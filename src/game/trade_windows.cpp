@@ -4,9 +4,9 @@
 
 #include "game/control_window.h"
 #include "game/paint.h"
+#include "game/status_panel.h"
 #include "model/game_state.h"
 #include "model/number_format.h"
-#include "model/status_panel.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "winmgr/input_decode.h"
@@ -60,8 +60,8 @@ void DrawValueBoxes(int16_t w, const Cell* boxes, int count) {
 
 // Both status fields are redrawn while the cursor is still hidden for the dialog's figures.
 void RedrawStatusFields() {
-  model::RedrawMoneyField();
-  model::RedrawFleetField();
+  RedrawMoneyField();
+  RedrawFleetField();
 }
 
 void RedrawBuyFigures() {

@@ -6,8 +6,8 @@
 #include "game/charts.h"
 #include "game/control_window.h"
 #include "game/trade_windows.h"
+#include "game/year_passed.h"
 #include "game/year_result_window.h"
-#include "model/year_transition.h"
 #include "shell/shell_state.h"
 #include "winmgr/background.h"
 #include "winmgr/frames.h"
@@ -34,7 +34,7 @@ void RedrawWindowContent(int16_t w) {
     case 5: DrawBuyWindow(); break;
     case 6: DrawSellWindow(); break;
     case 7: DrawYearResultWindow(); break;
-    case 8: model::DrawYearPassedText(); break;
+    case 8: DrawYearPassedText(); break;
     default: break;
   }
 }

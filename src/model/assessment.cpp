@@ -3,17 +3,11 @@
 #include <string_view>
 
 #include "model/number_format.h"
-#include "platform/cp866.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "resources/font.h"
-#include "winmgr/mouse.h"
 
 namespace model {
 namespace {
 
-// UTF-8 sources of the verdicts; every line fills the text area (67 or 68 characters).
+// The verdicts; every line fills the text area (67 or 68 characters).
 // Their odd spellings are the game's own published texts, kept on purpose.
 struct VerdictSource {
   std::string_view line[3];
@@ -49,118 +43,7 @@ constexpr VerdictSource kVerdicts[10] = {
       "                                                                   "}},
 };
 
-constexpr int kTextColumn = 7;
-
-int YearX(int y) {
-  return 26 * y + 42;
-}
-
-void DrawText(int column, int y, const std::string& cp866) {
-  resources::DrawFontText(static_cast<int16_t>(column), static_cast<int16_t>(y), cp866);
-}
-
-void DrawFrame() {
-  graph::SetColor(8);
-  graph::SetFillStyle(graph::SolidFill, 0);
-  graph::Bar(10, 30, 629, 340);
-  graph::Rectangle(10, 30, 629, 340);
-  graph::Rectangle(14, 33, 625, 337);
-  graph::SetColor(10);
-  graph::Rectangle(11, 31, 628, 339);
-  graph::Rectangle(12, 32, 627, 338);
-  graph::Rectangle(13, 32, 626, 338);
-  graph::SetColor(8);
-}
-
-void DrawYearAxis(int axis_row) {
-  for (int y = 1; y <= LastYear; ++y) {
-    const int x = YearX(y);
-    graph::Line(x, axis_row, x, axis_row + 2);
-    graph::OutTextXY(y < 10 ? x - 12 : x - 8, axis_row + 4, FormatInt(y, 2));
-  }
-}
-
-void DrawPopulationCurve(int start_row, const Real48* left, const Real48* start) {
-  graph::Line(51, start_row, 68, start_row);
-  graph::Line(68, start_row, 68, PopulationRow(left[1]));
-  for (int y = 2; y <= LastYear; ++y) {
-    graph::Line(YearX(y - 1), PopulationRow(left[y - 1]), YearX(y), PopulationRow(start[y]));
-    graph::Line(YearX(y), PopulationRow(start[y]), YearX(y), PopulationRow(left[y]));
-  }
-}
-
-void DrawPopulationChart() {
-  const GameStateRecord& g = GameState;
-  graph::SetColor(8);
-  graph::OutTextXY(106, 149, platform::Cp866("Изменение численности популяции рыбы"));
-  graph::SetFillStyle(graph::SolidFill, 9);
-  graph::Bar(50, 160, 450, 230);
-  graph::Rectangle(50, 160, 450, 230);
-  DrawYearAxis(230);
-
-  graph::SetColor(2);
-  graph::SetFillStyle(graph::SolidFill, 2);
-  graph::SetLineStyle(graph::SolidLn, 0, graph::ThickWidth);
-  DrawPopulationCurve(171, g.PopulationA, g.StartPopulationA);
-  graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
-  graph::Bar(470, 177, 500, 183);
-  graph::SetColor(8);
-  graph::OutTextXY(510, 176, platform::Cp866("- в зоне А"));
-
-  graph::SetFillStyle(graph::SolidFill, 3);
-  graph::SetColor(3);
-  graph::SetLineStyle(graph::SolidLn, 0, graph::ThickWidth);
-  DrawPopulationCurve(162, g.PopulationB, g.StartPopulationB);
-  graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
-  graph::Bar(470, 207, 500, 213);
-  graph::SetColor(8);
-  graph::OutTextXY(510, 206, platform::Cp866("- в зоне Б"));
-}
-
-void DrawProfitChart() {
-  graph::OutTextXY(138, 249, platform::Cp866("Изменения годовой прибыли"));
-  graph::SetFillStyle(graph::SolidFill, 9);
-  graph::Bar(50, 260, 450, 320);
-  graph::Rectangle(50, 260, 450, 320);
-  DrawYearAxis(320);
-
-  Real48 profits[16] = {};
-  for (int y = 1; y <= LastYear; ++y) profits[y] = YearProfit(y);
-  const ProfitChartLayout chart = ComputeProfitChart(profits);
-  graph::SetFillStyle(graph::SolidFill, 11);
-  if (chart.has_zero_line) {
-    const int z = chart.zero_height;
-    graph::SetColor(15);
-    graph::Line(51, 319 - z, 449, 319 - z);
-    graph::SetColor(8);
-    if (z > 5 && z < 53) graph::OutTextXY(40, 315 - z, "0");
-    graph::SetFillStyle(graph::SolidFill, 11);
-  }
-  for (int y = 1; y <= LastYear; ++y) {
-    graph::Bar(YearX(y) - 7, chart.row_a[y], YearX(y) + 7, chart.row_b[y]);
-  }
-}
-
-void WaitForKeyOrButton() {
-  while (platform::KeyPressed()) platform::ReadKey();
-  // Only a press that begins once the page is shown ends it, not one made while it was drawn.
-  winmgr::ForgetEarlierPress();
-  for (;;) {
-    uint16_t count = 0;
-    uint8_t x = 0;
-    uint8_t y = 0;
-    if (winmgr::ButtonPressInfo(1, count, x, y)) return;
-    if (platform::KeyPressed()) return;  // left waiting: the program ends anyway
-  }
-}
-
-FinalPageHandler PageHandler = nullptr;
-
 }  // namespace
-
-void SetFinalPageHandler(FinalPageHandler handler) {
-  PageHandler = handler;
-}
 
 Real48 FinalCapital() {
   return static_cast<Real48>(GameState.Ships) * GameState.ShipPrice + GameState.Money;
@@ -188,7 +71,7 @@ int VerdictNumber(CapitalClass capital, PopulationClass population) {
 VerdictLines VerdictText(int number) {
   VerdictLines lines;
   if (number < 1 || number > 10) return lines;
-  for (int i = 0; i < 3; ++i) lines.line[i] = platform::Cp866(kVerdicts[number - 1].line[i]);
+  for (int i = 0; i < 3; ++i) lines.line[i] = kVerdicts[number - 1].line[i];
   return lines;
 }
 
@@ -209,18 +92,16 @@ FinalFigures FinalFiguresOfGame() {
 }
 
 std::string CapitalLine(Real48 capital) {
-  return platform::Cp866("После 15 лет игрового времени Ваш капитал равен - ") +
-         FormatReal(capital, 8) + platform::Cp866(" тыс. руб.");
+  return "После 15 лет игрового времени Ваш капитал равен - " + FormatReal(capital, 8) +
+         " тыс. руб.";
 }
 
 std::string FallLineA(int64_t percent) {
-  return platform::Cp866("Численность популяции рыбы  в зоне  А  сократилась на  ") +
-         FormatInt(percent, 2) + " % ,";
+  return "Численность популяции рыбы  в зоне  А  сократилась на  " + FormatInt(percent, 2) + " % ,";
 }
 
 std::string FallLineB(int64_t percent) {
-  return platform::Cp866("                            в зоне  Б  сократилась на  ") +
-         FormatInt(percent, 2) + " % .";
+  return "                            в зоне  Б  сократилась на  " + FormatInt(percent, 2) + " % .";
 }
 
 int PopulationRow(Real48 v) {
@@ -257,34 +138,6 @@ ProfitChartLayout ComputeProfitChart(const Real48 profits[16]) {
     }
   }
   return chart;
-}
-
-void FinalAssessment() {
-  const FinalFigures f = FinalFiguresOfGame();
-
-  winmgr::HideMouse();
-  DrawFrame();
-  DrawText(24, 37, platform::Cp866("Подведем итог Вашей деятельности!"));
-  DrawText(kTextColumn, 59, CapitalLine(f.capital));
-  DrawText(kTextColumn, 73, FallLineA(f.fall_a));
-  DrawText(kTextColumn, 87, FallLineB(f.fall_b));
-  const VerdictLines verdict = VerdictText(f.verdict);
-  DrawText(kTextColumn, 101, verdict.line[0]);
-  DrawText(kTextColumn, 115, verdict.line[1]);
-  DrawText(kTextColumn, 129, verdict.line[2]);
-
-  DrawPopulationChart();
-  DrawProfitChart();
-
-  DrawText(59, 282, platform::Cp866("    Для выхода    "));
-  DrawText(59, 296, platform::Cp866("нажмите клавишу или"));
-  DrawText(59, 310, platform::Cp866("левую кнопку мыши!"));
-
-  winmgr::ShowMouse();
-  if (PageHandler != nullptr) PageHandler();
-  WaitForKeyOrButton();
-  graph::RestoreCrtMode();
-  platform::EndProgram(0);
 }
 
 }  // namespace model

@@ -1,4 +1,4 @@
-// The closing page of the game: final capital, population falls, the grade and two charts.
+// What the closing page states: final capital, population falls, the grade and the charts' layout.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ CapitalClass ClassifyCapital(Real48 capital);
 PopulationClass ClassifyPopulation(Real48 a, Real48 b);
 // The verdict's text number, 1 to 10.
 int VerdictNumber(CapitalClass capital, PopulationClass population);
-// The three lines (code page 866) of verdict 1..10; a two-line verdict has an empty third line.
+// The three lines (UTF-8) of verdict 1..10; a two-line verdict has an empty third line.
 struct VerdictLines {
   std::string line[3];
 };
@@ -36,7 +36,7 @@ struct FinalFigures {
 };
 FinalFigures FinalFiguresOfGame();
 
-// Result lines (code page 866) of the page.
+// Result lines (UTF-8) of the page.
 std::string CapitalLine(Real48 capital);
 std::string FallLineA(int64_t percent);
 std::string FallLineB(int64_t percent);
@@ -53,14 +53,5 @@ struct ProfitChartLayout {
 };
 // profits[1..15] are the yearly profits; entry 0 is not read.
 ProfitChartLayout ComputeProfitChart(const Real48 profits[16]);
-
-// Called once the final page has been drawn, before the wait for a key: the entry points write
-// the result card from it. nullptr (the default) does nothing.
-using FinalPageHandler = void (*)();
-void SetFinalPageHandler(FinalPageHandler handler);
-
-// Draws the page over the whole screen, waits for a key or the left button and ends the
-// program with code 0. Precondition: year 15 has just been closed.
-[[noreturn]] void FinalAssessment();
 
 }  // namespace model

@@ -1,13 +1,11 @@
 #include "model/result_card.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "model/assessment.h"
 #include "model/number_format.h"
 #include "model/year_transition.h"
-#include "platform/cp866.h"
-#include "platform/machine.h"
+#include "platform/random.h"
 
 namespace model {
 
@@ -19,7 +17,7 @@ OtherShipsByYear OtherShipsOfGame(uint32_t game) {
   // its draws again.
   for (int y = 2; y <= LastYear; ++y) {
     const OtherShips year =
-        DrawOtherShipsOfYear(y, GameState.StartPopulationA[y], GameState.StartPopulationB[y]);
+        RollOtherShipsOfYear(y, GameState.StartPopulationA[y], GameState.StartPopulationB[y]);
     o.a[y] = year.a;
     o.b[y] = year.b;
   }
@@ -67,8 +65,7 @@ std::string SteadyPolicyLine(const SteadyOutcome& s) {
 std::string VerdictSentence(int verdict) {
   const VerdictLines lines = VerdictText(verdict);
   std::string joined;
-  for (const std::string& cp : lines.line) {
-    std::string line = platform::Utf8FromCp866(cp);
+  for (std::string line : lines.line) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty()) continue;
     // A word broken across lines ends in a hyphen right after a letter.
@@ -121,17 +118,6 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
   Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));
   return csv;
-}
-
-CardDate Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  CardDate d;
-  if (localtime_r(&now, &local) == nullptr) return d;
-  d.year = local.tm_year + 1900;
-  d.month = local.tm_mon + 1;
-  d.day = local.tm_mday;
-  return d;
 }
 
 std::string CardBaseName(uint32_t game, const CardDate& date, int copy) {

@@ -34,7 +34,6 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady);
 struct CardDate {
   int year = 0, month = 0, day = 0;
 };
-CardDate Today();
 // "fishery-70036-2026-12-22"; `copy` above 1 adds "-2", "-3"… for another card of the same day.
 std::string CardBaseName(uint32_t game, const CardDate& date, int copy = 1);
 

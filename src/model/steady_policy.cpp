@@ -5,7 +5,7 @@
 #include "model/assessment.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
-#include "platform/machine.h"
+#include "platform/random.h"
 
 namespace model {
 

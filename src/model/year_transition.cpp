@@ -1,18 +1,11 @@
 #include "model/year_transition.h"
 
-#include "model/assessment.h"
 #include "model/simulation.h"
-#include "model/status_panel.h"
-#include "platform/cp866.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "winmgr/mouse.h"
-#include "winmgr/window_table.h"
+#include "platform/random.h"
 
 namespace model {
 
 namespace {
-constexpr int kYearWindow = 8;
 constexpr Real48 kOtherShipsThresholdA = 600;
 constexpr Real48 kOtherShipsThresholdB = 700;
 }  // namespace
@@ -23,7 +16,7 @@ Real48 NewShipPrice(int32_t ships) {
   return static_cast<Real48>(price);
 }
 
-int16_t DrawOtherShips(int year, Real48 population, Real48 threshold) {
+int16_t RollOtherShips(int year, Real48 population, Real48 threshold) {
   if (!(population > threshold)) return 0;
   if (year >= 2 && year <= 5) return static_cast<int16_t>(platform::Random(4));
   if (year >= 6 && year <= 10) return static_cast<int16_t>(platform::Random(4) + 1);
@@ -31,17 +24,11 @@ int16_t DrawOtherShips(int year, Real48 population, Real48 threshold) {
   return 0;
 }
 
-OtherShips DrawOtherShipsOfYear(int year, Real48 population_a, Real48 population_b) {
+OtherShips RollOtherShipsOfYear(int year, Real48 population_a, Real48 population_b) {
   OtherShips o;
-  o.a = DrawOtherShips(year, population_a, kOtherShipsThresholdA);
-  o.b = DrawOtherShips(year, population_b, kOtherShipsThresholdB);
+  o.a = RollOtherShips(year, population_a, kOtherShipsThresholdA);
+  o.b = RollOtherShips(year, population_b, kOtherShipsThresholdB);
   return o;
-}
-
-void DrawYearPassedText() {
-  graph::SetColor(8);
-  graph::OutTextXY(winmgr::Win.X1[kYearWindow] + 20, winmgr::Win.Y1[kYearWindow] + 40,
-                   platform::Cp866("П р о ш е л  г о д !"));
 }
 
 void StartNextYear() {
@@ -49,7 +36,7 @@ void StartNextYear() {
   g.ShipPrice = NewShipPrice(g.Ships);
   g.Year = static_cast<int16_t>(g.Year + 1);
   const OtherShips others =
-      DrawOtherShipsOfYear(g.Year, g.PopulationA[g.Year], g.PopulationB[g.Year]);
+      RollOtherShipsOfYear(g.Year, g.PopulationA[g.Year], g.PopulationB[g.Year]);
   g.OtherShipsA = others.a;
   g.OtherShipsB = others.b;
   g.ShipsInZoneA[g.Year] = 0;
@@ -58,28 +45,16 @@ void StartNextYear() {
   g.ShipsSold = 0;
 }
 
-void YearPassed() {
-  // The last year is closed by EndOfGame; closing it here would run the game past its end.
-  if (GameState.Year < 1 || GameState.Year >= LastYear) return;
-
-  DrawYearPassedText();
+bool CloseYear() {
+  // The last year is closed by CloseLastYear; closing it here would run the game past its end.
+  if (GameState.Year < 1 || GameState.Year >= LastYear) return false;
   SimulateYear();
   StartNextYear();
-
-  // The fields lie apart, so drawing them after all figures have changed shows the same.
-  winmgr::HideMouse();
-  graph::SetFillStyle(graph::SolidFill, 0);
-  graph::SetColor(2);
-  ClearAndWriteField(StatusField::Money);
-  ClearAndWriteField(StatusField::Year);
-  ClearAndWriteField(StatusField::OtherShipsA);
-  ClearAndWriteField(StatusField::OtherShipsB);
-  winmgr::ShowMouse();
+  return true;
 }
 
-void EndOfGame() {
+void CloseLastYear() {
   SimulateYear();
-  FinalAssessment();
 }
 
 }  // namespace model

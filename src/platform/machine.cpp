@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unordered_map>
 #include <vector>
 
@@ -31,52 +32,20 @@ uint32_t TimeHundredths() {
          static_cast<uint32_t>(t.seconds) * 100u + static_cast<uint32_t>(t.hundredths);
 }
 
-// ---- random: a 32-bit linear congruential generator ----
-namespace {
-uint32_t Seed = 0;
-uint32_t RequestedGame = 0;
-uint32_t RunningGame = 0;
-}  // namespace
-
-// Neighbouring numbers must not give neighbouring seeds: the generator's first draws of close
-// seeds are alike.
-uint32_t SeedOfGame(uint32_t number) {
-  uint32_t x = number * 0x9E3779B9u;
-  x ^= x >> 16;
-  x *= 0x85EBCA6Bu;
-  x ^= x >> 13;
-  return x;
+CalendarDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  CalendarDate d;
+  if (localtime_r(&now, &local) == nullptr) return d;
+  d.year = local.tm_year + 1900;
+  d.month = local.tm_mon + 1;
+  d.day = local.tm_mday;
+  return d;
 }
 
-uint32_t RandState() {
-  return Seed;
-}
-void RandSeed(uint32_t seed) {
-  Seed = seed;
-}
-
-void SetGameNumber(uint32_t number) {
-  RequestedGame = number <= kMaxGameNumber ? number : 0;
-  RunningGame = RequestedGame;
-}
-uint32_t GameNumber() {
-  return RunningGame;
-}
-
-uint32_t GameNumberOfTime(uint32_t hundredths) {
-  return hundredths % kMaxGameNumber + 1;
-}
-
+// ---- random: the clock-seeded start ----
 void Randomize() {
-  // A clock-drawn game gets a number too, so that it can be replayed by that number.
-  RunningGame = RequestedGame != 0 ? RequestedGame : GameNumberOfTime(TimeHundredths());
-  RandSeed(SeedOfGame(RunningGame));
-}
-
-int Random(int range) {
-  Seed = Seed * 134775813u + 1u;
-  if (range <= 0) return 0;
-  return static_cast<int>((static_cast<uint64_t>(Seed) * static_cast<uint32_t>(range)) >> 32);
+  RandomizeWith(&TimeHundredths);
 }
 
 void CurrentHostPoll() {

@@ -1,8 +1,11 @@
-// Clock, random generator, speaker, heap, program end and standard output of the machine.
+// Clock, speaker, heap, program end and standard output of the machine; its random generator
+// has its own header, included here for the callers that take both.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/random.h"
 
 namespace platform {
 
@@ -13,35 +16,10 @@ struct TimeOfDay {
 TimeOfDay GetTime();
 uint32_t TimeHundredths();  // hours*360000 + minutes*6000 + seconds*100 + hundredths
 uint32_t NowMs();           // milliseconds since midnight, from the host
-
-// ---- random ----
-void Randomize();  // seeds once: from the game number when one is set, else the clock
-void RandSeed(uint32_t seed);
-uint32_t RandState();   // the generator's state, to be given back to RandSeed
-int Random(int range);  // 0 .. range-1 (0 when range <= 0)
-// Gives the generator back, at the end of its scope, the state it had at the start: draws made
-// for a replay or a trial leave the running game's sequence as it was.
-class KeptRandState {
- public:
-  KeptRandState() : state_(RandState()) {}
-  ~KeptRandState() { RandSeed(state_); }
-  KeptRandState(const KeptRandState&) = delete;
-  KeptRandState& operator=(const KeptRandState&) = delete;
-
- private:
-  uint32_t state_;
+struct CalendarDate {
+  int year = 0, month = 0, day = 0;
 };
-
-// ---- game number: players of the same number face the same random draws ----
-constexpr uint32_t kMaxGameNumber = 99999;
-// 1..kMaxGameNumber asks for that game; 0 lets Randomize take the clock. ResetMachine clears it,
-// so entry points set it after the reset and before the program runs.
-void SetGameNumber(uint32_t number);
-uint32_t GameNumber();  // the number asked for, or after Randomize the running game's number
-// The seed that Randomize gives the generator for game `number`.
-uint32_t SeedOfGame(uint32_t number);
-// The number of a game started without one at `hundredths` since midnight: 1..kMaxGameNumber.
-uint32_t GameNumberOfTime(uint32_t hundredths);
+CalendarDate Today();  // the local date of the computer
 
 // A poll of the host on behalf of a query that does not reach the machine (no mouse).
 void CurrentHostPoll();

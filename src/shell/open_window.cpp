@@ -1,8 +1,8 @@
 #include "shell/open_window.h"
 
 #include "game/window_commands.h"
+#include "game/year_passed.h"
 #include "model/game_state.h"
-#include "model/year_transition.h"
 #include "services/fatal.h"
 #include "shell/shell_state.h"
 #include "winmgr/background.h"
@@ -47,7 +47,7 @@ void OpenGameWindow() {
   // Deliberately before the checks: asking for the dialog restarts its count even when refused.
   if (target == 5) model::GameState.ShipsBought = 0;
   if (target == 6) model::GameState.ShipsSold = 0;
-  if (target == 8 && model::GameState.Year > 14) model::EndOfGame();
+  if (target == 8 && model::GameState.Year > 14) game::EndOfGame();
   if (target < 1 || target > 8) return;
   if (Refused(target)) return;
   if (Win.IsOpen[target]) return;
@@ -67,7 +67,7 @@ void OpenGameWindow() {
   winmgr::DrawWindowFrame(target);
   WindowOpen[target] = true;
   if (target == 8) {
-    model::YearPassed();
+    game::YearPassed();
   } else {
     game::RedrawWindowContent(target);
   }

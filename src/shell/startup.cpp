@@ -1,7 +1,7 @@
 // The program's main routine: start-up in its fixed order, then the main loop for ever.
 #include "content/text_storage.h"
+#include "game/status_panel.h"
 #include "model/game_state.h"
-#include "model/status_panel.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -85,7 +85,7 @@ void GameMain() {
   model::InitGameState();
   winmgr::HideMouse();
   graph::SetColor(2);
-  model::DrawStatusPanel();
+  game::DrawStatusPanel();
   winmgr::ShowMouse();
   MainLoop();
 }

@@ -28,7 +28,9 @@ EM_JS(void, fishery_js_card,
 namespace webhost {
 
 void OfferCardOfFinalPage() {
-  const model::ResultCard card = model::MakeResultCard(platform::GameNumber(), model::Today());
+  const platform::CalendarDate today = platform::Today();
+  const model::ResultCard card = model::MakeResultCard(
+      platform::GameNumber(), model::CardDate{today.year, today.month, today.day});
   const std::vector<uint8_t> rgb = platform::VisiblePageRgb43();
   std::vector<uint8_t> rgba(rgb.size() / 3 * 4, 255);
   for (size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {

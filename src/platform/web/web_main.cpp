@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/assessment.h"
+#include "game/final_page.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -105,7 +105,7 @@ int main() {
   platform::ResetMouseDriver(true);  // a page always has a pointer
   platform::SetGameNumber(static_cast<uint32_t>(fishery_js_requested_game()));
   platform::SetHost(&Host);
-  model::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
+  game::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
   SendPointerSprite();
   Running = true;
   const int code = platform::RunProgram(shell::GameMain);

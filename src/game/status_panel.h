@@ -1,7 +1,7 @@
 // The line of current figures on the main screen: money, fleet, year and the other ships.
 #pragma once
 
-namespace model {
+namespace game {
 
 // All five fields, without clearing bars: the freshly loaded map has them empty.
 void DrawStatusPanel();
@@ -15,4 +15,4 @@ enum class StatusField { Money, Fleet, Year, OtherShipsA, OtherShipsB };
 // One field's bar and value with the current fill and colour; the mouse is the caller's.
 void ClearAndWriteField(StatusField field);
 
-}  // namespace model
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "model/status_panel.h"
+#include "game/status_panel.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "platform/graph.h"
 #include "winmgr/mouse.h"
 
-namespace model {
+namespace game {
 namespace {
 
 struct PanelField {
@@ -24,19 +24,19 @@ constexpr PanelField kOtherAField{486, 323, 495, 331};
 constexpr PanelField kOtherBField{583, 323, 592, 331};
 
 std::string MoneyText() {
-  return FormatReal(GameState.Money, 9);
+  return model::FormatReal(model::GameState.Money, 9);
 }
 std::string FleetText() {
-  return FormatInt(GameState.Ships, 6);
+  return model::FormatInt(model::GameState.Ships, 6);
 }
 std::string YearText() {
-  return FormatInt(GameState.Year, 2);
+  return model::FormatInt(model::GameState.Year, 2);
 }
 std::string OtherAText() {
-  return FormatInt(GameState.OtherShipsA, 1);
+  return model::FormatInt(model::GameState.OtherShipsA, 1);
 }
 std::string OtherBText() {
-  return FormatInt(GameState.OtherShipsB, 1);
+  return model::FormatInt(model::GameState.OtherShipsB, 1);
 }
 
 void ClearAndWrite(const PanelField& field, const std::string& text) {
@@ -124,4 +124,4 @@ void RedrawOtherShipsFields() {
   winmgr::ShowMouse();
 }
 
-}  // namespace model
+}  // namespace game

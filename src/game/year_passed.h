@@ -1,0 +1,17 @@
+// Window 8, through which the player closes a year: the year's close and its text, and the end
+// of the game after the last year.
+#pragma once
+#include <cstdint>
+
+namespace game {
+
+constexpr int16_t kYearPassedWindow = 8;
+
+// Writes the window's text at its place in window 8.
+void DrawYearPassedText();
+// Closes the current year (1..14); called right after window 8 has been drawn.
+void YearPassed();
+// Closes year 15 and shows the final assessment; does not return.
+[[noreturn]] void EndOfGame();
+
+}  // namespace game
