@@ -47,7 +47,7 @@ enum class SelectActionCode : uint8_t {
   Nothing = 2,
 };
 
-// The number a code is stored as, for the state dump and the tables of numbers.
+// The byte a code is stored as, as the state dump writes it.
 template <class Code>
 constexpr std::underlying_type_t<Code> CodeValue(Code code) {
   return static_cast<std::underlying_type_t<Code>>(code);
