@@ -11,7 +11,11 @@
 
 namespace {
 
+using winmgr::ButtonGroupCode;
+using winmgr::InputModeCode;
+using winmgr::SelectActionCode;
 using winmgr::Win;
+using winmgr::WindowOpCode;
 
 int16_t KeyCodeOf(uint8_t ch, uint8_t scan, uint8_t flags) {
   platform::ResetKeyboard();
@@ -76,39 +80,48 @@ TEST_F(InputDecode, NoKeyGivesZero) {
 }
 
 TEST_F(InputDecode, UnknownKeyOnlyChangesTheMode) {
-  uint8_t mode = 0, op = 7, group = 1, action = 0;
+  InputModeCode mode = InputModeCode::OperateWindow;
+  WindowOpCode op = WindowOpCode::ScrollRight;
+  ButtonGroupCode group = ButtonGroupCode::Spare;
+  SelectActionCode action = SelectActionCode::MoveSelection;
   winmgr::DecodeKey(1015, mode, op, group, action);  // Shift+Tab
-  EXPECT_EQ(mode, 4);
-  EXPECT_EQ(op, 7);
-  EXPECT_EQ(group, 1);
-  EXPECT_EQ(action, 0);
+  EXPECT_EQ(mode, InputModeCode::Nothing);
+  EXPECT_EQ(op, WindowOpCode::ScrollRight);
+  EXPECT_EQ(group, ButtonGroupCode::Spare);
+  EXPECT_EQ(action, SelectActionCode::MoveSelection);
   winmgr::DecodeKey(13, mode, op, group, action);
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(op, 10);
-  EXPECT_EQ(action, 1);
+  EXPECT_EQ(mode, InputModeCode::OperateWindow);
+  EXPECT_EQ(op, WindowOpCode::Content);
+  EXPECT_EQ(action, SelectActionCode::Activate);
   winmgr::DecodeKey(4077, mode, op, group, action);
-  EXPECT_EQ(op, 2);
+  EXPECT_EQ(op, WindowOpCode::Move);
 }
 
 TEST_F(InputDecode, ClicksAreClassified) {
   Win.ActiveWindow = 4;
   Win.X1[4] = 184, Win.Y1[4] = 40, Win.X2[4] = 466, Win.Y2[4] = 200;
+  // No case hits group 1, whose one rectangle is empty: its code stands for "unchanged".
+  constexpr ButtonGroupCode kUnchanged = ButtonGroupCode::Spare;
+  using Mode = InputModeCode;
+  using Group = ButtonGroupCode;
   struct Case {
     uint16_t x, y;
-    uint8_t mode;
-    uint8_t group;  // 9 = unchanged
+    Mode mode;
+    Group group;
   } const cases[] = {
-      {0, 0, 2, 0},        // the corner does nothing, though the empty entries hold it
-      {1, 0, 1, 9},        // an empty button entry holds only (0, 0)
-      {300, 5, 3, 4},      // the top strip
-      {200, 270, 3, 0},    // window 1's button
-      {400, 330, 3, 3},    // the exit button
-      {300, 100, 0, 9},    // inside the active window
-      {471, 100, 1, 9},    // its shadow is not the window
-      {600, 250, 1, 9},    // the empty main screen
+      // the corner does nothing, though the empty entries hold it
+      {0, 0, Mode::NoWindowAction, Group::OpenWindow},
+      {1, 0, Mode::SwitchWindow, kUnchanged},  // an empty button entry holds only (0, 0)
+      {300, 5, Mode::ScreenButton, Group::TopStrip},
+      {200, 270, Mode::ScreenButton, Group::OpenWindow},   // window 1's button
+      {400, 330, Mode::ScreenButton, Group::ConfirmExit},  // the exit button
+      {300, 100, Mode::OperateWindow, kUnchanged},         // inside the active window
+      {471, 100, Mode::SwitchWindow, kUnchanged},          // its shadow is not the window
+      {600, 250, Mode::SwitchWindow, kUnchanged},          // the empty main screen
   };
   for (const Case& c : cases) {
-    uint8_t mode = 99, group = 9;
+    Mode mode = Mode::Nothing;
+    Group group = kUnchanged;
     winmgr::ClassifyClick(c.x, c.y, mode);
     EXPECT_EQ(mode, c.mode) << c.x << "," << c.y;
     winmgr::FindButtonGroup(c.x, c.y, winmgr::Buttons.ButtonGroupEnds, group);
@@ -118,13 +131,13 @@ TEST_F(InputDecode, ClicksAreClassified) {
 
 TEST_F(InputDecode, WindowHitTestWorkAreaAndFrameLine) {
   Win.X1[7] = 200, Win.Y1[7] = 50, Win.X2[7] = 602, Win.Y2[7] = 180;
-  uint8_t op = 0;
+  WindowOpCode op = WindowOpCode::Close;
   winmgr::HitTestWindow(7, 300, 100, op);
-  EXPECT_EQ(op, 10);
+  EXPECT_EQ(op, WindowOpCode::Content);
   winmgr::HitTestWindow(7, 300, 180, op);  // the frame line under a window without bars
-  EXPECT_EQ(op, 11);
+  EXPECT_EQ(op, WindowOpCode::Nothing);
   winmgr::HitTestWindow(7, 300, 60, op);  // above the work area, no title bar rectangle set
-  EXPECT_EQ(op, 11);
+  EXPECT_EQ(op, WindowOpCode::Nothing);
 }
 
 TEST_F(InputDecode, WindowsForKeysAndIcons) {

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace game {
+#include "game/window_numbers.h"
 
-constexpr int16_t kCapitalWindow = 2;
-constexpr int16_t kChartsWindow = 3;
+namespace game {
 
 // Window 3: the fleet, catch and profit charts.
 void DrawChartsWindow();

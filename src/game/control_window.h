@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace game {
+#include "game/window_numbers.h"
 
-constexpr int16_t kControlWindow = 4;
+namespace game {
 
 enum class ArrowDirection { Up, Down, Left, Right };
 

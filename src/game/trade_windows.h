@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 
-namespace game {
+#include "game/window_numbers.h"
 
-constexpr int16_t kBuyWindow = 5;
-constexpr int16_t kSellWindow = 6;
+namespace game {
 
 void DrawBuyWindow();
 void DrawSellWindow();

@@ -6,6 +6,7 @@
 #include "game/charts.h"
 #include "game/control_window.h"
 #include "game/trade_windows.h"
+#include "game/window_numbers.h"
 #include "game/year_passed.h"
 #include "game/year_result_window.h"
 #include "shell/shell_state.h"
@@ -23,19 +24,38 @@
 namespace game {
 
 using winmgr::Input;
+using winmgr::SelectActionCode;
 using winmgr::Win;
+using winmgr::WindowOpCode;
 
 void RedrawWindowContent(int16_t w) {
   switch (w) {
-    case 1: content::RedrawContent(1); break;
-    case 2: DrawCapitalWindow(); break;
-    case 3: DrawChartsWindow(); break;
-    case 4: DrawControlWindow(); break;
-    case 5: DrawBuyWindow(); break;
-    case 6: DrawSellWindow(); break;
-    case 7: DrawYearResultWindow(); break;
-    case 8: DrawYearPassedText(); break;
-    default: break;
+    case kHelpWindow:
+      content::RedrawContent(kHelpWindow);
+      break;
+    case kCapitalWindow:
+      DrawCapitalWindow();
+      break;
+    case kChartsWindow:
+      DrawChartsWindow();
+      break;
+    case kControlWindow:
+      DrawControlWindow();
+      break;
+    case kBuyWindow:
+      DrawBuyWindow();
+      break;
+    case kSellWindow:
+      DrawSellWindow();
+      break;
+    case kYearResultWindow:
+      DrawYearResultWindow();
+      break;
+    case kYearPassedWindow:
+      DrawYearPassedText();
+      break;
+    default:
+      break;
   }
 }
 
@@ -44,7 +64,7 @@ void CloseActiveWindow() {
   const int16_t w = Win.ActiveWindow;
   winmgr::HideMouse();
   winmgr::CloseWindow(w);
-  if (w >= 1 && w <= 8) shell::WindowOpen[w] = false;
+  if (w >= 1 && w <= kGameWindowCount) shell::WindowOpen[w] = false;
   if (Win.IconKind[w] == 1 || Win.IconKind[w] == 2) winmgr::SaveIconBackground(w);
   --Win.OpenCount;
   if (Win.OpenCount == 0) {
@@ -102,29 +122,40 @@ void ResizeActiveWindow() {
   winmgr::ShowMouse();
 }
 
-void ScrollCommand(uint8_t op) {
+void ScrollCommand(WindowOpCode op) {
   if (Win.OpenCount <= 0) return;
   const int16_t w = Win.ActiveWindow;
   if (Win.ContentEnabled[w] != 1) return;
   winmgr::HideMouse();
   if (Win.ContentKind[w] == 1) {
     switch (op) {
-      case 4: content::LineUp(w); break;
-      case 5: content::LineDown(w); break;
-      case 6: content::ColumnLeft(w); break;
-      case 7: content::ColumnRight(w); break;
-      default: break;
+      case WindowOpCode::ScrollUp:
+        content::LineUp(w);
+        break;
+      case WindowOpCode::ScrollDown:
+        content::LineDown(w);
+        break;
+      case WindowOpCode::ScrollLeft:
+        content::ColumnLeft(w);
+        break;
+      case WindowOpCode::ScrollRight:
+        content::ColumnRight(w);
+        break;
+      default:
+        break;
     }
   }
   winmgr::ShowMouse();
 }
 
-void ThumbDragCommand(uint8_t op) {
+void ThumbDragCommand(WindowOpCode op) {
   if (Win.OpenCount <= 0) return;
   const int16_t w = Win.ActiveWindow;
   if (Win.ContentKind[w] != 1) return;
-  if (op == 8) content::DragVThumbText(w);
-  else if (op == 9) content::DragHThumbText(w);
+  if (op == WindowOpCode::DragVThumb)
+    content::DragVThumbText(w);
+  else if (op == WindowOpCode::DragHThumb)
+    content::DragHThumbText(w);
 }
 
 void ContentClickCommand() {
@@ -138,7 +169,7 @@ void ContentClickCommand() {
                                static_cast<uint16_t>(Input.EventY), Input.SelectAction, row,
                                activate);
   }
-  if (Input.SelectAction != 0 || Win.ContentKind[w] != 1) return;
+  if (Input.SelectAction != SelectActionCode::MoveSelection || Win.ContentKind[w] != 1) return;
   winmgr::HideMouse();
   const int d = Win.SelLine[w] - row;
   for (int i = 0; i < d; ++i) content::PrevLine(w, Win.SelPos[w]);
@@ -160,7 +191,7 @@ void SwitchActiveWindow() {
     winmgr::WindowAtPoint(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                           target);
   }
-  if (target == Win.ActiveWindow || target < 1 || target > 9) return;
+  if (target == Win.ActiveWindow || target < 1 || target > winmgr::kLastWindow) return;
   winmgr::HideMouse();
   winmgr::Manager.RaiseTarget = target;
   int16_t above[winmgr::kWindowSlots] = {};  // 1..n, topmost first

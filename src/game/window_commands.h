@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "winmgr/input_state.h"
+
 namespace game {
 
 void RedrawWindowContent(int16_t w);
@@ -9,8 +11,10 @@ void CloseActiveWindow();
 void ZoomActiveWindow();
 void MoveActiveWindow();
 void ResizeActiveWindow();
-void ScrollCommand(uint8_t op);
-void ThumbDragCommand(uint8_t op);
+// op: one of the four scroll steps; any other does nothing.
+void ScrollCommand(winmgr::WindowOpCode op);
+// op: one of the two thumb drags; any other does nothing.
+void ThumbDragCommand(winmgr::WindowOpCode op);
 void ContentClickCommand();
 void SwitchActiveWindow();
 

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-namespace game {
+#include "game/window_numbers.h"
 
-constexpr int16_t kYearPassedWindow = 8;
+namespace game {
 
 // Writes the window's text at its place in window 8.
 void DrawYearPassedText();

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-namespace game {
+#include "game/window_numbers.h"
 
-constexpr int16_t kYearResultWindow = 7;
+namespace game {
 
 void DrawYearResultWindow();
 

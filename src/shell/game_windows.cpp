@@ -5,7 +5,7 @@
 
 namespace shell {
 
-const GameWindowDefinition kGameWindows[9] = {
+const GameWindowDefinition kGameWindows[game::kGameWindowCount + 1] = {
     {},
     {"Помощь", 1, 10, 15, 412, 240, 165, 268, 245, 286, true, 10},
     {"Капитал", 2, 10, 20, 310, 240, 165, 295, 245, 315, false, 10},

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/window_numbers.h"
+
 namespace shell {
 
 struct GameWindowDefinition {
@@ -13,7 +15,7 @@ struct GameWindowDefinition {
   int16_t stripe_color;
 };
 
-extern const GameWindowDefinition kGameWindows[9];  // entries 1..8
+extern const GameWindowDefinition kGameWindows[game::kGameWindowCount + 1];  // entry 0 unused
 
 // CreateWindow, then SetWindowGeometry with the same frame.
 void DefineGameWindow(int16_t n);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/window_numbers.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -104,22 +105,22 @@ const std::vector<HelpLine>& PageFor(int16_t window, int16_t& top) {
       {242, kClose}};
   top = 140;
   switch (window) {
-    case 1:
+    case game::kHelpWindow:
       return kWindow1;
-    case 2:
+    case game::kCapitalWindow:
       return kWindow2;
-    case 3:
+    case game::kChartsWindow:
       return kWindow3;
-    case 4:
+    case game::kControlWindow:
       top = 130;
       return kWindow4;
-    case 5:
+    case game::kBuyWindow:
       return kWindow5;
-    case 6:
+    case game::kSellWindow:
       return kWindow6;
-    case 7:
+    case game::kYearResultWindow:
       return kWindow7;
-    case 8:
+    case game::kYearPassedWindow:
       return kWindow8;
     default:
       top = 80;

@@ -3,6 +3,7 @@
 #include "game/control_window.h"
 #include "game/trade_windows.h"
 #include "game/window_commands.h"
+#include "game/window_numbers.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "shell/exit_confirm.h"
@@ -15,48 +16,53 @@
 
 namespace shell {
 
+using winmgr::ButtonGroupCode;
 using winmgr::Input;
+using winmgr::InputModeCode;
 using winmgr::Win;
+using winmgr::WindowOpCode;
 
 namespace {
 
 void RunWindowOperation() {
   switch (Input.WindowOp) {
-    case 0:
+    case WindowOpCode::Close:
       game::CloseActiveWindow();
       break;
-    case 1:
-      if (Win.ActiveWindow == 1) game::ZoomActiveWindow();
+    case WindowOpCode::Zoom:
+      if (Win.ActiveWindow == game::kHelpWindow) game::ZoomActiveWindow();
       break;
-    case 2:
+    case WindowOpCode::Move:
       game::MoveActiveWindow();
       break;
-    case 3:
+    case WindowOpCode::Resize:
       game::ResizeActiveWindow();
       break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
+    case WindowOpCode::ScrollUp:
+    case WindowOpCode::ScrollDown:
+    case WindowOpCode::ScrollLeft:
+    case WindowOpCode::ScrollRight:
       game::ScrollCommand(Input.WindowOp);
       break;
-    case 8:
-    case 9:
+    case WindowOpCode::DragVThumb:
+    case WindowOpCode::DragHThumb:
       game::ThumbDragCommand(Input.WindowOp);
       break;
-    case 10:
-      if (Win.ActiveWindow != 1) game::ContentClickCommand();
+    case WindowOpCode::Content:
+      if (Win.ActiveWindow != game::kHelpWindow) game::ContentClickCommand();
       break;
-    default:
+    case WindowOpCode::Nothing:
       break;
   }
 }
 
-bool IsDrag(uint8_t op) {
-  return op == 2 || op == 3 || op == 8 || op == 9;
+bool IsDrag(WindowOpCode op) {
+  return op == WindowOpCode::Move || op == WindowOpCode::Resize || op == WindowOpCode::DragVThumb ||
+         op == WindowOpCode::DragHThumb;
 }
-bool IsScrollStep(uint8_t op) {
-  return op >= 4 && op <= 7;
+bool IsScrollStep(WindowOpCode op) {
+  return op == WindowOpCode::ScrollUp || op == WindowOpCode::ScrollDown ||
+         op == WindowOpCode::ScrollLeft || op == WindowOpCode::ScrollRight;
 }
 
 constexpr uint32_t kRepeatDelayMs = 400;
@@ -65,14 +71,14 @@ constexpr uint32_t kDayMs = 86400000;
 
 // A held scroll button steps again after a delay, then at a steady rate, while the pointer stays
 // on it; the step of the press itself has been made already.
-void RepeatScrollWhileHeld(uint8_t op) {
+void RepeatScrollWhileHeld(WindowOpCode op) {
   const uint32_t start = platform::NowMs();
   uint32_t due = kRepeatDelayMs;
   while (winmgr::LeftButtonDown()) {
     const uint32_t now = platform::NowMs();
     const uint32_t elapsed = now >= start ? now - start : now + kDayMs - start;
     if (elapsed < due) continue;
-    uint8_t here = 11;
+    WindowOpCode here = WindowOpCode::Nothing;
     winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(winmgr::MouseX()),
                           static_cast<uint16_t>(winmgr::MouseY()), here);
     if (here != op) continue;  // off the button: no step until the pointer comes back
@@ -85,11 +91,11 @@ void RepeatScrollWhileHeld(uint8_t op) {
 // that window when it is still held; a close or zoom box needs a press of its own.
 void ContinueHeldPress() {
   if (!winmgr::LeftButtonDown()) return;
-  uint8_t mode = 4;
+  InputModeCode mode = InputModeCode::Nothing;
   winmgr::ClassifyClick(static_cast<uint16_t>(Input.EventX), static_cast<uint16_t>(Input.EventY),
                         mode);
-  if (mode != 0) return;
-  uint8_t op = 11;
+  if (mode != InputModeCode::OperateWindow) return;
+  WindowOpCode op = WindowOpCode::Nothing;
   winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(Input.EventX),
                         static_cast<uint16_t>(Input.EventY), op);
   if (IsDrag(op)) {
@@ -119,13 +125,13 @@ void HandleEvent() {
   if (Input.KeyAvailable == 1 && Input.LastKeyCode == winmgr::kKeyCtrlF1) ShowKeyHelp();
   if (Input.KeyAvailable == 1) {
     switch (Win.ActiveWindow) {
-      case 4:
+      case game::kControlWindow:
         game::ControlWindowKey(Input.LastKeyCode);
         break;
-      case 5:
+      case game::kBuyWindow:
         game::BuyWindowKey(Input.LastKeyCode);
         break;
-      case 6:
+      case game::kSellWindow:
         game::SellWindowKey(Input.LastKeyCode);
         break;
       default:
@@ -136,7 +142,7 @@ void HandleEvent() {
   }
   const bool mouse_event = winmgr::MousePresent == 1 && !key_read;
   switch (Input.InputMode) {
-    case 0:
+    case InputModeCode::OperateWindow:
       if (mouse_event) {
         winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(Input.EventX),
                               static_cast<uint16_t>(Input.EventY), Input.WindowOp);
@@ -144,16 +150,16 @@ void HandleEvent() {
       RunWindowOperation();
       if (mouse_event && IsScrollStep(Input.WindowOp)) RepeatScrollWhileHeld(Input.WindowOp);
       // The content's own buttons answer a click on the content only, never a drag or a box.
-      if (mouse_event && Input.WindowOp == 10) {
+      if (mouse_event && Input.WindowOp == WindowOpCode::Content) {
         bool handled = true;
         switch (Win.ActiveWindow) {
-          case 4:
+          case game::kControlWindow:
             game::ControlWindowClick(Input.EventX, Input.EventY);
             break;
-          case 5:
+          case game::kBuyWindow:
             game::BuyWindowClick(Input.EventX, Input.EventY);
             break;
-          case 6:
+          case game::kSellWindow:
             game::SellWindowClick(Input.EventX, Input.EventY);
             break;
           default:
@@ -164,26 +170,27 @@ void HandleEvent() {
         if (handled) winmgr::WaitButtonRelease();
       }
       break;
-    case 1:
+    case InputModeCode::SwitchWindow:
       game::SwitchActiveWindow();
       if (mouse_event) ContinueHeldPress();
       break;
-    case 3:
+    case InputModeCode::ScreenButton:
       if (mouse_event) {
         winmgr::FindButtonGroup(static_cast<uint16_t>(Input.EventX),
                                 static_cast<uint16_t>(Input.EventY),
                                 winmgr::Buttons.ButtonGroupEnds, Input.ButtonGroup);
       }
-      if (Input.ButtonGroup == 0)
+      if (Input.ButtonGroup == ButtonGroupCode::OpenWindow)
         OpenGameWindow();
-      else if (Input.ButtonGroup == 3)
+      else if (Input.ButtonGroup == ButtonGroupCode::ConfirmExit)
         ConfirmExit();
       break;
-    default:
+    case InputModeCode::NoWindowAction:
+    case InputModeCode::Nothing:
       break;
   }
   Input.KeyAvailable = 0;
-  Input.InputMode = 4;
+  Input.InputMode = InputModeCode::Nothing;
 }
 
 void MainLoop() {

@@ -1,6 +1,9 @@
 #include "shell/open_window.h"
 
+#include <initializer_list>
+
 #include "game/window_commands.h"
+#include "game/window_numbers.h"
 #include "game/year_passed.h"
 #include "model/game_state.h"
 #include "services/fatal.h"
@@ -20,15 +23,29 @@ namespace shell {
 
 namespace {
 
-// Windows that keep the target from opening while any of them is open.
-bool Refused(int16_t target) {
-  static const int8_t kBlockers[9][8] = {
-      {}, {8}, {8}, {8}, {5, 6, 8}, {4, 6, 8}, {4, 5, 8}, {8}, {1, 2, 3, 4, 5, 6, 7},
-  };
-  for (int8_t w : kBlockers[target]) {
-    if (w != 0 && WindowOpen[w]) return true;
+bool AnyOpen(std::initializer_list<int16_t> windows) {
+  for (int16_t w : windows) {
+    if (WindowOpen[w]) return true;
   }
   return false;
+}
+
+// Whether a window that keeps the target from opening is open.
+bool Refused(int16_t target) {
+  switch (target) {
+    case game::kControlWindow:
+      return AnyOpen({game::kBuyWindow, game::kSellWindow, game::kYearPassedWindow});
+    case game::kBuyWindow:
+      return AnyOpen({game::kControlWindow, game::kSellWindow, game::kYearPassedWindow});
+    case game::kSellWindow:
+      return AnyOpen({game::kControlWindow, game::kBuyWindow, game::kYearPassedWindow});
+    case game::kYearPassedWindow:
+      return AnyOpen({game::kHelpWindow, game::kCapitalWindow, game::kChartsWindow,
+                      game::kControlWindow, game::kBuyWindow, game::kSellWindow,
+                      game::kYearResultWindow});
+    default:  // the help, capital, charts and year result windows
+      return AnyOpen({game::kYearPassedWindow});
+  }
 }
 
 }  // namespace
@@ -45,10 +62,10 @@ void OpenGameWindow() {
                         target);
   }
   // Deliberately before the checks: asking for the dialog restarts its count even when refused.
-  if (target == 5) model::GameState.ShipsBought = 0;
-  if (target == 6) model::GameState.ShipsSold = 0;
-  if (target == 8 && model::GameState.Year > 14) game::EndOfGame();
-  if (target < 1 || target > 8) return;
+  if (target == game::kBuyWindow) model::GameState.ShipsBought = 0;
+  if (target == game::kSellWindow) model::GameState.ShipsSold = 0;
+  if (target == game::kYearPassedWindow && model::GameState.Year > 14) game::EndOfGame();
+  if (target < 1 || target > game::kGameWindowCount) return;
   if (Refused(target)) return;
   if (Win.IsOpen[target]) return;
   Win.ActiveWindow = target;
@@ -66,7 +83,7 @@ void OpenGameWindow() {
   winmgr::SaveWindowBackground(target, error);
   winmgr::DrawWindowFrame(target);
   WindowOpen[target] = true;
-  if (target == 8) {
+  if (target == game::kYearPassedWindow) {
     game::YearPassed();
   } else {
     game::RedrawWindowContent(target);

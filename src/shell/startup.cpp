@@ -1,6 +1,7 @@
 // The program's main routine: start-up in its fixed order, then the main loop for ever.
 #include "content/text_storage.h"
 #include "game/status_panel.h"
+#include "game/window_numbers.h"
 #include "model/game_state.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
@@ -23,7 +24,7 @@
 
 namespace shell {
 
-bool WindowOpen[9] = {};
+bool WindowOpen[game::kGameWindowCount + 1] = {};
 
 const uint8_t kPalette[16] = {63, 62, 4, 2, 61, 59, 56, 57, 1, 7, 3, 5, 58, 60, 14, 0};
 
@@ -45,7 +46,7 @@ void GameMain() {
   winmgr::ResetMouse();
   winmgr::InstallMouseHandler();
   graph::SetHighGlyphTable(graph::kHighGlyphs8x8);
-  winmgr::ClearWindowTable(1, 9);
+  winmgr::ClearWindowTable(1, winmgr::kLastWindow);
 
   uint8_t error = 0;
   resources::LoadPicture("fish_pic.pic", 1, error);  // a picture that fails leaves its page
@@ -68,18 +69,20 @@ void GameMain() {
   resources::LineHeight = 14;
   resources::LoadFont("ega!font.fnt");
   winmgr::ResetScreenButtons();
-  DefineGameWindow(1);
-  resources::LoadCompressedText("Thelp.cmp", Win.TextStart[1], Win.SelPos[1], Win.TextLength[1]);
-  content::CountLines(1);
-  for (int16_t n = 2; n <= 8; ++n) DefineGameWindow(n);
+  constexpr int16_t help = game::kHelpWindow;
+  DefineGameWindow(help);
+  resources::LoadCompressedText("Thelp.cmp", Win.TextStart[help], Win.SelPos[help],
+                                Win.TextLength[help]);
+  content::CountLines(help);
+  for (int16_t n = game::kCapitalWindow; n <= game::kYearPassedWindow; ++n) DefineGameWindow(n);
   winmgr::FillScreenButtons();
-  for (int n = 1; n <= 9; ++n) Win.ContentEnabled[n] = 1;
+  for (int n = 1; n <= winmgr::kLastWindow; ++n) Win.ContentEnabled[n] = 1;
 
   winmgr::ShowMouse();
-  winmgr::Input.InputMode = 4;
-  winmgr::Input.WindowOp = 11;
-  winmgr::Input.ButtonGroup = 2;
-  winmgr::Input.SelectAction = 2;
+  winmgr::Input.InputMode = winmgr::InputModeCode::Nothing;
+  winmgr::Input.WindowOp = winmgr::WindowOpCode::Nothing;
+  winmgr::Input.ButtonGroup = winmgr::ButtonGroupCode::NoButton;
+  winmgr::Input.SelectAction = winmgr::SelectActionCode::Nothing;
   winmgr::Input.KeyAvailable = 0;
   platform::Randomize();
   model::InitGameState();

@@ -8,21 +8,49 @@
 
 namespace winmgr {
 
+namespace {
+using Mode = InputModeCode;
+using Op = WindowOpCode;
+using Group = ButtonGroupCode;
+using Action = SelectActionCode;
+}  // namespace
+
 const KeyTableRow KeyTable[26] = {
-    {9, 1, 11, 2, 2},     {13, 0, 10, 2, 1},    {27, 0, 0, 2, 2},     {5067, 2, 11, 3, 2},
-    {5059, 3, 11, 0, 2},  {5060, 3, 11, 0, 2},  {5061, 3, 11, 0, 2},  {5062, 3, 11, 0, 2},
-    {5063, 3, 11, 0, 2},  {5064, 3, 11, 0, 2},  {5065, 3, 11, 0, 2},  {5066, 3, 11, 0, 2},
-    {5068, 0, 1, 2, 2},   {5072, 0, 4, 2, 2},   {5075, 0, 6, 2, 2},   {5077, 0, 7, 2, 2},
-    {5080, 0, 5, 2, 2},   {1072, 0, 3, 2, 2},   {1075, 0, 3, 2, 2},   {1077, 0, 3, 2, 2},
-    {1080, 0, 3, 2, 2},   {4072, 0, 2, 2, 2},   {4075, 0, 2, 2, 2},   {4077, 0, 2, 2, 2},
-    {4080, 0, 2, 2, 2},   {2094, 2, 11, 2, 2},
+    {9, Mode::SwitchWindow, Op::Nothing, Group::NoButton, Action::Nothing},          // Tab
+    {13, Mode::OperateWindow, Op::Content, Group::NoButton, Action::Activate},       // Enter
+    {27, Mode::OperateWindow, Op::Close, Group::NoButton, Action::Nothing},          // Esc
+    {5067, Mode::NoWindowAction, Op::Nothing, Group::ConfirmExit, Action::Nothing},  // F9
+    {5059, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F1
+    {5060, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F2
+    {5061, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F3
+    {5062, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F4
+    {5063, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F5
+    {5064, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F6
+    {5065, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F7
+    {5066, Mode::ScreenButton, Op::Nothing, Group::OpenWindow, Action::Nothing},     // F8
+    {5068, Mode::OperateWindow, Op::Zoom, Group::NoButton, Action::Nothing},         // F10
+    {5072, Mode::OperateWindow, Op::ScrollUp, Group::NoButton, Action::Nothing},     // Up
+    {5075, Mode::OperateWindow, Op::ScrollLeft, Group::NoButton, Action::Nothing},   // Left
+    {5077, Mode::OperateWindow, Op::ScrollRight, Group::NoButton, Action::Nothing},  // Right
+    {5080, Mode::OperateWindow, Op::ScrollDown, Group::NoButton, Action::Nothing},   // Down
+    {1072, Mode::OperateWindow, Op::Resize, Group::NoButton, Action::Nothing},       // Shift+Up
+    {1075, Mode::OperateWindow, Op::Resize, Group::NoButton, Action::Nothing},       // Shift+Left
+    {1077, Mode::OperateWindow, Op::Resize, Group::NoButton, Action::Nothing},       // Shift+Right
+    {1080, Mode::OperateWindow, Op::Resize, Group::NoButton, Action::Nothing},       // Shift+Down
+    {4072, Mode::OperateWindow, Op::Move, Group::NoButton, Action::Nothing},         // Scroll+Up
+    {4075, Mode::OperateWindow, Op::Move, Group::NoButton, Action::Nothing},         // Scroll+Left
+    {4077, Mode::OperateWindow, Op::Move, Group::NoButton, Action::Nothing},         // Scroll+Right
+    {4080, Mode::OperateWindow, Op::Move, Group::NoButton, Action::Nothing},         // Scroll+Down
+    {2094, Mode::NoWindowAction, Op::Nothing, Group::NoButton, Action::Nothing},     // Ctrl+F1
 };
 
 const int16_t FunctionKeyTable[10] = {0, 5059, 5060, 5061, 5062, 5063, 5064, 5065, 5066, 5067};
 
 ScreenButtonTable Buttons;
 
-void ResetScreenButtons() { Buttons = ScreenButtonTable{}; }
+void ResetScreenButtons() {
+  Buttons = ScreenButtonTable{};
+}
 
 void FillScreenButtons() {
   for (int n = 1; n <= 8; ++n) {
@@ -65,7 +93,8 @@ void ReadKeyCode(uint8_t& available, int16_t& code) {
   }
 }
 
-void DecodeKey(int16_t code, uint8_t& mode, uint8_t& op, uint8_t& group, uint8_t& action) {
+void DecodeKey(int16_t code, InputModeCode& mode, WindowOpCode& op, ButtonGroupCode& group,
+               SelectActionCode& action) {
   for (const KeyTableRow& row : KeyTable) {
     if (row.code == code) {
       mode = row.mode;
@@ -75,7 +104,7 @@ void DecodeKey(int16_t code, uint8_t& mode, uint8_t& op, uint8_t& group, uint8_t
       return;
     }
   }
-  mode = 4;
+  mode = InputModeCode::Nothing;
 }
 
 namespace {
@@ -90,36 +119,36 @@ bool InRect(const Rect& r, int x, int y) {
 
 }  // namespace
 
-void ClassifyClick(uint16_t x, uint16_t y, uint8_t& mode) {
+void ClassifyClick(uint16_t x, uint16_t y, InputModeCode& mode) {
   // The corner pixel would hit the empty button entries, which hold exactly that point.
   if (x == 0 && y == 0) {
-    mode = 2;
+    mode = InputModeCode::NoWindowAction;
     return;
   }
   for (int i = 1; i <= 13; ++i) {
     if (InButton(Buttons.ScreenButtons[i], x, y)) {
-      mode = 3;
+      mode = InputModeCode::ScreenButton;
       return;
     }
   }
   const int16_t a = Win.ActiveWindow;
-  if (a >= 1 && a <= 9) {
+  if (a >= 1 && a <= kLastWindow) {
     const int sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
     if (Win.X1[a] <= sx && sx <= Win.X2[a] && Win.Y1[a] <= sy && sy <= Win.Y2[a]) {
-      mode = 0;
+      mode = InputModeCode::OperateWindow;
       return;
     }
   }
-  mode = 1;
+  mode = InputModeCode::SwitchWindow;
 }
 
-void FindButtonGroup(uint16_t x, uint16_t y, const uint16_t ends[6], uint8_t& group) {
+void FindButtonGroup(uint16_t x, uint16_t y, const uint16_t ends[6], ButtonGroupCode& group) {
   int first = 1;
   for (int g = 1; g <= 5; ++g) {
     const int last = ends[g] < 13 ? ends[g] : 13;
     for (int i = first; i <= last; ++i) {
       if (InButton(Buttons.ScreenButtons[i], x, y)) {
-        group = static_cast<uint8_t>(g - 1);
+        group = static_cast<ButtonGroupCode>(g - 1);
         return;
       }
     }
@@ -127,30 +156,40 @@ void FindButtonGroup(uint16_t x, uint16_t y, const uint16_t ends[6], uint8_t& gr
   }
 }
 
-void HitTestWindow(int16_t window, uint16_t x, uint16_t y, uint8_t& op) {
-  if (window < 1 || window > 9) {
-    op = 11;
+void HitTestWindow(int16_t window, uint16_t x, uint16_t y, WindowOpCode& op) {
+  if (window < 1 || window > kLastWindow) {
+    op = WindowOpCode::Nothing;
     return;
   }
   const int sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
   const int n = window;
-  if (InRect(Win.CloseBox[n], sx, sy)) op = 0;
-  else if (InRect(Win.ZoomBox[n], sx, sy)) op = 1;
-  else if (InRect(Win.TitleBar[n], sx, sy)) op = 2;
-  else if (InRect(Win.SizeBox[n], sx, sy)) op = 3;
-  else if (Win.HasVScroll[n] && InRect(Win.UpArrow[n], sx, sy)) op = 4;
-  else if (Win.HasVScroll[n] && InRect(Win.DownArrow[n], sx, sy)) op = 5;
-  else if (Win.HasHScroll[n] && InRect(Win.LeftArrow[n], sx, sy)) op = 6;
-  else if (Win.HasHScroll[n] && InRect(Win.RightArrow[n], sx, sy)) op = 7;
-  else if (InRect(Win.VThumb[n], sx, sy)) op = 8;
-  else if (InRect(Win.HThumb[n], sx, sy)) op = 9;
+  if (InRect(Win.CloseBox[n], sx, sy))
+    op = WindowOpCode::Close;
+  else if (InRect(Win.ZoomBox[n], sx, sy))
+    op = WindowOpCode::Zoom;
+  else if (InRect(Win.TitleBar[n], sx, sy))
+    op = WindowOpCode::Move;
+  else if (InRect(Win.SizeBox[n], sx, sy))
+    op = WindowOpCode::Resize;
+  else if (Win.HasVScroll[n] && InRect(Win.UpArrow[n], sx, sy))
+    op = WindowOpCode::ScrollUp;
+  else if (Win.HasVScroll[n] && InRect(Win.DownArrow[n], sx, sy))
+    op = WindowOpCode::ScrollDown;
+  else if (Win.HasHScroll[n] && InRect(Win.LeftArrow[n], sx, sy))
+    op = WindowOpCode::ScrollLeft;
+  else if (Win.HasHScroll[n] && InRect(Win.RightArrow[n], sx, sy))
+    op = WindowOpCode::ScrollRight;
+  else if (InRect(Win.VThumb[n], sx, sy))
+    op = WindowOpCode::DragVThumb;
+  else if (InRect(Win.HThumb[n], sx, sy))
+    op = WindowOpCode::DragHThumb;
   else {
     const int r = Win.HasVScroll[n] ? 22 : 2;
     const int b = Win.HasHScroll[n] ? 16 : 2;
     if (Win.X1[n] <= sx && sx <= Win.X2[n] - r && Win.Y1[n] + 18 <= sy && sy <= Win.Y2[n] - b) {
-      op = 10;
+      op = WindowOpCode::Content;
     } else {
-      op = 11;
+      op = WindowOpCode::Nothing;
     }
   }
 }
@@ -158,7 +197,7 @@ void HitTestWindow(int16_t window, uint16_t x, uint16_t y, uint8_t& op) {
 void IconAtPoint(uint16_t x, uint16_t y, int16_t& window) {
   window = 0;
   const int sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
-  for (int16_t i = 1; i <= 9; ++i) {
+  for (int16_t i = 1; i <= kLastWindow; ++i) {
     if (InRect(Win.IconRect[i], sx, sy)) {
       window = i;
       return;
@@ -168,7 +207,7 @@ void IconAtPoint(uint16_t x, uint16_t y, int16_t& window) {
 
 void WindowForKey(int16_t code, int16_t& window) {
   window = 0;
-  for (int16_t i = 1; i <= 9; ++i) {
+  for (int16_t i = 1; i <= kLastWindow; ++i) {
     if (FunctionKeyTable[i] == code) {
       window = i;
       return;
@@ -195,8 +234,8 @@ void IsQuickClick(uint32_t start, uint8_t& quick) {
   if (elapsed() < 80) quick = 1;
 }
 
-void LocateContentClick(int16_t window, uint16_t x, uint16_t y, uint8_t& action, int16_t& row,
-                        uint8_t& activate) {
+void LocateContentClick(int16_t window, uint16_t x, uint16_t y, SelectActionCode& action,
+                        int16_t& row, uint8_t& activate) {
   (void)x;
   const int n = window;
   const int line_height = resources::LineHeight > 0 ? resources::LineHeight : 14;
@@ -207,12 +246,15 @@ void LocateContentClick(int16_t window, uint16_t x, uint16_t y, uint8_t& action,
   if (row > rows) row = rows;
   uint8_t quick = 0;
   IsQuickClick(Input.ClickTime, quick);
-  if (row != Win.SelLine[n]) action = 0;
-  else if (quick == 1) action = 1;
-  else action = 2;
+  if (row != Win.SelLine[n])
+    action = SelectActionCode::MoveSelection;
+  else if (quick == 1)
+    action = SelectActionCode::Activate;
+  else
+    action = SelectActionCode::Nothing;
   if (row == 0) row = 1;
   if (Win.TopLine[n] - 1 + row > Win.LineCount[n]) row = Win.SelLine[n];
-  activate = action == 1 ? 1 : 0;
+  activate = action == SelectActionCode::Activate ? 1 : 0;
 }
 
 }  // namespace winmgr

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "winmgr/input_state.h"
 #include "winmgr/window_table.h"
 
 namespace winmgr {
@@ -18,7 +19,10 @@ constexpr int16_t kKeyCtrlF1 = 2094;
 
 struct KeyTableRow {
   int16_t code;
-  uint8_t mode, op, group, action;
+  InputModeCode mode;
+  WindowOpCode op;
+  ButtonGroupCode group;
+  SelectActionCode action;
 };
 extern const KeyTableRow KeyTable[26];
 extern const int16_t FunctionKeyTable[10];  // entries 1..9: F1..F9
@@ -38,14 +42,15 @@ void ResetScreenButtons();
 void FillScreenButtons();
 
 void ReadKeyCode(uint8_t& available, int16_t& code);
-void DecodeKey(int16_t code, uint8_t& mode, uint8_t& op, uint8_t& group, uint8_t& action);
-void ClassifyClick(uint16_t x, uint16_t y, uint8_t& mode);
-void FindButtonGroup(uint16_t x, uint16_t y, const uint16_t ends[6], uint8_t& group);
-void HitTestWindow(int16_t window, uint16_t x, uint16_t y, uint8_t& op);
+void DecodeKey(int16_t code, InputModeCode& mode, WindowOpCode& op, ButtonGroupCode& group,
+               SelectActionCode& action);
+void ClassifyClick(uint16_t x, uint16_t y, InputModeCode& mode);
+void FindButtonGroup(uint16_t x, uint16_t y, const uint16_t ends[6], ButtonGroupCode& group);
+void HitTestWindow(int16_t window, uint16_t x, uint16_t y, WindowOpCode& op);
 void IconAtPoint(uint16_t x, uint16_t y, int16_t& window);
 void WindowForKey(int16_t code, int16_t& window);
-void LocateContentClick(int16_t window, uint16_t x, uint16_t y, uint8_t& action, int16_t& row,
-                        uint8_t& activate);
+void LocateContentClick(int16_t window, uint16_t x, uint16_t y, SelectActionCode& action,
+                        int16_t& row, uint8_t& activate);
 void IsQuickClick(uint32_t start, uint8_t& quick);
 
 }  // namespace winmgr

@@ -6,7 +6,8 @@
 
 namespace winmgr {
 
-constexpr int kWindowSlots = 10;  // windows 1..9; entry 0 unused
+constexpr int16_t kLastWindow = 9;             // window numbers run from 1 to kLastWindow
+constexpr int kWindowSlots = kLastWindow + 1;  // entry 0 unused
 
 struct Rect {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

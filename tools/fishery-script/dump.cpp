@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/window_numbers.h"
 #include "model/game_state.h"
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -59,9 +60,9 @@ Json WindowsJson() {
     stack.push_back(w.OpenStack[i]);
   j["OpenStack"] = stack;
   Json open = Json::array();
-  for (int i = 1; i <= 8; ++i) open.push_back(shell::WindowOpen[i]);
+  for (int i = 1; i <= game::kGameWindowCount; ++i) open.push_back(shell::WindowOpen[i]);
   j["WindowOpen"] = open;
-  for (int n = 1; n <= 9; ++n) {
+  for (int n = 1; n <= winmgr::kLastWindow; ++n) {
     Json e;
     e["X1"] = w.X1[n];
     e["Y1"] = w.Y1[n];
@@ -84,10 +85,10 @@ Json InputJson() {
   Json j;
   j["KeyAvailable"] = in.KeyAvailable;
   j["LastKeyCode"] = in.LastKeyCode;
-  j["InputMode"] = in.InputMode;
-  j["WindowOp"] = in.WindowOp;
-  j["ButtonGroup"] = in.ButtonGroup;
-  j["SelectAction"] = in.SelectAction;
+  j["InputMode"] = winmgr::CodeValue(in.InputMode);
+  j["WindowOp"] = winmgr::CodeValue(in.WindowOp);
+  j["ButtonGroup"] = winmgr::CodeValue(in.ButtonGroup);
+  j["SelectAction"] = winmgr::CodeValue(in.SelectAction);
   j["ClickTime"] = in.ClickTime;
   return j;
 }

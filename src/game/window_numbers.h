@@ -1,0 +1,19 @@
+// The eight game windows by their number in the window table; the function keys F1 to F8 and the
+// icons of the control panel ask for them in this order. Window 9 is never created.
+#pragma once
+#include <cstdint>
+
+namespace game {
+
+constexpr int16_t kHelpWindow = 1;        // "Помощь": the rules text, the one text window
+constexpr int16_t kCapitalWindow = 2;     // "Капитал": the capital chart
+constexpr int16_t kChartsWindow = 3;      // "Графики": ships, catch and profit charts
+constexpr int16_t kControlWindow = 4;     // "Управление": the fleet allocation controls
+constexpr int16_t kBuyWindow = 5;         // "Покупка": buying ships
+constexpr int16_t kSellWindow = 6;        // "Продажа": selling ships
+constexpr int16_t kYearResultWindow = 7;  // "Итог за год": the last closed year's results
+constexpr int16_t kYearPassedWindow = 8;  // "    !    ": asking for it closes the year
+
+constexpr int16_t kGameWindowCount = 8;  // numbers 1 to kGameWindowCount
+
+}  // namespace game
