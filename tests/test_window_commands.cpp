@@ -459,9 +459,10 @@ TEST(RulesWindow, ScrollsToTheEndAndBackShowingWholeLines) {
   EXPECT_EQ(top["Windows"]["1"]["SelLine"], 1);
   ExpectRulesShown(p.Picture("top.png"), top, rules);
 
+  // The view stops with the last line in the bottom row; the selection kept row 1 all the way.
   const Json& e = end["Windows"]["1"];
-  EXPECT_EQ(e["SelLine"], 13);
-  EXPECT_EQ(e["TopLine"].get<int>() + e["SelLine"].get<int>() - 1, static_cast<int>(rules.size()));
+  EXPECT_EQ(e["SelLine"], 1);
+  EXPECT_EQ(e["TopLine"].get<int>() + 12, static_cast<int>(rules.size()));
   ExpectRulesShown(p.Picture("end.png"), end, rules);
 
   EXPECT_EQ(back["Windows"]["1"]["TopLine"], 1);
