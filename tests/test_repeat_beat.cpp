@@ -1,10 +1,10 @@
 // The beat of a held scroll arrow: a step at the press, one 400 ms later, then one every 50 ms,
 // each due a period after the one before was due. Polled late, the steps still come on the beat.
-#include "platform/repeat_beat.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "platform/repeat_beat.h"
 
 namespace {
 

@@ -80,11 +80,11 @@ TEST(RulesWindow, PagesEndsAndTheWheel) {
     int top, row;
   };
   const Step steps[] = {
-      {"key PgDn", 14, 1},    {"key PgDn", 27, 1},  {"key PgUp", 14, 1},   {"wheel 1", 17, 1},
-      {"wheel 2", 23, 1},     {"wheel -1", 20, 1},  {"key End", 88, 13},   {"key PgDn", 88, 13},
-      {"wheel 5", 88, 13},    {"key Up", 87, 13},   {"key PgUp", 74, 13},  {"key Home", 1, 1},
-      {"key PgUp", 1, 1},     {"wheel -3", 1, 1},   {"key Down", 2, 1},    {"wheel 100", 88, 1},
-      {"key Home", 1, 1},     {"key End", 88, 13},  {"wheel -1000", 1, 13},
+      {"key PgDn", 14, 1}, {"key PgDn", 27, 1}, {"key PgUp", 14, 1},    {"wheel 1", 17, 1},
+      {"wheel 2", 23, 1},  {"wheel -1", 20, 1}, {"key End", 88, 13},    {"key PgDn", 88, 13},
+      {"wheel 5", 88, 13}, {"key Up", 87, 13},  {"key PgUp", 74, 13},   {"key Home", 1, 1},
+      {"key PgUp", 1, 1},  {"wheel -3", 1, 1},  {"key Down", 2, 1},     {"wheel 100", 88, 1},
+      {"key Home", 1, 1},  {"key End", 88, 13}, {"wheel -1000", 1, 13},
   };
   std::vector<std::string> lines;
   for (const Step& s : steps) lines.push_back(s.line);

@@ -145,9 +145,15 @@ TEST_F(Scrolling, MovesByLinesPagesAndToTheEnds) {
     Start(textwindow::TestLines(c.count, 30));
     ShowAt(c.top, c.row);
     switch (c.op) {
-      case Op::Lines: content::ScrollLines(kW, c.lines); break;
-      case Op::Start: content::ShowStart(kW); break;
-      case Op::End: content::ShowEnd(kW); break;
+      case Op::Lines:
+        content::ScrollLines(kW, c.lines);
+        break;
+      case Op::Start:
+        content::ShowStart(kW);
+        break;
+      case Op::End:
+        content::ShowEnd(kW);
+        break;
     }
     const std::string name = std::to_string(c.count) + " lines from " + std::to_string(c.top) +
                              "/" + std::to_string(c.row) + " by " + std::to_string(c.lines);
@@ -294,14 +300,15 @@ TEST_F(Scrolling, StepsLeaveTheWindowAsAFullRedrawDrawsIt) {
     void (*op)(int16_t);
     int times;
   };
-  const Step steps[] = {{content::LineDown, 3},  {content::ColumnRight, 2},
-                        {content::LineDown, 12}, {content::ColumnRight, 1},
-                        {content::LineUp, 14},   {content::ColumnLeft, 1},
-                        {content::LineDown, 20}, {content::ColumnRight, 16},
-                        {content::LineUp, 2},    {content::ColumnLeft, 16},
-                        {content::ShowStart, 1}, {[](int16_t w) { content::ScrollLines(w, 3); }, 2},
-                        {content::LineDown, 1},  {[](int16_t w) { content::ScrollLines(w, -13); }, 1},
-                        {content::ShowEnd, 1},   {content::LineUp, 3}};
+  const Step steps[] = {
+      {content::LineDown, 3},  {content::ColumnRight, 2},
+      {content::LineDown, 12}, {content::ColumnRight, 1},
+      {content::LineUp, 14},   {content::ColumnLeft, 1},
+      {content::LineDown, 20}, {content::ColumnRight, 16},
+      {content::LineUp, 2},    {content::ColumnLeft, 16},
+      {content::ShowStart, 1}, {[](int16_t w) { content::ScrollLines(w, 3); }, 2},
+      {content::LineDown, 1},  {[](int16_t w) { content::ScrollLines(w, -13); }, 1},
+      {content::ShowEnd, 1},   {content::LineUp, 3}};
   int done = 0;
   for (const Step& step : steps) {
     for (int i = 0; i < step.times; ++i, ++done) {

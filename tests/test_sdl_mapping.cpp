@@ -235,9 +235,9 @@ TEST(SdlWheel, NotchesTowardsTheUserArePositiveWhicheverWayTheSystemScrolls) {
     int turns;
   };
   const Case cases[] = {
-      {-1, SDL_MOUSEWHEEL_NORMAL, 1},  {-3, SDL_MOUSEWHEEL_NORMAL, 3},
-      {1, SDL_MOUSEWHEEL_NORMAL, -1},  {2, SDL_MOUSEWHEEL_NORMAL, -2},
-      {0, SDL_MOUSEWHEEL_NORMAL, 0},   {1, SDL_MOUSEWHEEL_FLIPPED, 1},
+      {-1, SDL_MOUSEWHEEL_NORMAL, 1},   {-3, SDL_MOUSEWHEEL_NORMAL, 3},
+      {1, SDL_MOUSEWHEEL_NORMAL, -1},   {2, SDL_MOUSEWHEEL_NORMAL, -2},
+      {0, SDL_MOUSEWHEEL_NORMAL, 0},    {1, SDL_MOUSEWHEEL_FLIPPED, 1},
       {-1, SDL_MOUSEWHEEL_FLIPPED, -1}, {0, SDL_MOUSEWHEEL_FLIPPED, 0},
   };
   for (const Case& c : cases) {

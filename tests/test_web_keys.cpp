@@ -203,11 +203,17 @@ TEST(WebWheel, MouseNotchesCountOnceAndTouchpadDeltasAddUp) {
       {"Firefox's 3 lines a notch", {{3, kDeltaLine}, {-3, kDeltaLine}}, {1, -1}},
       {"a page", {{1, kDeltaPage}}, {1}},
       {"a touchpad's small deltas add up",
-       {{25, kDeltaPixel}, {25, kDeltaPixel}, {25, kDeltaPixel}, {25, kDeltaPixel},
+       {{25, kDeltaPixel},
+        {25, kDeltaPixel},
+        {25, kDeltaPixel},
+        {25, kDeltaPixel},
         {25, kDeltaPixel}},
        {0, 0, 0, 1, 0}},
       {"a turn the other way drops what had added up",
-       {{40, kDeltaPixel}, {-40, kDeltaPixel}, {40, kDeltaPixel}, {40, kDeltaPixel},
+       {{40, kDeltaPixel},
+        {-40, kDeltaPixel},
+        {40, kDeltaPixel},
+        {40, kDeltaPixel},
         {40, kDeltaPixel}},
        {0, 0, 0, 0, 1}},
       {"nothing vertical", {{0, kDeltaPixel}}, {0}},
@@ -218,7 +224,8 @@ TEST(WebWheel, MouseNotchesCountOnceAndTouchpadDeltasAddUp) {
   for (const Case& c : cases) {
     double remainder = 0;
     std::vector<int> turns;
-    for (const Event& e : c.events) turns.push_back(webhost::WheelTurns(e.delta, e.mode, remainder));
+    for (const Event& e : c.events)
+      turns.push_back(webhost::WheelTurns(e.delta, e.mode, remainder));
     EXPECT_EQ(turns, c.turns) << c.name;
   }
 }

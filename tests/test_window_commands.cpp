@@ -554,9 +554,9 @@ TEST(RulesWindow, EveryPressMovesTheTextAndTheThumbFollows) {
     int top, row;
   };
   const Step steps[] = {
-      {"key PgDn", 14, 1},       {"key PgDn", 27, 1},       {"key PgUp", 14, 1},
-      {"wheel 2", 20, 1},        {"wheel -1", 17, 1},       {"key End", count - 12, 13},
-      {"key Up", count - 13, 13}, {"key Home", 1, 1},        {"mouse 600 300", 1, 1},
+      {"key PgDn", 14, 1},        {"key PgDn", 27, 1}, {"key PgUp", 14, 1},
+      {"wheel 2", 20, 1},         {"wheel -1", 17, 1}, {"key End", count - 12, 13},
+      {"key Up", count - 13, 13}, {"key Home", 1, 1},  {"mouse 600 300", 1, 1},
       {"wheel 1", 4, 1},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {

@@ -203,7 +203,8 @@ void LineUp(int16_t w) {
 void LineDown(int16_t w) {
   if (!ValidWindow(w) || !Win.HasVScroll[w]) return;
   const int16_t rows = VisibleRows(w);
-  if (rows < 1 || Win.TopLine[w] + rows - 1 >= Win.LineCount[w]) return;  // the last line is in view
+  if (rows < 1 || Win.TopLine[w] + rows - 1 >= Win.LineCount[w])
+    return;  // the last line is in view
   const std::string kept = Text.LineBuf[w];
   Text.SkipCurrent[w] = true;
   NextLine(w, Win.SelPos[w]);
