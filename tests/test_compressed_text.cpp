@@ -110,7 +110,7 @@ TEST_F(CompressedText, UnreadableFilesEndTheProgramWithAMessage) {
       {"missing", dir + "/Thelp.cmp", "Не найден файл " + dir + "/Thelp.cmp\n"},
       {"three bytes", WriteTemp("\x0A\x00\x00"), "Ошибка чтения файла "},
       {"empty", WriteTemp(""), "Ошибка чтения файла "},
-      {"a directory", dir, "Ошибка чтения файла "},
+      {"a directory", dir, "Не найден файл " + dir + "\n"},
   };
   for (const Case& c : cases) {
     load_path = c.path;

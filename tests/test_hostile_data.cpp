@@ -194,8 +194,10 @@ std::string TextBinary(const std::string&) {
 }
 
 const char kMessageError[] = "Ошибка при загрузке файла сообщений";
-const char kFontReadError[] = "Ошибка чтения файла ega!font.fnt";
 const char kTextReadError[] = "Ошибка чтения файла Thelp.cmp";
+// What cannot be opened as a file is reported as missing.
+const char kFontNotFound[] = "Файл не найден";
+const char kTextNotFound[] = "Не найден файл Thelp.cmp";
 
 const Case kDamaged[] = {
     {"MessagesEmpty", "Message.txt", Empty, Expect::Runs, "", Place::File},
@@ -278,10 +280,10 @@ std::vector<Case> AllCases() {
   };
   const Loader loaders[] = {
       {"Messages", "Message.txt", Expect::Stops, kMessageError},
-      {"Font", "ega!font.fnt", Expect::Stops, kFontReadError},
+      {"Font", "ega!font.fnt", Expect::Stops, kFontNotFound},
       {"Title", "fish_pic.pic", Expect::PageUntouched, ""},
       {"Map", "karta.pic", Expect::PageUntouched, ""},
-      {"Text", "Thelp.cmp", Expect::Stops, kTextReadError},
+      {"Text", "Thelp.cmp", Expect::Stops, kTextNotFound},
   };
   const std::pair<const char*, Place> places[] = {{"Directory", Place::Directory},
                                                   {"Fifo", Place::Fifo},

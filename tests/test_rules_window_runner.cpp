@@ -60,27 +60,39 @@ std::vector<nlohmann::json> Play(const std::string& dir, const std::vector<std::
 
 }  // namespace
 
-TEST(RulesWindow, TwentyLinesScrollOnlyPastTheLastRow) {
-  const std::vector<std::string> downs(22, "key Down");
-  const std::vector<nlohmann::json> d = Play(DataWithText(Lines(20, 30)), downs);
+// Every press that can move the view does, the (unseen) selection keeping its row.
+TEST(RulesWindow, TwentyLinesScrollWithEveryPress) {
+  std::vector<std::string> keys(9, "key Down");
+  keys.insert(keys.end(), 9, "key Up");
+  const std::vector<nlohmann::json> d = Play(DataWithText(Lines(20, 30)), keys);
   EXPECT_EQ(d[0]["LineCount"], 20);
-  EXPECT_EQ(d[0]["SelLine"], 1);
-  EXPECT_EQ(d[12]["SelLine"], 13);
-  EXPECT_EQ(d[12]["TopLine"], 1);
-  EXPECT_EQ(d[13]["TopLine"], 2);
-  EXPECT_EQ(d[13]["SelLine"], 13);
-  EXPECT_EQ(d[19]["TopLine"], 8);  // line 20 in row 13
-  EXPECT_EQ(d[22]["TopLine"], 8);
-  EXPECT_EQ(d[22]["SelLine"], 13);
-  // Up on row 1 scrolls back, keeping the row.
-  std::vector<std::string> keys(19, "key Down");
-  for (int i = 0; i < 12; ++i) keys.push_back("key Up");  // back to row 1, TopLine 8
-  keys.push_back("key Up");
-  const std::vector<nlohmann::json> u = Play(DataWithText(Lines(20, 30)), keys);
-  EXPECT_EQ(u[31]["SelLine"], 1);
-  EXPECT_EQ(u[31]["TopLine"], 8);
-  EXPECT_EQ(u[32]["TopLine"], 7);
-  EXPECT_EQ(u[32]["SelLine"], 1);
+  const int tops[] = {1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 7, 6, 5, 4, 3, 2, 1, 1, 1};
+  for (int i = 0; i <= 18; ++i) {
+    EXPECT_EQ(d[static_cast<size_t>(i)]["TopLine"], tops[i]) << "after " << i;
+    EXPECT_EQ(d[static_cast<size_t>(i)]["SelLine"], 1) << "after " << i;
+  }
+}
+
+// The page keys, the ends and the wheel over a text of 100 lines (13 rows in the window).
+TEST(RulesWindow, PagesEndsAndTheWheel) {
+  struct Step {
+    const char* line;
+    int top, row;
+  };
+  const Step steps[] = {
+      {"key PgDn", 14, 1}, {"key PgDn", 27, 1}, {"key PgUp", 14, 1},    {"wheel 1", 17, 1},
+      {"wheel 2", 23, 1},  {"wheel -1", 20, 1}, {"key End", 88, 13},    {"key PgDn", 88, 13},
+      {"wheel 5", 88, 13}, {"key Up", 87, 13},  {"key PgUp", 74, 13},   {"key Home", 1, 1},
+      {"key PgUp", 1, 1},  {"wheel -3", 1, 1},  {"key Down", 2, 1},     {"wheel 100", 88, 1},
+      {"key Home", 1, 1},  {"key End", 88, 13}, {"wheel -1000", 1, 13},
+  };
+  std::vector<std::string> lines;
+  for (const Step& s : steps) lines.push_back(s.line);
+  const std::vector<nlohmann::json> d = Play(DataWithText(Lines(100, 30)), lines);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(d[i + 1]["TopLine"], steps[i].top) << steps[i].line << " (step " << i << ")";
+    EXPECT_EQ(d[i + 1]["SelLine"], steps[i].row) << steps[i].line << " (step " << i << ")";
+  }
 }
 
 TEST(RulesWindow, SixtyColumnsStepRightFourteenTimes) {

@@ -83,22 +83,92 @@ TEST_F(Scrolling, DisabledContentDrawsNothing) {
   EXPECT_EQ(textwindow::CellCode(1, 1), 0);
 }
 
+// Every press moves the view while it can, the selection keeping its row; once line 20 is in the
+// bottom row the presses do nothing.
 TEST_F(Scrolling, DownThroughTwentyLines) {
   Start(textwindow::TestLines(20, 30));
   content::RedrawContent(kW);
   for (int press = 1; press <= 25; ++press) {
     content::LineDown(kW);
-    const int want_line = press + 1 > 20 ? 20 : press + 1;
-    const int want_top = want_line <= 13 ? 1 : want_line - 12;
-    ASSERT_EQ(SelectedLine(), want_line) << "press " << press;
+    const int want_top = press + 1 > 8 ? 8 : press + 1;
     ASSERT_EQ(Win.TopLine[kW], want_top) << "press " << press;
+    ASSERT_EQ(Win.SelLine[kW], 1) << "press " << press;
     ASSERT_TRUE(SelectionConsistent()) << "press " << press;
     ASSERT_TRUE(Shows()) << "press " << press;
   }
-  EXPECT_EQ(Win.SelLine[kW], 13);
-  EXPECT_EQ(Win.TopLine[kW], 8);
-  // The last line stays fetched after the refused presses.
-  EXPECT_EQ(Text.LineBuf[kW], lines_[19] + "\r\n");
+  // The selected line stays fetched after the refused presses.
+  EXPECT_EQ(Text.LineBuf[kW], lines_[7] + "\r\n");
+}
+
+TEST_F(Scrolling, FromEveryRowTheViewMovesAndTheRowStays) {
+  for (int row = 1; row <= 13; ++row) {
+    Start(textwindow::TestLines(40, 30));
+    ShowAt(5, row);
+    content::LineDown(kW);
+    EXPECT_EQ(Win.TopLine[kW], 6) << row;
+    EXPECT_EQ(Win.SelLine[kW], row) << row;
+    EXPECT_EQ(Text.LineBuf[kW], lines_[static_cast<size_t>(5 + row - 1)] + "\r\n") << row;
+    EXPECT_TRUE(SelectionConsistent()) << row;
+    EXPECT_TRUE(Shows()) << row;
+    content::LineUp(kW);
+    content::LineUp(kW);
+    EXPECT_EQ(Win.TopLine[kW], 4) << row;
+    EXPECT_EQ(Win.SelLine[kW], row) << row;
+    EXPECT_TRUE(SelectionConsistent()) << row;
+    EXPECT_TRUE(Shows()) << row;
+  }
+}
+
+// The page keys' and the wheel's moves: a table of views before and after, with the selection's
+// row kept, the ends of the text where the moves stop, and a text shorter than the window.
+TEST_F(Scrolling, MovesByLinesPagesAndToTheEnds) {
+  enum class Op { Lines, Start, End };
+  struct Case {
+    int count;  // lines of text
+    int top, row;
+    Op op;
+    int lines;
+    int top_after, row_after;
+  };
+  const Case cases[] = {
+      {100, 1, 1, Op::Lines, 13, 14, 1},   {100, 14, 1, Op::Lines, -13, 1, 1},
+      {100, 1, 5, Op::Lines, 3, 4, 5},     {100, 80, 5, Op::Lines, 13, 88, 5},
+      {100, 88, 13, Op::Lines, 3, 88, 13}, {100, 3, 7, Op::Lines, -13, 1, 7},
+      {100, 1, 1, Op::Lines, -3, 1, 1},    {100, 40, 4, Op::Lines, 1, 41, 4},
+      {100, 40, 4, Op::Lines, -1, 39, 4},  {100, 40, 4, Op::Start, 0, 1, 1},
+      {100, 40, 4, Op::End, 0, 88, 13},    {100, 1, 1, Op::Start, 0, 1, 1},
+      {10, 1, 1, Op::Lines, 13, 1, 1},     {10, 1, 3, Op::End, 0, 1, 10},
+      {10, 1, 10, Op::Start, 0, 1, 1},     {13, 1, 1, Op::End, 0, 1, 13},
+      {14, 1, 1, Op::End, 0, 2, 13},
+  };
+  for (const Case& c : cases) {
+    Start(textwindow::TestLines(c.count, 30));
+    ShowAt(c.top, c.row);
+    switch (c.op) {
+      case Op::Lines:
+        content::ScrollLines(kW, c.lines);
+        break;
+      case Op::Start:
+        content::ShowStart(kW);
+        break;
+      case Op::End:
+        content::ShowEnd(kW);
+        break;
+    }
+    const std::string name = std::to_string(c.count) + " lines from " + std::to_string(c.top) +
+                             "/" + std::to_string(c.row) + " by " + std::to_string(c.lines);
+    EXPECT_EQ(Win.TopLine[kW], c.top_after) << name;
+    EXPECT_EQ(Win.SelLine[kW], c.row_after) << name;
+    EXPECT_TRUE(SelectionConsistent()) << name;
+    EXPECT_EQ(Text.LineBuf[kW], lines_[static_cast<size_t>(SelectedLine() - 1)] + "\r\n") << name;
+    EXPECT_TRUE(Shows()) << name;
+    if (c.count > content::VisibleRows(kW)) {
+      // The thumb stands for the selected line, line 1 at the top of the travel.
+      const int position = SelectedLine() == 1 ? 0 : SelectedLine();
+      const int travel = Win.Y2[kW] - Win.Y1[kW] - 74;
+      EXPECT_EQ(Win.VThumb[kW].y1, Win.Y1[kW] + 34 + position * travel / c.count) << name;
+    }
+  }
 }
 
 TEST_F(Scrolling, UpOnTheTopRow) {
@@ -127,13 +197,15 @@ TEST_F(Scrolling, UpAndDownKeepTheViewAndTheSelectionInStep) {
     ASSERT_TRUE(SelectionConsistent()) << "up " << press;
     ASSERT_TRUE(Shows()) << "up " << press;
   }
-  EXPECT_EQ(SelectedLine(), 1);
+  EXPECT_EQ(Win.TopLine[kW], 1);
+  EXPECT_EQ(SelectedLine(), 7);
   for (int press = 0; press < 35; ++press) {
     content::LineDown(kW);
     ASSERT_TRUE(SelectionConsistent()) << "down " << press;
     ASSERT_TRUE(Shows()) << "down " << press;
   }
-  EXPECT_EQ(SelectedLine(), 30);
+  EXPECT_EQ(Win.TopLine[kW], 18);  // line 30 in the bottom row
+  EXPECT_EQ(SelectedLine(), 24);
 }
 
 // Lines of 60 characters among shorter ones: one exactly as wide as the window,
@@ -228,11 +300,15 @@ TEST_F(Scrolling, StepsLeaveTheWindowAsAFullRedrawDrawsIt) {
     void (*op)(int16_t);
     int times;
   };
-  const Step steps[] = {{content::LineDown, 3},  {content::ColumnRight, 2},
-                        {content::LineDown, 12}, {content::ColumnRight, 1},
-                        {content::LineUp, 14},   {content::ColumnLeft, 1},
-                        {content::LineDown, 20}, {content::ColumnRight, 16},
-                        {content::LineUp, 2},    {content::ColumnLeft, 16}};
+  const Step steps[] = {
+      {content::LineDown, 3},  {content::ColumnRight, 2},
+      {content::LineDown, 12}, {content::ColumnRight, 1},
+      {content::LineUp, 14},   {content::ColumnLeft, 1},
+      {content::LineDown, 20}, {content::ColumnRight, 16},
+      {content::LineUp, 2},    {content::ColumnLeft, 16},
+      {content::ShowStart, 1}, {[](int16_t w) { content::ScrollLines(w, 3); }, 2},
+      {content::LineDown, 1},  {[](int16_t w) { content::ScrollLines(w, -13); }, 1},
+      {content::ShowEnd, 1},   {content::LineUp, 3}};
   int done = 0;
   for (const Step& step : steps) {
     for (int i = 0; i < step.times; ++i, ++done) {
@@ -269,7 +345,8 @@ TEST_F(Scrolling, TheRulesTextStepsThroughEveryLine) {
     ASSERT_TRUE(SelectionConsistent()) << "down " << press;
     ASSERT_TRUE(Shows()) << "down " << press;
   }
-  EXPECT_EQ(SelectedLine(), static_cast<int>(lines_.size()));
+  EXPECT_EQ(Win.TopLine[kW], static_cast<int>(lines_.size()) - content::VisibleRows(kW) + 1);
+  EXPECT_EQ(Win.SelLine[kW], 1);
   for (int press = 0; press < Win.MaxLineLength[kW]; ++press) content::ColumnRight(kW);
   EXPECT_EQ(Win.FirstColumn[kW], Win.MaxLineLength[kW] - content::VisibleColumns(kW) + 1);
   EXPECT_TRUE(Shows());

@@ -228,6 +228,28 @@ TEST(SdlGeometry, InitialWindowFitsTheDesktop) {
   }
 }
 
+TEST(SdlWheel, NotchesTowardsTheUserArePositiveWhicheverWayTheSystemScrolls) {
+  struct Case {
+    int y;
+    uint32_t direction;
+    int turns;
+  };
+  const Case cases[] = {
+      {-1, SDL_MOUSEWHEEL_NORMAL, 1},   {-3, SDL_MOUSEWHEEL_NORMAL, 3},
+      {1, SDL_MOUSEWHEEL_NORMAL, -1},   {2, SDL_MOUSEWHEEL_NORMAL, -2},
+      {0, SDL_MOUSEWHEEL_NORMAL, 0},    {1, SDL_MOUSEWHEEL_FLIPPED, 1},
+      {-1, SDL_MOUSEWHEEL_FLIPPED, -1}, {0, SDL_MOUSEWHEEL_FLIPPED, 0},
+  };
+  for (const Case& c : cases) {
+    SDL_MouseWheelEvent wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.x = 5;  // the horizontal wheel does nothing
+    wheel.y = c.y;
+    wheel.direction = c.direction;
+    EXPECT_EQ(sdlhost::WheelTurns(wheel), c.turns) << c.y << " " << c.direction;
+  }
+}
+
 TEST(WindowTitle, NamesTheGameNumberAndSaysScrollLockWhileItIsOn) {
   EXPECT_EQ(sdlhost::WindowTitle(false, 0), "Рыбный промысел");
   EXPECT_EQ(sdlhost::WindowTitle(true, 0), "Рыбный промысел - Scroll Lock");

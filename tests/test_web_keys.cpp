@@ -180,4 +180,54 @@ TEST(WebGeometry, CssPositionsMapToThePagePixelUnderThemAtAnyScale) {
   }
 }
 
+// Each row is a run of wheel events from a fresh start; the notches the driver gets for each.
+TEST(WebWheel, MouseNotchesCountOnceAndTouchpadDeltasAddUp) {
+  struct Event {
+    double delta;
+    int mode;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<int> turns;
+  };
+  using webhost::kDeltaLine;
+  using webhost::kDeltaPage;
+  using webhost::kDeltaPixel;
+  const Case cases[] = {
+      {"a notch of 100 pixels towards the user", {{100, kDeltaPixel}}, {1}},
+      {"a notch away from the user", {{-100, kDeltaPixel}}, {-1}},
+      {"a notch of 53 pixels", {{53, kDeltaPixel}, {53, kDeltaPixel}}, {1, 1}},
+      {"a notch of 120 pixels", {{120, kDeltaPixel}}, {1}},
+      {"a fast turn of three notches at once", {{300, kDeltaPixel}}, {3}},
+      {"Firefox's 3 lines a notch", {{3, kDeltaLine}, {-3, kDeltaLine}}, {1, -1}},
+      {"a page", {{1, kDeltaPage}}, {1}},
+      {"a touchpad's small deltas add up",
+       {{25, kDeltaPixel},
+        {25, kDeltaPixel},
+        {25, kDeltaPixel},
+        {25, kDeltaPixel},
+        {25, kDeltaPixel}},
+       {0, 0, 0, 1, 0}},
+      {"a turn the other way drops what had added up",
+       {{40, kDeltaPixel},
+        {-40, kDeltaPixel},
+        {40, kDeltaPixel},
+        {40, kDeltaPixel},
+        {40, kDeltaPixel}},
+       {0, 0, 0, 0, 1}},
+      {"nothing vertical", {{0, kDeltaPixel}}, {0}},
+      {"an unknown mode", {{100, 7}}, {0}},
+      {"not a number", {{NAN, kDeltaPixel}, {INFINITY, kDeltaLine}, {100, kDeltaPixel}}, {0, 0, 1}},
+      {"huge", {{1e12, kDeltaPixel}, {-1e12, kDeltaPage}}, {1000, -1000}},
+  };
+  for (const Case& c : cases) {
+    double remainder = 0;
+    std::vector<int> turns;
+    for (const Event& e : c.events)
+      turns.push_back(webhost::WheelTurns(e.delta, e.mode, remainder));
+    EXPECT_EQ(turns, c.turns) << c.name;
+  }
+}
+
 }  // namespace

@@ -459,9 +459,10 @@ TEST(RulesWindow, ScrollsToTheEndAndBackShowingWholeLines) {
   EXPECT_EQ(top["Windows"]["1"]["SelLine"], 1);
   ExpectRulesShown(p.Picture("top.png"), top, rules);
 
+  // The view stops with the last line in the bottom row; the selection kept row 1 all the way.
   const Json& e = end["Windows"]["1"];
-  EXPECT_EQ(e["SelLine"], 13);
-  EXPECT_EQ(e["TopLine"].get<int>() + e["SelLine"].get<int>() - 1, static_cast<int>(rules.size()));
+  EXPECT_EQ(e["SelLine"], 1);
+  EXPECT_EQ(e["TopLine"].get<int>() + 12, static_cast<int>(rules.size()));
   ExpectRulesShown(p.Picture("end.png"), end, rules);
 
   EXPECT_EQ(back["Windows"]["1"]["TopLine"], 1);
@@ -519,4 +520,72 @@ TEST(YearWindow, StatusPanelShowsTheClosedYearsFigures) {
     EXPECT_EQ(Mismatches8x8(s, 583, 323, RightAligned(g["OtherShipsB"].get<int>(), 1), 2), 0);
   }
   EXPECT_EQ(p.Dump("y3.json")["GameState"]["Money"], -18000.0);
+}
+
+namespace {
+
+// The first pixel row of the vertical thumb of window 1 as created, and how many rows of the
+// track are drawn as a thumb's outline (four for one whole thumb: two outlines top and bottom).
+void FindVThumb(const Shot& s, int& top, int& outline_rows) {
+  top = -1;
+  outline_rows = 0;
+  for (int y = 48; y <= 211; ++y) {
+    bool solid = true;
+    for (int x = 402; x <= 416; ++x) solid = solid && s.At(x, y) == Rgb(15);
+    if (!solid) continue;
+    if (top < 0) top = y;
+    ++outline_rows;
+  }
+}
+
+}  // namespace
+
+TEST(RulesWindow, EveryPressMovesTheTextAndTheThumbFollows) {
+  const std::vector<std::string> rules = RulesLines();
+  ASSERT_GT(rules.size(), 100u);
+  const int count = static_cast<int>(rules.size());
+  std::vector<std::string> lines = {"key F1", "shot $OUT/first.png", "key Down",
+                                    "dump $OUT/one.json", "shot $OUT/one.png"};
+  for (int i = 0; i < 19; ++i) lines.push_back("key Down");
+  for (int i = 0; i < 20; ++i) lines.push_back("key Up");
+  lines.insert(lines.end(), {"dump $OUT/back.json", "shot $OUT/back.png"});
+  struct Step {
+    const char* line;
+    int top, row;
+  };
+  const Step steps[] = {
+      {"key PgDn", 14, 1},        {"key PgDn", 27, 1}, {"key PgUp", 14, 1},
+      {"wheel 2", 20, 1},         {"wheel -1", 17, 1}, {"key End", count - 12, 13},
+      {"key Up", count - 13, 13}, {"key Home", 1, 1},  {"mouse 600 300", 1, 1},
+      {"wheel 1", 4, 1},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    lines.push_back(steps[i].line);
+    lines.push_back("dump $OUT/step" + std::to_string(i) + ".json");
+    lines.push_back("shot $OUT/step" + std::to_string(i) + ".png");
+  }
+  const Play p(lines);
+
+  EXPECT_EQ(p.Dump("one.json")["Windows"]["1"]["TopLine"], 2);
+  EXPECT_EQ(p.Dump("one.json")["Windows"]["1"]["SelLine"], 1);
+  EXPECT_FALSE(p.Picture("one.png") == p.Picture("first.png"));
+  EXPECT_EQ(p.Dump("back.json")["Windows"]["1"]["TopLine"], 1);
+  EXPECT_TRUE(p.Picture("back.png") == p.Picture("first.png"));
+
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const std::string n = std::to_string(i);
+    const Json d = p.Dump("step" + n + ".json");
+    const Json& w = d["Windows"]["1"];
+    EXPECT_EQ(w["TopLine"], steps[i].top) << steps[i].line;
+    EXPECT_EQ(w["SelLine"], steps[i].row) << steps[i].line;
+    const Shot s = p.Picture("step" + n + ".png");
+    ExpectRulesShown(s, d, rules);
+    // The thumb stands for the selected line (line 1 at the top) over a travel of 151 pixels.
+    const int selected = steps[i].top + steps[i].row - 1;
+    const int position = selected == 1 ? 0 : selected;
+    int top = 0, outline_rows = 0;
+    FindVThumb(s, top, outline_rows);
+    EXPECT_EQ(top, 49 + position * 151 / count) << steps[i].line;
+    EXPECT_EQ(outline_rows, 4) << steps[i].line << ": one thumb, nothing left of another";
+  }
 }

@@ -415,6 +415,6 @@ unset FISHERY_DATA_DIR
 step - title
 xdotool key x
 end_game fifo 1
-[ "$(cat "$OUT/fifo.out")" = "Ошибка чтения файла Thelp.cmp" ] ||
+[ "$(cat "$OUT/fifo.out")" = "Не найден файл Thelp.cmp" ] ||
   fail "the stop printed '$(cat "$OUT/fifo.out")'"
 echo "PASS: exit code 0, settings kept, titles with the game number, a result card, a FIFO stops the start-up; screenshots in $OUT"

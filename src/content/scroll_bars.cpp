@@ -69,10 +69,11 @@ ThumbPlace VThumbPlace(int16_t w) {
 }
 
 ThumbPlace PrevVThumbPlace(int16_t w) {
-  // Line 1 is recognised only after a single step from it (SelLine 2); kept as
-  // it was designed.
+  // Line 1 is recognised only after a single step from it: the selection moving to row 2, or
+  // the view moving a line under the selection on row 1; kept as it was designed otherwise.
   const int32_t prev = Win.PrevVPos[w];
-  const int32_t position = (Win.SelLine[w] == 2 && prev == 0) ? prev : prev + 1;
+  const bool from_line_1 = prev == 0 && (Win.SelLine[w] == 2 || Win.SelLine[w] == 1);
+  const int32_t position = from_line_1 ? prev : prev + 1;
   return ThumbPlace{position, Win.LineCount[w]};
 }
 

@@ -171,58 +171,126 @@ void RedrawContent(int16_t w) {
   UpdateHThumbIfShown(w);
 }
 
+// The view moves whenever it can and the selected line keeps its row, so that every step the
+// player asks for shows: the selection itself is never drawn, and a step that only moved it would
+// leave the text as it was.
 void LineUp(int16_t w) {
   if (!ValidWindow(w) || !Win.HasVScroll[w]) return;
-  if (Win.SelLine[w] >= 2) {
-    PrevLine(w, Win.SelPos[w]);
-    Win.PrevVPos[w] = static_cast<int16_t>(Win.TopLine[w] + Win.SelLine[w] - 2);
-    --Win.SelLine[w];
-    UpdateVThumbIfShown(w);
-    return;
-  }
+  const int16_t rows = VisibleRows(w);
+  if (rows < 1 || Win.TopLine[w] <= 1) return;  // the first line is in view
   PrevLine(w, Win.SelPos[w]);
-  if (!Text.LineFound[w]) return;  // line 1 is selected
+  if (!Text.LineFound[w]) return;
+  const std::string selected = Text.LineBuf[w];
   Win.PrevVPos[w] = static_cast<int16_t>(Win.TopLine[w] + Win.SelLine[w] - 2);
   --Win.TopLine[w];
+  // The line that comes into the top row.
+  int32_t pos = Win.SelPos[w];
+  for (int16_t r = Win.SelLine[w]; r > 1; --r) PrevLine(w, pos);
+  const std::string incoming = Text.LineBuf[w];
 
   const int16_t height = LineHeight();
-  const int16_t rows = VisibleRows(w);
   const int16_t top = RowTop(w, 1);
   ShiftRowsDown(w, static_cast<int16_t>(top + (rows - 1) * height - 1), top,
                 static_cast<int16_t>(top + rows * height - 1));
   ClearRow(w, 1);
-  DrawTextLine(w, 1, Text.LineBuf[w]);
+  DrawTextLine(w, 1, incoming);
+  Text.LineBuf[w] = selected;
+  Text.LineFound[w] = true;
   if (Win.TopLine[w] == 1 && Win.LineCount[w] <= rows) PaintVTrack(w);
   UpdateVThumbIfShown(w);
 }
 
 void LineDown(int16_t w) {
   if (!ValidWindow(w) || !Win.HasVScroll[w]) return;
-  const int16_t height = LineHeight();
-  const int32_t below_bottom = RowTop(w, 1) + (Win.SelLine[w] + 1) * height;
-  const int32_t selected = Win.TopLine[w] + Win.SelLine[w] - 1;
-  if (below_bottom <= Win.Y2[w] - HBarHeight(w) && selected < Win.LineCount[w]) {
-    NextLine(w, Win.SelPos[w]);
-    Win.PrevVPos[w] = static_cast<int16_t>(Win.TopLine[w] + Win.SelLine[w] - 2);
-    ++Win.SelLine[w];
-    UpdateVThumbIfShown(w);
-    return;
-  }
+  const int16_t rows = VisibleRows(w);
+  if (rows < 1 || Win.TopLine[w] + rows - 1 >= Win.LineCount[w])
+    return;  // the last line is in view
   const std::string kept = Text.LineBuf[w];
+  Text.SkipCurrent[w] = true;
   NextLine(w, Win.SelPos[w]);
-  if (!Text.LineFound[w]) {  // the last line is selected
+  if (!Text.LineFound[w]) {
     Text.LineBuf[w] = kept;
     return;
   }
+  const std::string selected = Text.LineBuf[w];
   Win.PrevVPos[w] = static_cast<int16_t>(Win.TopLine[w] + Win.SelLine[w] - 2);
   ++Win.TopLine[w];
+  // The line that comes into the bottom row.
+  int32_t pos = Win.SelPos[w];
+  for (int16_t r = Win.SelLine[w]; r < rows; ++r) NextLine(w, pos);
+  const std::string incoming = Text.LineBuf[w];
 
+  const int16_t height = LineHeight();
   const int16_t top = RowTop(w, 1);
-  ShiftRowsUp(w, static_cast<int16_t>(top + height),
-              static_cast<int16_t>(top + Win.SelLine[w] * height - 1), top);
-  ClearRow(w, Win.SelLine[w]);
-  DrawTextLine(w, Win.SelLine[w], Text.LineBuf[w]);
+  ShiftRowsUp(w, static_cast<int16_t>(top + height), static_cast<int16_t>(top + rows * height - 1),
+              top);
+  ClearRow(w, rows);
+  DrawTextLine(w, rows, incoming);
+  Text.LineBuf[w] = selected;
+  Text.LineFound[w] = true;
   UpdateVThumbIfShown(w);
+}
+
+namespace {
+
+// The number of the first line shown when the view is at the end of the text.
+int32_t LastTopLine(int16_t w, int16_t rows) {
+  const int32_t last = static_cast<int32_t>(Win.LineCount[w]) - rows + 1;
+  return last > 1 ? last : 1;
+}
+
+// Shows the text from line top with the selection on row sel_row, redrawn as after a drag.
+void ShowView(int16_t w, int32_t top, int16_t sel_row) {
+  const int32_t from = Win.TopLine[w] + Win.SelLine[w] - 1;
+  const int32_t to = top + sel_row - 1;
+  Text.SkipCurrent[w] = true;
+  for (int32_t i = from; i < to; ++i) NextLine(w, Win.SelPos[w]);
+  for (int32_t i = from; i > to; --i) PrevLine(w, Win.SelPos[w]);
+  Win.TopLine[w] = static_cast<int16_t>(top);
+  Win.SelLine[w] = sel_row;
+  FillBlack(Win.X1[w] + 2, Win.Y1[w] + 20, Win.X2[w] - VBarWidth(w), Win.Y2[w] - HBarHeight(w));
+  RedrawContent(w);
+}
+
+bool ViewReady(int16_t w) {
+  return ValidWindow(w) && Win.HasVScroll[w] && Win.SelLine[w] >= 1 && VisibleRows(w) >= 1;
+}
+
+}  // namespace
+
+void ScrollLines(int16_t w, int32_t lines) {
+  if (!ViewReady(w) || lines == 0) return;
+  const int32_t top = Win.TopLine[w];
+  int32_t target = top + lines;
+  if (lines > 0) {
+    const int32_t last = LastTopLine(w, VisibleRows(w));
+    if (target > last) target = last;
+    if (target <= top) return;
+  } else if (target < 1) {
+    target = 1;
+  }
+  if (target == top) return;
+  // One line moves the pixels already shown; more are drawn afresh.
+  if (target == top + 1) {
+    LineDown(w);
+  } else if (target == top - 1) {
+    LineUp(w);
+  } else {
+    ShowView(w, target, Win.SelLine[w]);
+  }
+}
+
+void ShowStart(int16_t w) {
+  if (!ViewReady(w) || (Win.TopLine[w] == 1 && Win.SelLine[w] == 1)) return;
+  ShowView(w, 1, 1);
+}
+
+void ShowEnd(int16_t w) {
+  if (!ViewReady(w) || Win.LineCount[w] < 1) return;
+  const int32_t top = LastTopLine(w, VisibleRows(w));
+  const auto row = static_cast<int16_t>(Win.LineCount[w] - top + 1);
+  if (Win.TopLine[w] == top && Win.SelLine[w] == row) return;
+  ShowView(w, top, row);
 }
 
 void ColumnRight(int16_t w) {

@@ -9,9 +9,16 @@ namespace content {
 // Draws the visible lines (the caller has cleared the text area), keeps the selection on a
 // visible row, paints the tracks and places the thumbs.
 void RedrawContent(int16_t w);
-// Move the selection one line; at the top (bottom) row the view scrolls with it.
+// Move the view one line up (down), the selected line keeping its row; nothing at the start
+// (end) of the text.
 void LineUp(int16_t w);
 void LineDown(int16_t w);
+// Move the view by lines (negative: up), as far as the text goes, the selected line keeping its
+// row: a window's height for the page keys, three lines a turn of the wheel.
+void ScrollLines(int16_t w, int32_t lines);
+// The start of the text with its first line selected; the end with its last line selected.
+void ShowStart(int16_t w);
+void ShowEnd(int16_t w);
 // Show one column more on the left (right).
 void ColumnLeft(int16_t w);
 void ColumnRight(int16_t w);

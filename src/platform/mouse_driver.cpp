@@ -117,6 +117,20 @@ void MouseFnSetHandler(uint16_t mask, MouseHandler handler) {
   Mouse.handler = handler;
 }
 
+void MouseFnGetWheel(int16_t& turns) {
+  turns = static_cast<int16_t>(std::clamp<int32_t>(Mouse.wheel, -32768, 32767));
+  Mouse.wheel = 0;
+}
+
+void MouseWheelInput(int turns) {
+  if (!Mouse.installed) return;
+  Mouse.wheel = std::clamp<int32_t>(Mouse.wheel + std::clamp(turns, -32768, 32767), -32768, 32767);
+}
+
+bool MouseWheelPending() {
+  return Mouse.installed && Mouse.wheel != 0;
+}
+
 void MouseInput(int x, int y, uint16_t buttons) {
   if (!Mouse.installed) return;
   const auto nx = static_cast<uint16_t>(std::clamp<int>(x, Mouse.min_x, Mouse.max_x));

@@ -17,6 +17,7 @@ struct MouseDriver {
   uint16_t press_x[3] = {}, press_y[3] = {}, release_x[3] = {}, release_y[3] = {};
   // One press of the left button is reported once to the press query, however long it is held.
   bool left_unreported = false;  // a press not yet reported (survives a quick release)
+  int32_t wheel = 0;  // turns of the wheel since the last reading, positive towards the user
   uint16_t handler_mask = 0;
   MouseHandler handler = nullptr;
 };
@@ -39,10 +40,17 @@ void MouseFnSetRangeY(uint16_t min, uint16_t max);  // 8
 // 0Bh. Does not poll: the motion up to the last poll, that of the state read just before.
 void MouseFnGetMotion(int16_t& dx, int16_t& dy);
 void MouseFnSetHandler(uint16_t mask, MouseHandler handler);  // 0Ch
+// The wheel's turns since the last reading (positive: towards the user, the text moves up), as
+// wheel drivers report them with the state; read apart so that the state's callers need not
+// know. Does not poll.
+void MouseFnGetWheel(int16_t& turns);
 
 // Backend side: the pointer moved to (x, y) in page pixels and/or the buttons changed.
 void MouseInput(int x, int y, uint16_t buttons);
 bool MousePointerShown();
+// Backend side: the wheel turned by turns notches (positive: towards the user).
+void MouseWheelInput(int turns);
+bool MouseWheelPending();  // turns not yet read; no poll
 bool MousePressPending();  // a left press not yet reported to the press query; no poll
 // The motion counters keep only the motion since the last left press; no poll.
 void MouseDropMotionBeforePress();

@@ -51,7 +51,7 @@ void ReadCompressedFile(const std::string& file_name, uint8_t*& buffer, uint16_t
   ResetCompressedRead();
   platform::OpenStatus status = platform::OpenStatus::Missing;
   CompressedRead.File = platform::OpenRegularFile(file_name, status);
-  if (status == platform::OpenStatus::NotAFile) StopWith("Ошибка чтения файла ", file_name);
+  // Whatever keeps the text from opening as a file (missing, a directory, a FIFO) is "not found".
   if (CompressedRead.File == nullptr) StopWith("Не найден файл ", file_name);
   uint8_t header[kHeaderSize] = {};
   if (std::fread(header, 1, kHeaderSize, CompressedRead.File) != kHeaderSize) {

@@ -37,9 +37,7 @@ void ResetFont() {
 void LoadFont(const std::string& file_name) {
   platform::OpenStatus status = platform::OpenStatus::Missing;
   std::FILE* f = platform::OpenRegularFile(file_name, status);
-  if (status == platform::OpenStatus::NotAFile) {
-    StopWith(nullptr, platform::Cp866("Ошибка чтения файла ") + file_name);
-  }
+  // Whatever keeps the font from opening as a file (missing, a directory, a FIFO) is "not found".
   if (f == nullptr) StopWith(nullptr, platform::Cp866("Файл не найден"));
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);

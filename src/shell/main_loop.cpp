@@ -1,11 +1,13 @@
 #include "shell/main_loop.h"
 
 #include "game/control_window.h"
+#include "game/text_scroll.h"
 #include "game/trade_windows.h"
 #include "game/window_commands.h"
 #include "game/window_numbers.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/repeat_beat.h"
 #include "shell/exit_confirm.h"
 #include "shell/key_help.h"
 #include "shell/open_window.h"
@@ -73,17 +75,20 @@ constexpr uint32_t kDayMs = 86400000;
 // on it; the step of the press itself has been made already.
 void RepeatScrollWhileHeld(WindowOpCode op) {
   const uint32_t start = platform::NowMs();
-  uint32_t due = kRepeatDelayMs;
+  platform::RepeatBeat beat(kRepeatDelayMs, kRepeatPeriodMs);
   while (winmgr::LeftButtonDown()) {
     const uint32_t now = platform::NowMs();
     const uint32_t elapsed = now >= start ? now - start : now + kDayMs - start;
-    if (elapsed < due) continue;
+    if (!beat.Due(elapsed)) continue;
     WindowOpCode here = WindowOpCode::Nothing;
     winmgr::HitTestWindow(Win.ActiveWindow, static_cast<uint16_t>(winmgr::MouseX()),
                           static_cast<uint16_t>(winmgr::MouseY()), here);
-    if (here != op) continue;  // off the button: no step until the pointer comes back
+    if (here != op) {  // off the button: no step until the pointer comes back
+      beat.Missed();
+      continue;
+    }
     game::ScrollCommand(op);
-    due = elapsed + kRepeatPeriodMs;
+    beat.Stepped(elapsed);
   }
 }
 
@@ -137,6 +142,7 @@ void HandleEvent() {
       default:
         break;
     }
+    game::TextWindowKey(Input.LastKeyCode);  // keys the key table leaves without a meaning
     winmgr::DecodeKey(Input.LastKeyCode, Input.InputMode, Input.WindowOp, Input.ButtonGroup,
                       Input.SelectAction);
   }
@@ -197,6 +203,7 @@ void MainLoop() {
   for (;;) {
     uint16_t count = 0;
     uint8_t x = 0, y = 0;
+    if (game::WheelCommand()) continue;
     if (!winmgr::ButtonPressInfo(1, count, x, y) && !platform::KeyPressed()) continue;
     HandleEvent();
   }

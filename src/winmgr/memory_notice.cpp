@@ -28,6 +28,9 @@ void ShowNoMemory() {
   platform::NoSound();
   while (!platform::KeyPressed() && !ButtonDownReported()) {
   }
+  // A key stays for whatever runs next; the press that ends the box does nothing else, as the
+  // exit question's ending press does.
+  if (ButtonDownReported()) ForgetEarlierPress();
   services::RestoreScreenArea(230, 165, saved);
   graph::SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
 }

@@ -192,6 +192,13 @@ void ForgetEarlierPress() {
   if (MousePresent == 1) platform::MouseDropPendingPress();
 }
 
+int16_t WheelTurns() {
+  if (MousePresent != 1) return 0;
+  int16_t turns = 0;
+  platform::MouseFnGetWheel(turns);
+  return turns;
+}
+
 void WaitButtonRelease() {
   while (LeftButtonDown()) {
   }

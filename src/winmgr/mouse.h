@@ -54,6 +54,8 @@ bool LeftPressPending();
 void ForgetMotionBeforePress();
 // A press made so far and not yet reported is not reported; one made from now on is. No poll.
 void ForgetEarlierPress();
+// The wheel's turns since the last call, positive towards the player; 0 without a mouse. No poll.
+int16_t WheelTurns();
 
 void ResetMouseLayer();  // program-start values, for tests
 

@@ -55,10 +55,16 @@ void ScriptHost::Prepare() {
   if (game != 0) platform::SetGameNumber(game);
 }
 
-void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }
-void ScriptHost::Silence() { tone_hz_ = 0; }
+void ScriptHost::Tone(uint32_t hz) {
+  tone_hz_ = hz;
+}
+void ScriptHost::Silence() {
+  tone_hz_ = 0;
+}
 
-void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
+void ScriptHost::Wait(uint32_t ms) {
+  now_ms_ += ms;
+}
 
 void ScriptHost::Poll() {
   now_ms_ += 1;
@@ -75,7 +81,7 @@ void ScriptHost::Poll() {
     return;
   }
   const bool key_pending = !platform::KeyBufferEmpty();
-  if (key_pending || platform::MousePressPending()) {
+  if (key_pending || platform::MousePressPending() || platform::MouseWheelPending()) {
     idle_polls_ = 0;
     if (++busy_polls_ < (key_pending ? kBusyPollLimit : kPressPollLimit)) return;
   } else if (++idle_polls_ < 2) {
@@ -146,6 +152,9 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       if (c.verb == ScriptVerb::Up) settle_polls_ = kReleaseSettlePolls;
       return true;
     }
+    case ScriptVerb::Wheel:
+      platform::MouseWheelInput(c.turns);
+      return true;
     case ScriptVerb::Wait:
       wait_until_ms_ = now_ms_ + c.number;
       return true;

@@ -50,6 +50,7 @@ const VerbForm kVerbs[] = {
     {"down", ScriptVerb::Down, "down", 0, false},
     {"up", ScriptVerb::Up, "up", 0, false},
     {"click", ScriptVerb::Click, "click X Y", 2, false},
+    {"wheel", ScriptVerb::Wheel, "wheel N", 1, false},
     {"wait", ScriptVerb::Wait, "wait MS", 1, false},
     {"shot", ScriptVerb::Shot, "shot FILE.png", 1, true},
     {"dump", ScriptVerb::Dump, "dump FILE.json", 1, true},
@@ -229,6 +230,18 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
     case ScriptVerb::Click:
       ParseCoordinates(args, c, what);
       break;
+    case ScriptVerb::Wheel: {
+      // A signed count: positive turns the wheel towards the user, as for reading on.
+      const bool negative = !args[0].empty() && args[0][0] == '-';
+      uint64_t turns = 0;
+      if (!ParseNumber(negative ? args[0].substr(1) : args[0], kMaxWheelTurns, turns) ||
+          turns == 0) {
+        what = "not a number of turns from -" + std::to_string(kMaxWheelTurns) + " to " +
+               std::to_string(kMaxWheelTurns) + " other than 0";
+      }
+      c.turns = negative ? -static_cast<int>(turns) : static_cast<int>(turns);
+      break;
+    }
     case ScriptVerb::Wait:
       if (!ParseNumber(args[0], kMaxWaitMs, c.number)) {
         what = "not a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);

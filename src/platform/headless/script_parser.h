@@ -22,6 +22,7 @@ enum class ScriptVerb {
   Down,
   Up,
   Click,
+  Wheel,
   Wait,
   Shot,
   Dump,
@@ -30,12 +31,15 @@ enum class ScriptVerb {
 // A wait of more than one day of virtual time is refused: it only repeats the clock's cycle, and
 // every virtual millisecond costs a poll of the game.
 constexpr uint64_t kMaxWaitMs = 86400000;
+// Turns of the wheel in one line, either way.
+constexpr int kMaxWheelTurns = 1000;
 
 struct ScriptCommand {
   int line = 0;  // 1-based line number in the script
   ScriptVerb verb = ScriptVerb::Key;
   uint64_t number = 0;  // clock: ms since midnight; heap: bytes; game: number; wait: ms
   int x = 0, y = 0;     // mouse, click
+  int turns = 0;        // wheel: notches, positive towards the user (the text moves up)
   bool on = false;      // scrolllock
   platform::PcKey key = platform::PcKey::None;
   uint8_t character = 0;  // key: the code page 866 character of PcKey::Character

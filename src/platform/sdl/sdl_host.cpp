@@ -321,6 +321,9 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       MouseAt(event.button.x, event.button.y);
       return true;
     }
+    case SDL_MOUSEWHEEL:
+      platform::MouseWheelInput(WheelTurns(event.wheel));
+      return WheelTurns(event.wheel) != 0;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_LEAVE:

@@ -195,6 +195,11 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h) {
   h = std::max(1, r.h);
 }
 
+int WheelTurns(const SDL_MouseWheelEvent& wheel) {
+  const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  return -away;
+}
+
 std::string WindowTitle(bool scroll_lock, uint32_t game) {
   std::string title = "Рыбный промысел";
   // Plain hyphens: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that

@@ -1,6 +1,7 @@
 // Pure translations of the desktop backend: SDL keys and modifiers to BIOS strokes and the flag
 // byte, and window geometry to page pixels. No SDL calls, so they are testable without a display.
 #pragma once
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
@@ -29,6 +30,11 @@ std::vector<platform::BiosStroke> StrokesForKeyDown(SDL_Keycode sym, uint16_t mo
 // The strokes of a text event (UTF-8) typed with the given flags; characters outside code page
 // 866 are dropped.
 std::vector<platform::BiosStroke> StrokesForText(std::string_view utf8, uint8_t flags);
+
+// The notches of a wheel event for the mouse driver, positive towards the user: SDL counts away
+// from the user as positive unless the event says the direction is flipped (natural scrolling).
+// The horizontal wheel has no meaning in the game.
+int WheelTurns(const SDL_MouseWheelEvent& wheel);
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;

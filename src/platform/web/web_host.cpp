@@ -34,6 +34,10 @@ constexpr int kDeepIdleSleepMs = 100;  // idle poll after a quiet spell; input w
 constexpr double kQuietSpellMs = 250;
 constexpr double kStalledKeyMs = 50;  // a stroke nobody reads: stop spinning on it
 
+bool IsPointerEvent(const WebEvent& e) {
+  return e.kind == WebEvent::Kind::Pointer || e.kind == WebEvent::Kind::Wheel;
+}
+
 }  // namespace
 
 void WebHost::Queue(WebEvent event) {
@@ -49,7 +53,7 @@ bool WebHost::PumpEvents() {
   // Keyboard events wait while a stroke is unread, so that the game reads each key with the
   // modifiers that were down with it; pointer events go on.
   for (auto it = queue_.begin(); it != queue_.end();) {
-    const bool keyboard = it->kind != WebEvent::Kind::Pointer;
+    const bool keyboard = !IsPointerEvent(*it);
     if (keyboard && !platform::KeyBufferEmpty()) {
       ++it;
       continue;
@@ -59,8 +63,7 @@ bool WebHost::PumpEvents() {
     if (HandleEvent(event)) delivered = true;
     if (keyboard && !platform::KeyBufferEmpty()) {
       // Later keyboard events stay behind this stroke; only pointer events may pass.
-      it = std::find_if(it, queue_.end(),
-                        [](const WebEvent& e) { return e.kind == WebEvent::Kind::Pointer; });
+      it = std::find_if(it, queue_.end(), IsPointerEvent);
     }
   }
   return delivered;
@@ -94,6 +97,11 @@ bool WebHost::HandleEvent(const WebEvent& event) {
       buttons_ = event.buttons;
       platform::MouseInput(event.x, event.y, buttons_);
       return pressed_or_released;
+    }
+    case WebEvent::Kind::Wheel: {
+      const int turns = WheelTurns(event.delta_y, event.delta_mode, wheel_remainder_);
+      platform::MouseWheelInput(turns);
+      return turns != 0;
     }
   }
   return false;
@@ -229,3 +237,15 @@ bool WebHost::Settled() const {
 }
 
 }  // namespace webhost
+
+// The page's wheel handler (page.html); only queues, as every page callback does. The host is the
+// one the page's game runs under, none before it starts or after it ends.
+extern "C" EMSCRIPTEN_KEEPALIVE void fishery_wheel(double delta_y, int delta_mode) {
+  auto* host = dynamic_cast<webhost::WebHost*>(&platform::CurrentHost());
+  if (host == nullptr) return;
+  webhost::WebEvent event;
+  event.kind = webhost::WebEvent::Kind::Wheel;
+  event.delta_y = delta_y;
+  event.delta_mode = delta_mode;
+  host->Queue(std::move(event));
+}

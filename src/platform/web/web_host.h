@@ -13,7 +13,7 @@
 namespace webhost {
 
 struct WebEvent {
-  enum class Kind { KeyDown, KeyUp, Pointer, ScrollLockToggle };
+  enum class Kind { KeyDown, KeyUp, Pointer, Wheel, ScrollLockToggle };
   Kind kind = Kind::KeyDown;
   std::string code;  // KeyboardEvent.code
   std::string key;   // KeyboardEvent.key
@@ -21,6 +21,8 @@ struct WebEvent {
   bool repeat = false;
   int x = 0, y = 0;  // page pixels
   uint16_t buttons = 0;
+  double delta_y = 0;  // Wheel: WheelEvent.deltaY and deltaMode
+  int delta_mode = 0;
 };
 
 class WebHost : public platform::Host {
@@ -62,6 +64,7 @@ class WebHost : public platform::Host {
   bool scroll_lock_ = false;
   ShiftKeys shifts_;
   uint16_t buttons_ = 0;
+  double wheel_remainder_ = 0;  // touchpad deltas short of a notch
   uint32_t tone_hz_ = 0;
   int shown_scroll_lock_ = -1;
   int64_t shown_game_ = -1;

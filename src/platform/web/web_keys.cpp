@@ -138,4 +138,32 @@ void CssToPage(double css_x, double css_y, double css_w, double css_h, int& px, 
   py = y >= 0 ? static_cast<int>(std::min<double>(y, platform::kScreenHeight - 1)) : 0;
 }
 
+int WheelTurns(double delta_y, int delta_mode, double& remainder) {
+  constexpr double kPixelsPerNotch = 100;
+  constexpr double kLinesPerNotch = 3;
+  constexpr double kMaxTurns = 1000;
+  double notches = 0;
+  if (delta_mode == kDeltaPixel) {
+    notches = delta_y / kPixelsPerNotch;
+  } else if (delta_mode == kDeltaLine) {
+    notches = delta_y / kLinesPerNotch;
+  } else if (delta_mode == kDeltaPage) {
+    notches = delta_y;
+  }
+  if (!std::isfinite(notches) || !std::isfinite(remainder)) {
+    remainder = 0;
+    return 0;
+  }
+  notches = std::clamp(notches, -kMaxTurns, kMaxTurns);
+  if (std::fabs(notches) >= 0.5) {  // a mouse's notch or more
+    remainder = 0;
+    return static_cast<int>(std::lround(notches));
+  }
+  if ((notches > 0 && remainder < 0) || (notches < 0 && remainder > 0)) remainder = 0;
+  remainder += notches;
+  const double whole = std::trunc(remainder);
+  remainder -= whole;
+  return static_cast<int>(whole);
+}
+
 }  // namespace webhost

@@ -43,4 +43,16 @@ std::vector<platform::BiosStroke> StrokesForKeyDown(std::string_view code, std::
 // A CSS position inside an element of css_w x css_h showing the page, to page pixels (clamped).
 void CssToPage(double css_x, double css_y, double css_w, double css_h, int& px, int& py);
 
+// WheelEvent.deltaMode.
+constexpr int kDeltaPixel = 0;
+constexpr int kDeltaLine = 1;
+constexpr int kDeltaPage = 2;
+
+// The notches of one DOM wheel event for the mouse driver, positive towards the user (deltaY > 0,
+// reading on). A mouse's notch arrives as some 50 to 120 pixels (100 is usual), 3 lines or a
+// page, and counts as one; smaller deltas, as a touchpad sends them by the dozen, add up in
+// remainder (the backend's, starting at 0) until they make a notch, and a turn the other way
+// drops what had added up.
+int WheelTurns(double delta_y, int delta_mode, double& remainder);
+
 }  // namespace webhost
