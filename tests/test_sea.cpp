@@ -381,6 +381,8 @@ TEST(Sea, AFinishedSeaRefusesDecisionsAndHasFinalFigures) {
   EXPECT_TRUE(model::SeaFinalFigures(sea, 2).has_value());
   EXPECT_FALSE(model::SeaFinalFigures(sea, 3).has_value());
   EXPECT_FALSE(model::SeaCompanyView(sea, -1).has_value());
+  Sea never_made;
+  EXPECT_FALSE(model::CloseSeaYear(never_made)) << "a sea not made by NewSea has no year";
   // Nobody decided anything: every year all ships idled in port.
   EXPECT_EQ(model::SeaCompanyView(sea, 1)->Money, 15000 - 15 * 3 * 5500);
 }

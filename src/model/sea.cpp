@@ -1,6 +1,7 @@
 #include "model/sea.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/simulation.h"
 #include "model/year_transition.h"
@@ -146,6 +147,9 @@ SeaAnswer DecideSeaYear(Sea& sea, int32_t company, const SeaDecision& decision) 
 
 bool CloseSeaYear(Sea& sea) {
   if (sea.finished || sea.year < 1 || sea.year > LastYear) return false;
+  if (sea.companies.empty() || sea.companies.size() != static_cast<size_t>(sea.company_count)) {
+    return false;
+  }
   const int y = sea.year;
   for (SeaCompany& c : sea.companies) {
     if (c.decided) continue;
