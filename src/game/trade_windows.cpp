@@ -149,11 +149,7 @@ void DrawSellWindow() {
 }
 
 void BuyShip() {
-  auto& g = model::GameState;
-  if (!(g.Money >= g.ShipPrice)) return;
-  g.Ships += 1;
-  g.ShipsBought += 1;
-  g.Money -= g.ShipPrice;
+  if (!model::BuyOneShip(model::GameState)) return;
   RedrawBuyFigures();
 }
 
@@ -169,11 +165,7 @@ void UnbuyShip() {
 }
 
 void SellShip() {
-  auto& g = model::GameState;
-  if (model::PortShips() <= 0) return;
-  g.Ships -= 1;
-  g.ShipsSold += 1;
-  g.Money += g.ShipPrice * 0.5;
+  if (!model::SellOneShip(model::GameState)) return;
   RedrawSellFigures();
 }
 

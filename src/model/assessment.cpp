@@ -46,7 +46,11 @@ constexpr VerdictSource kVerdicts[10] = {
 }  // namespace
 
 Real48 FinalCapital() {
-  return static_cast<Real48>(GameState.Ships) * GameState.ShipPrice + GameState.Money;
+  return FinalCapitalOf(GameState);
+}
+
+Real48 FinalCapitalOf(const GameStateRecord& g) {
+  return static_cast<Real48>(g.Ships) * g.ShipPrice + g.Money;
 }
 
 CapitalClass ClassifyCapital(Real48 capital) {
@@ -80,10 +84,14 @@ int64_t PercentFall(Real48 left, Real48 capacity) {
 }
 
 FinalFigures FinalFiguresOfGame() {
+  return FinalFiguresOf(GameState);
+}
+
+FinalFigures FinalFiguresOf(const GameStateRecord& g) {
   FinalFigures f;
-  const Real48 left_a = GameState.PopulationA[LastYear];
-  const Real48 left_b = GameState.PopulationB[LastYear];
-  f.capital = FinalCapital();
+  const Real48 left_a = g.PopulationA[LastYear];
+  const Real48 left_b = g.PopulationB[LastYear];
+  f.capital = FinalCapitalOf(g);
   f.fall_a = PercentFall(left_a, CapacityA);
   f.fall_b = PercentFall(left_b, CapacityB);
   f.verdict = VerdictNumber(ClassifyCapital(f.capital), ClassifyPopulation(left_a, left_b));

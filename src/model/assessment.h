@@ -13,6 +13,7 @@ enum class PopulationClass { Preserved, Reduced, Destroyed };
 
 // Every ship valued at the current full price, plus the money.
 Real48 FinalCapital();
+Real48 FinalCapitalOf(const GameStateRecord& g);
 CapitalClass ClassifyCapital(Real48 capital);
 // a and b are the stocks of zones A and B left after the last catch.
 PopulationClass ClassifyPopulation(Real48 a, Real48 b);
@@ -35,6 +36,7 @@ struct FinalFigures {
   Grade grade = Grade::Unsatisfactory;
 };
 FinalFigures FinalFiguresOfGame();
+FinalFigures FinalFiguresOf(const GameStateRecord& g);
 
 // Result lines (UTF-8) of the page.
 std::string CapitalLine(Real48 capital);

@@ -15,26 +15,49 @@ void ResetGameState() {
 }
 
 void InitGameState() {
-  GameState.Year = 1;
-  GameState.ShipPrice = 15000;
-  GameState.Money = GameState.ShipPrice;
-  GameState.Ships = 3;
-  GameState.PopulationA[1] = 3000;
-  GameState.PopulationB[1] = 3500;
-  GameState.FleetByYear[1] = GameState.Ships;
-  GameState.ShipsInZoneA[1] = 0;
-  GameState.ShipsInZoneB[1] = 0;
-  GameState.OtherShipsA = 0;
-  GameState.OtherShipsB = 0;
-  GameState.ShipsBought = 0;
-  GameState.ShipsSold = 0;
-  GameState.SelectedZone = 1;
+  InitGameRecord(GameState);
+}
+
+void InitGameRecord(GameStateRecord& g) {
+  g.Year = 1;
+  g.ShipPrice = 15000;
+  g.Money = g.ShipPrice;
+  g.Ships = 3;
+  g.PopulationA[1] = 3000;
+  g.PopulationB[1] = 3500;
+  g.FleetByYear[1] = g.Ships;
+  g.ShipsInZoneA[1] = 0;
+  g.ShipsInZoneB[1] = 0;
+  g.OtherShipsA = 0;
+  g.OtherShipsB = 0;
+  g.ShipsBought = 0;
+  g.ShipsSold = 0;
+  g.SelectedZone = 1;
 }
 
 int32_t PortShips() {
-  if (!ValidYear(GameState.Year)) return GameState.Ships;
-  return GameState.Ships - GameState.ShipsInZoneA[GameState.Year] -
-         GameState.ShipsInZoneB[GameState.Year];
+  return PortShipsOf(GameState);
+}
+
+int32_t PortShipsOf(const GameStateRecord& g) {
+  if (!ValidYear(g.Year)) return g.Ships;
+  return g.Ships - g.ShipsInZoneA[g.Year] - g.ShipsInZoneB[g.Year];
+}
+
+bool BuyOneShip(GameStateRecord& g) {
+  if (!(g.Money >= g.ShipPrice)) return false;
+  g.Ships += 1;
+  g.ShipsBought += 1;
+  g.Money -= g.ShipPrice;
+  return true;
+}
+
+bool SellOneShip(GameStateRecord& g) {
+  if (PortShipsOf(g) <= 0) return false;
+  g.Ships -= 1;
+  g.ShipsSold += 1;
+  g.Money += g.ShipPrice * 0.5;
+  return true;
 }
 
 Real48 YearCatch(int y) {

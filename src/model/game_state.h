@@ -45,9 +45,17 @@ extern GameStateRecord GameState;
 void ResetGameState();
 // The values of a new game, in the order the start-up relies on.
 void InitGameState();
+// The same values given to any record (a company of a shared sea).
+void InitGameRecord(GameStateRecord& g);
 
 // Ships of the current year in neither zone.
 int32_t PortShips();
+int32_t PortShipsOf(const GameStateRecord& g);
+
+// One ship bought at the current price while the money reaches it, or one ship of the port sold
+// at half the price; false, and nothing changed, when the rule forbids it.
+bool BuyOneShip(GameStateRecord& g);
+bool SellOneShip(GameStateRecord& g);
 // The company's catch of closed year y (1..16).
 Real48 YearCatch(int y);
 // The change of Money made by closing year y (1..16).

@@ -26,9 +26,7 @@ class BorrowedGame {
 
 // Bought as the buy window does: one ship at a time while the money reaches the price.
 void BuyShipsUpTo(GameStateRecord& g, int32_t fleet) {
-  while (g.Ships < fleet && g.Money >= g.ShipPrice) {
-    g.Money -= g.ShipPrice;
-    ++g.Ships;
+  while (g.Ships < fleet && BuyOneShip(g)) {
   }
 }
 

@@ -33,10 +33,14 @@ OtherShips RollOtherShipsOfYear(int year, Real48 population_a, Real48 population
 
 void StartNextYear() {
   GameStateRecord& g = GameState;
+  // The draw reads only the populations, which the new price and year leave as they are.
+  const int next = g.Year + 1;
+  EnterNextYear(g, RollOtherShipsOfYear(next, g.PopulationA[next], g.PopulationB[next]));
+}
+
+void EnterNextYear(GameStateRecord& g, const OtherShips& others) {
   g.ShipPrice = NewShipPrice(g.Ships);
   g.Year = static_cast<int16_t>(g.Year + 1);
-  const OtherShips others =
-      RollOtherShipsOfYear(g.Year, g.PopulationA[g.Year], g.PopulationB[g.Year]);
   g.OtherShipsA = others.a;
   g.OtherShipsB = others.b;
   g.ShipsInZoneA[g.Year] = 0;

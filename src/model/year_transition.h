@@ -23,6 +23,8 @@ OtherShips RollOtherShipsOfYear(int year, Real48 population_a, Real48 population
 // The figures of the next year: the new ship price, Year + 1, its other ships and an empty
 // allocation. Precondition: the current year (1..14) has just been simulated.
 void StartNextYear();
+// The same for any record, with the next year's other ships already drawn.
+void EnterNextYear(GameStateRecord& g, const OtherShips& others);
 
 // Closes the current year and starts the next; false, and nothing changed, outside years 1..14.
 bool CloseYear();
