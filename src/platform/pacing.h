@@ -22,7 +22,9 @@ struct PacingSettings {
   bool delay_presents_at_once = false;
 };
 inline constexpr PacingSettings kDesktopPacing{20, 1, true};
-// Browsers stretch short timers to ~4 ms anyway; the page draws on the browser's own frames.
+// In the browser every sleep is a timer that the page's events cut short (and browsers stretch
+// short ones to ~4 ms); the canvas reaches the screen with the browser's next frame anyway, so a
+// delay presents no more often than frames come.
 inline constexpr PacingSettings kBrowserPacing{100, 0, false};
 
 // What the screen shows: the version of display memory and the pointer.
@@ -44,8 +46,10 @@ enum class Show : uint8_t {
 
 // What a poll does after delivering input.
 enum class Pause : uint8_t {
-  None,        // returns at once: the program has work
-  Brief,       // sleeps until `until_ms` whatever arrives (input the program leaves unread)
+  None,  // returns at once: the program has work
+  // Sleeps until `until_ms` whatever arrives: the program leaves input unread, which would end
+  // a sleep until input at once.
+  Brief,
   UntilInput,  // sleeps until input arrives or `until_ms`, whichever comes first
 };
 
@@ -60,7 +64,7 @@ struct PollFacts {
 struct PollPlan {
   Show show = Show::Nothing;  // present this now (the pacer counts it as presented)
   Pause pause = Pause::None;
-  uint64_t until_ms = 0;
+  uint64_t until_ms = 0;  // when a pause ends at the latest
 };
 
 // One empty poll may be a check (draining the keyboard, say); a second one in a row is a wait.

@@ -60,16 +60,12 @@ void SdlHost::Poll() {
   facts.picture = platform::MachinePicture();
   const platform::PollPlan plan = pacer_.Poll(facts);
   if (plan.show != platform::Show::Nothing) Present(facts.picture);
+  if (plan.pause == platform::Pause::None) return;
   const auto sleep_ms = static_cast<uint32_t>(plan.until_ms - facts.now_ms);
-  switch (plan.pause) {
-    case platform::Pause::None:
-      break;
-    case platform::Pause::Brief:
-      SDL_Delay(sleep_ms);
-      break;
-    case platform::Pause::UntilInput:
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
-      break;
+  if (plan.pause == platform::Pause::Brief) {
+    SDL_Delay(sleep_ms);
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
   }
 }
 
