@@ -95,4 +95,10 @@ bool TranslateKey(PcKey key, uint8_t character, uint8_t flags, BiosStroke& out) 
   }
 }
 
+void PushStrokes(const std::vector<BiosStroke>& strokes, uint8_t flags) {
+  if (strokes.empty()) return;
+  SetKeyboardFlags(flags);
+  for (const BiosStroke& s : strokes) PushKey(s.character, s.scan_code);
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // and the scan code of an extended key (PC scan-code set 1). Shared by the backends.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +22,9 @@ struct BiosStroke {
 // flags: the BIOS flag byte at the time of the key. Returns false when the BIOS would deliver
 // nothing for the combination.
 bool TranslateKey(PcKey key, uint8_t character, uint8_t flags, BiosStroke& out);
+
+// Puts the strokes of one key or text event in the BIOS buffer, read with the flags they were
+// typed with.
+void PushStrokes(const std::vector<BiosStroke>& strokes, uint8_t flags);
 
 }  // namespace platform

@@ -57,6 +57,10 @@ void SetKeyboardFlags(uint8_t flags) { Keyboard.flags = flags; }
 
 bool KeyBufferEmpty() { return Keyboard.buffer.empty() && !Keyboard.scan_pending; }
 
+void OfferKeyboardFlags(uint8_t flags) {
+  if (KeyBufferEmpty()) SetKeyboardFlags(flags);
+}
+
 void ResetKeyboard() { Keyboard = KeyboardState{}; }
 
 }  // namespace platform

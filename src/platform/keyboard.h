@@ -21,6 +21,9 @@ uint8_t KeyboardFlags();
 void PushKey(uint8_t character, uint8_t scan_code);  // character 0 = extended key
 void SetKeyboardFlags(uint8_t flags);
 bool KeyBufferEmpty();
+// The flag byte of the keys held now. A stroke waiting unread keeps the flags it was typed with
+// until the program has read it; then the byte follows the keys again.
+void OfferKeyboardFlags(uint8_t flags);
 void ResetKeyboard();
 
 }  // namespace platform

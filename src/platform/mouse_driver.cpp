@@ -79,7 +79,7 @@ void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_
   // Reporting a held button again would make one press act twice.
   const bool left = Mouse.left_unreported;
   Mouse.left_unreported = false;
-  state = static_cast<uint16_t>((Mouse.buttons & ~1u) | (left ? 1u : 0u));
+  state = static_cast<uint16_t>((Mouse.buttons & ~kMouseLeft) | (left ? kMouseLeft : 0));
 }
 
 void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
@@ -160,7 +160,7 @@ void MouseInput(int x, int y, uint16_t buttons) {
       Mouse.release_y[b] = ny;
     }
   }
-  Mouse.buttons = buttons & 7;
+  Mouse.buttons = buttons & kMouseButtons;
   if (condition != 0 && Mouse.handler != nullptr && (Mouse.handler_mask & condition) != 0) {
     Mouse.handler(condition, Mouse.buttons, Mouse.x, Mouse.y);
   }

@@ -4,13 +4,19 @@
 
 namespace platform {
 
+// Button bits of the driver's button state (and of the DOM's MouseEvent.buttons).
+constexpr uint16_t kMouseLeft = 1;
+constexpr uint16_t kMouseRight = 2;
+constexpr uint16_t kMouseMiddle = 4;
+constexpr uint16_t kMouseButtons = kMouseLeft | kMouseRight | kMouseMiddle;
+
 using MouseHandler = void (*)(uint16_t condition, uint16_t buttons, uint16_t x, uint16_t y);
 
 struct MouseDriver {
   bool installed = false;     // a driver sits behind interrupt 33h
   int16_t hide_counter = -1;  // pointer shown while 0
   uint16_t x = 0, y = 0;
-  uint16_t buttons = 0;  // true state: bit 0 left, 1 right, 2 middle
+  uint16_t buttons = 0;  // true state: kMouseLeft, kMouseRight, kMouseMiddle
   uint16_t min_x = 0, max_x = 639, min_y = 0, max_y = 349;
   int32_t motion_x = 0, motion_y = 0;  // mickeys since the last reading
   uint16_t press_count[3] = {}, release_count[3] = {};

@@ -55,23 +55,17 @@ void ScriptHost::Prepare() {
   if (game != 0) platform::SetGameNumber(game);
 }
 
-void ScriptHost::Tone(uint32_t hz) {
-  tone_hz_ = hz;
-}
-void ScriptHost::Silence() {
-  tone_hz_ = 0;
-}
+void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }
+void ScriptHost::Silence() { tone_hz_ = 0; }
 
-void ScriptHost::Wait(uint32_t ms) {
-  now_ms_ += ms;
-}
+void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
 
 void ScriptHost::Poll() {
   now_ms_ += 1;
   if (now_ms_ < wait_until_ms_) return;
   if (click_phase_ > 0 && --click_phase_ == 0) {  // the button of a click was held for one poll
     platform::MouseInput(platform::Mouse.x, platform::Mouse.y,
-                         static_cast<uint16_t>(platform::Mouse.buttons & ~1u));
+                         static_cast<uint16_t>(platform::Mouse.buttons & ~platform::kMouseLeft));
     settle_polls_ = kReleaseSettlePolls;
     return;
   }
@@ -82,14 +76,13 @@ void ScriptHost::Poll() {
   }
   const bool key_pending = !platform::KeyBufferEmpty();
   if (key_pending || platform::MousePressPending() || platform::MouseWheelPending()) {
-    idle_polls_ = 0;
+    waits_.Reset();
     if (++busy_polls_ < (key_pending ? kBusyPollLimit : kPressPollLimit)) return;
-  } else if (++idle_polls_ < 2) {
-    // One empty poll is a check (draining the keyboard, say); a second one in a row is a wait.
+  } else if (!waits_.EmptyPoll()) {
     return;
   }
   busy_polls_ = 0;
-  idle_polls_ = 0;
+  waits_.Reset();
   TakeLine();
 }
 
@@ -140,15 +133,18 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::Click:
       platform::MouseInput(c.x, c.y, platform::Mouse.buttons);
       if (c.verb == ScriptVerb::Click) {
-        platform::MouseInput(c.x, c.y, static_cast<uint16_t>(platform::Mouse.buttons | 1));
+        platform::MouseInput(c.x, c.y,
+                             static_cast<uint16_t>(platform::Mouse.buttons | platform::kMouseLeft));
         click_phase_ = 2;
       }
       return true;
     case ScriptVerb::Down:
     case ScriptVerb::Up: {
       const uint16_t b = platform::Mouse.buttons;
-      platform::MouseInput(platform::Mouse.x, platform::Mouse.y,
-                           static_cast<uint16_t>(c.verb == ScriptVerb::Down ? (b | 1) : (b & ~1u)));
+      platform::MouseInput(
+          platform::Mouse.x, platform::Mouse.y,
+          static_cast<uint16_t>(c.verb == ScriptVerb::Down ? (b | platform::kMouseLeft)
+                                                           : (b & ~platform::kMouseLeft)));
       if (c.verb == ScriptVerb::Up) settle_polls_ = kReleaseSettlePolls;
       return true;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/headless/script_parser.h"
 #include "platform/host.h"
+#include "platform/pacing.h"
 
 namespace headless {
 
@@ -49,7 +50,7 @@ class ScriptHost : public platform::Host {
   int click_phase_ = 0;   // polls left until a click's button is released
   int settle_polls_ = 0;  // polls the game has, after a release, to leave its drag or wait loop
   uint32_t busy_polls_ = 0;
-  uint32_t idle_polls_ = 0;
+  platform::WaitDetector waits_;
   uint32_t tone_hz_ = 0;
   bool graphics_ = false;
   bool mouse_ = true;

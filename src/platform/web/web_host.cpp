@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "platform/bios_keys.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/page_image.h"
+#include "platform/speaker.h"
 
 // The page's side (see page.html): drawing, pointer, sound, status and the clock.
 EM_JS(void, fishery_js_present, (const uint8_t* rgba, int pointer, int x, int y), {
@@ -28,12 +30,17 @@ EM_JS(double, fishery_js_ms_since_midnight, (), {
 namespace webhost {
 namespace {
 
-constexpr double kFrameMs = 16;        // at most ~60 presents a second
-constexpr int kIdleSleepMs = 1;        // idle poll right after activity (browsers make it ~4)
-constexpr int kDeepIdleSleepMs = 100;  // idle poll after a quiet spell; input wakes it at once
-constexpr double kQuietSpellMs = 250;
-constexpr double kStalledKeyMs = 50;  // a stroke nobody reads: stop spinning on it
+// The page's clock in whole milliseconds, as the pacing counts.
+uint64_t NowMs() {
+  const double now = fishery_js_now();
+  return now > 0 ? static_cast<uint64_t>(now) : 0;
+}
 
+}  // namespace
+
+namespace {
+
+// Wheel turns travel with the pointer: neither waits behind an unread stroke.
 bool IsPointerEvent(const WebEvent& e) {
   return e.kind == WebEvent::Kind::Pointer || e.kind == WebEvent::Kind::Wheel;
 }
@@ -41,30 +48,23 @@ bool IsPointerEvent(const WebEvent& e) {
 }  // namespace
 
 void WebHost::Queue(WebEvent event) {
-  idle_polls_ = 0;
-  idle_presented_ = false;
+  pacer_.InputQueued();
   queue_.push_back(std::move(event));
 }
 
 bool WebHost::PumpEvents() {
-  // The flag byte belongs to the stroke waiting in the buffer until the game has read it.
-  if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+  platform::OfferKeyboardFlags(flags_);
   bool delivered = false;
-  // Keyboard events wait while a stroke is unread, so that the game reads each key with the
-  // modifiers that were down with it; pointer events go on.
   for (auto it = queue_.begin(); it != queue_.end();) {
-    const bool keyboard = !IsPointerEvent(*it);
-    if (keyboard && !platform::KeyBufferEmpty()) {
+    const platform::InputClass input = IsPointerEvent(*it) ? platform::InputClass::Other
+                                           : platform::InputClass::Keyboard;
+    if (!platform::AdmitsInput(input, !platform::KeyBufferEmpty())) {
       ++it;
       continue;
     }
     const WebEvent event = std::move(*it);
     it = queue_.erase(it);
     if (HandleEvent(event)) delivered = true;
-    if (keyboard && !platform::KeyBufferEmpty()) {
-      // Later keyboard events stay behind this stroke; only pointer events may pass.
-      it = std::find_if(it, queue_.end(), IsPointerEvent);
-    }
   }
   return delivered;
 }
@@ -75,22 +75,20 @@ bool WebHost::HandleEvent(const WebEvent& event) {
       scroll_lock_ = !scroll_lock_;
       flags_ = static_cast<uint8_t>(scroll_lock_ ? flags_ | platform::kFlagScrollLock
                                                  : flags_ & ~platform::kFlagScrollLock);
-      if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+      platform::OfferKeyboardFlags(flags_);
       return false;
     case WebEvent::Kind::KeyDown: {
       if (event.code == "ScrollLock" && !event.repeat) scroll_lock_ = !scroll_lock_;
       flags_ = FlagsForKeyEvent(event.code, true, event.mods, scroll_lock_, shifts_);
-      if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+      platform::OfferKeyboardFlags(flags_);
       const std::vector<platform::BiosStroke> strokes =
           StrokesForKeyDown(event.code, event.key, event.mods, flags_);
-      if (strokes.empty()) return false;
-      platform::SetKeyboardFlags(flags_);
-      for (const platform::BiosStroke& s : strokes) platform::PushKey(s.character, s.scan_code);
-      return true;
+      platform::PushStrokes(strokes, flags_);
+      return !strokes.empty();
     }
     case WebEvent::Kind::KeyUp:
       flags_ = FlagsForKeyEvent(event.code, false, event.mods, scroll_lock_, shifts_);
-      if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
+      platform::OfferKeyboardFlags(flags_);
       return false;
     case WebEvent::Kind::Pointer: {
       const bool pressed_or_released = event.buttons != buttons_;
@@ -107,24 +105,10 @@ bool WebHost::HandleEvent(const WebEvent& event) {
   return false;
 }
 
-bool WebHost::PictureChanged() const {
-  if (platform::Display.version != presented_version_) return true;
-  const bool shown = platform::MousePointerShown();
-  if (shown != presented_pointer_) return true;
-  return shown && (platform::Mouse.x != presented_x_ || platform::Mouse.y != presented_y_);
-}
-
-void WebHost::Present() {
-  const double now = fishery_js_now();
-  const bool picture = platform::Display.version != presented_version_;
-  presented_version_ = platform::Display.version;
-  presented_pointer_ = platform::MousePointerShown();
-  presented_x_ = platform::Mouse.x;
-  presented_y_ = platform::Mouse.y;
-  last_present_ms_ = now;
-  last_activity_ms_ = now;
+void WebHost::Present(platform::Show show, const platform::PictureState& picture) {
   if (!graphics_) return;
-  if (picture) {
+  const bool page = show == platform::Show::Page;
+  if (page) {
     // Straight into the canvas's byte order (R, G, B, A; WebAssembly is little-endian).
     platform::PictureColors colors;
     for (int i = 0; i < 16; ++i) {
@@ -137,8 +121,7 @@ void WebHost::Present() {
                                       0, 0);
   }
   // The pointer goes on its own layer over the canvas, so the canvas holds the page alone.
-  fishery_js_present(picture ? rgba_.data() : nullptr, presented_pointer_ ? 1 : 0, presented_x_,
-                     presented_y_);
+  fishery_js_present(page ? rgba_.data() : nullptr, picture.pointer ? 1 : 0, picture.x, picture.y);
 }
 
 void WebHost::ShowStatus() {
@@ -153,50 +136,33 @@ void WebHost::ShowStatus() {
 void WebHost::Poll() {
   const bool delivered = PumpEvents();
   ShowStatus();
-  const double now = fishery_js_now();
-  const bool pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
-  const bool waiting = !delivered && !pending && queue_.empty();
-  const bool frame_due = now - last_present_ms_ >= kFrameMs;
-  if (delivered) {
-    // The program has not seen this input yet: its effect is presented when it waits again.
-    respond_ = true;
-    last_activity_ms_ = now;
-  } else if (waiting) {
-    if (PictureChanged() && (respond_ || frame_due)) {
-      Present();
-      idle_presented_ = true;
-    }
-    respond_ = false;
-  } else if (frame_due && PictureChanged()) {
-    Present();
+  platform::PollFacts facts;
+  facts.now_ms = NowMs();
+  facts.delivered = delivered;
+  facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
+  facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
+  facts.picture = platform::MachinePicture();
+  const platform::PollPlan plan = pacer_.Poll(facts);
+  if (plan.show != platform::Show::Nothing) Present(plan.show, facts.picture);
+  // The page's sleep ends early when it queues an event, whichever pause this is.
+  if (plan.pause != platform::Pause::None) {
+    fishery_js_sleep(static_cast<int>(plan.until_ms - facts.now_ms));
   }
-  if (!waiting) {
-    idle_polls_ = 0;
-    idle_presented_ = false;
-    if (!pending) return;
-    if (pending_since_ms_ == 0) pending_since_ms_ = now;
-    if (now - pending_since_ms_ < kStalledKeyMs) return;
-    fishery_js_sleep(0);  // a stroke the game does not read (it is in a mouse loop, say)
-    return;
-  }
-  pending_since_ms_ = 0;
-  ++idle_polls_;
-  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
-  const bool quiet = now - last_activity_ms_ >= kQuietSpellMs && (platform::Mouse.buttons & 1) == 0;
-  fishery_js_sleep(quiet ? kDeepIdleSleepMs : kIdleSleepMs);
 }
 
 void WebHost::Wait(uint32_t ms) {
-  idle_polls_ = 0;
-  idle_presented_ = false;
   const double deadline = fishery_js_now() + ms;
+  platform::PictureState picture = platform::MachinePicture();
+  platform::Show show = pacer_.DelayStarts(NowMs(), picture);
+  if (show != platform::Show::Nothing) Present(show, picture);
   for (;;) {
-    if (PumpEvents()) last_activity_ms_ = fishery_js_now();
+    if (PumpEvents()) pacer_.Activity(NowMs());
     const double now = fishery_js_now();
-    // Each animation step is shown, as far as the rate of presents allows.
-    if (now - last_present_ms_ >= kFrameMs && PictureChanged()) Present();
+    picture = platform::MachinePicture();
+    show = pacer_.DelayStep(NowMs(), picture);
+    if (show != platform::Show::Nothing) Present(show, picture);
     if (now >= deadline) break;
-    fishery_js_sleep(static_cast<int>(std::min<double>(deadline - now, 5)));
+    fishery_js_sleep(static_cast<int>(std::min<double>(deadline - now, platform::kDelaySliceMs)));
   }
 }
 
@@ -207,33 +173,24 @@ uint32_t WebHost::MillisecondsSinceMidnight() {
 }
 
 void WebHost::Tone(uint32_t hz) {
-  if (hz == 0) {
-    Silence();
-    return;
-  }
-  hz = std::clamp<uint32_t>(hz, 20, 20000);
+  hz = platform::AudibleTone(hz);
   if (hz == tone_hz_) return;
   tone_hz_ = hz;
   fishery_js_tone(static_cast<int>(hz));
 }
 
 void WebHost::Silence() {
-  if (tone_hz_ == 0) return;
-  tone_hz_ = 0;
-  fishery_js_tone(0);
+  Tone(0);
 }
 
 void WebHost::GraphicsMode(bool on) {
   graphics_ = on;
-  presented_version_ = ~0ull;
+  pacer_.Invalidate();
   fishery_js_graphics(on ? 1 : 0);
 }
 
 bool WebHost::Settled() const {
-  // One empty poll may be a check (draining the keyboard, say); a second one in a row is a wait.
-  // A loop that redraws the same outline while it waits changes display memory, not pixels:
-  // what was presented while waiting is the picture.
-  return idle_polls_ >= 2 && queue_.empty() && (idle_presented_ || !PictureChanged());
+  return queue_.empty() && pacer_.Settled(platform::MachinePicture());
 }
 
 }  // namespace webhost

@@ -1,6 +1,7 @@
 // The browser backend: the visible page drawn into a canvas, DOM events turned into the
-// machine's own input, the speaker through Web Audio, and the pacing of a fast machine. Every
-// page script callback only queues an event here; the poll delivers them.
+// machine's own input, the speaker through Web Audio, paced by the shared policy
+// (platform/pacing.h). Every page script callback only queues an event here; the poll delivers
+// them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pacing.h"
 #include "platform/web/web_keys.h"
 
 namespace webhost {
@@ -27,6 +29,7 @@ struct WebEvent {
 
 class WebHost : public platform::Host {
  public:
+  WebHost() { pacer_.Invalidate(); }  // the canvas shows nothing yet
   void Queue(WebEvent event);
 
   void Poll() override;
@@ -42,23 +45,14 @@ class WebHost : public platform::Host {
  private:
   bool PumpEvents();  // true when input reached the machine
   bool HandleEvent(const WebEvent& event);
-  bool PictureChanged() const;
-  void Present();
+  void Present(platform::Show show, const platform::PictureState& picture);
   void ShowStatus();
 
   std::deque<WebEvent> queue_;
   std::vector<uint8_t> rgba_;
 
   bool graphics_ = false;
-  bool respond_ = false;
-  uint32_t idle_polls_ = 0;      // polls in a row that found nothing to do
-  bool idle_presented_ = false;  // a picture was presented during those polls
-  uint64_t presented_version_ = ~0ull;
-  bool presented_pointer_ = false;
-  uint16_t presented_x_ = 0, presented_y_ = 0;
-  double last_present_ms_ = 0;
-  double last_activity_ms_ = 0;
-  double pending_since_ms_ = 0;
+  platform::Pacer pacer_{platform::kBrowserPacing};
 
   uint8_t flags_ = 0;
   bool scroll_lock_ = false;

@@ -1,0 +1,168 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <vector>
+
+#include "platform/sdl/sdl_gl_probe.h"
+#include "platform/sdl/sdl_mapping.h"
+#include "platform/sdl/sdl_picture.h"
+#include "platform/sdl/sdl_quiet_stderr.h"
+
+namespace sdlhost {
+
+SdlWindow::~SdlWindow() {
+  Close();
+}
+
+bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
+  settings_path_ = settings_path;
+  // Signals end the program the ordinary way instead of arriving as a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool gpu = GraphicsCardDrawsOpenGl();
+  int init = 0;
+  {
+    const QuietStderr quiet;  // the probing of absent display servers talks on stderr
+    init = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  video_ = true;
+  // Without a display SDL falls back to drivers that show nothing; use them only on request.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string chosen = driver != nullptr ? driver : "";
+  if ((chosen == "offscreen" || chosen == "dummy" || chosen == "evdev") &&
+      SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display (SDL found only its \"" + chosen + "\" video driver)";
+    Close();
+    return false;
+  }
+  SDL_Rect usable{};
+  int w = 0, h = 0;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+  InitialWindowSize(usable.w, usable.h, w, h);
+  const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
+  fullscreen_pending_ = place.fullscreen;
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, game_).c_str(), place.x, place.y, place.w,
+                             place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  CreateRenderer(gpu);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+
+  std::vector<uint32_t> icon(static_cast<size_t>(kIconSize) * kIconSize, 0);
+  DrawIcon(icon.data());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlWindow::Close() {
+  // Only a window that opened completely has settings worth keeping.
+  if (renderer_ != nullptr) sdlsettings::SaveWindow(settings_path_, window_, windowed_);
+  presenter_.Reset();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_) SDL_Quit();
+  video_ = false;
+}
+
+void SdlWindow::CreateRenderer(bool gpu) {
+  // Without a graphics card SDL's software renderer draws straight into the window's own pixels,
+  // which the X server shows through shared memory: cheaper here than Mesa's OpenGL, and no
+  // OpenGL driver loaded. SDL_RENDER_DRIVER names another renderer.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software_asked = asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+  const bool other_asked = asked != nullptr && *asked != '\0' && !software_asked;
+  if (gpu || other_asked) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) {
+    // Without this SDL probes OpenGL itself to decide how to back the window's pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+}
+
+bool SdlWindow::Show(bool on) {
+  if (window_ == nullptr) return false;
+  if (!on) {
+    SDL_HideWindow(window_);
+    return false;
+  }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  if (fullscreen_pending_) ToggleFullscreen();
+  fullscreen_pending_ = false;
+  return true;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = sdlsettings::Windowed(window_);
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::ShowScrollLock(bool on) {
+  if (on == scroll_lock_) return;
+  scroll_lock_ = on;
+  UpdateTitle();
+}
+
+void SdlWindow::ShowGame(uint32_t game) {
+  if (window_ == nullptr || game == game_) return;
+  game_ = game;
+  UpdateTitle();
+}
+
+void SdlWindow::UpdateTitle() {
+  SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, game_).c_str());
+}
+
+bool SdlWindow::Present(const PointerAt& pointer) {
+  if (renderer_ == nullptr) return false;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (presenter_.Draw(renderer_, ow, oh, pointer)) SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void SdlWindow::DesktopPointerAt(int wx, int wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Rect r = PictureRect(ww, wh);
+  const bool over = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
+  // Over the picture the game's own pointer stands in for the desktop's.
+  if (over == desktop_cursor_shown_) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    desktop_cursor_shown_ = !over;
+  }
+}
+
+void SdlWindow::DesktopPointerLeft() {
+  if (!desktop_cursor_shown_) SDL_ShowCursor(SDL_ENABLE);
+  desktop_cursor_shown_ = true;
+}
+
+void SdlWindow::ToPage(int wx, int wy, int& px, int& py) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  WindowToPage(PictureRect(ww, wh), wx, wy, px, py);
+}
+
+}  // namespace sdlhost

@@ -1,0 +1,63 @@
+// The desktop window: SDL's video, the window and its renderer, its title, full screen, the
+// desktop's pointer over it, and the present of the page in it.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sdl/sdl_present.h"
+#include "platform/sdl/sdl_settings.h"
+
+namespace sdlhost {
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Starts SDL's video and opens the hidden window and its renderer, placed as the settings
+  // file says ("": centred, default size). False with a reason when no window can be opened.
+  bool Open(const std::string& settings_path, std::string& error);
+  // Writes the window's settings back and ends SDL.
+  void Close();
+
+  // Graphics mode: shown and raised (full screen if the settings asked for it), or hidden.
+  // True when the window was shown and needs its picture again.
+  bool Show(bool on);
+  void ToggleFullscreen();
+  void ShowScrollLock(bool on);
+  void ShowGame(uint32_t game);
+
+  // Draws the page with the pointer and presents it; false without a renderer.
+  bool Present(const PointerAt& pointer);
+  // The renderer lost its textures with its device.
+  void LoseTextures() { presenter_.Reset(); }
+
+  // The desktop's pointer moved to (wx, wy) or left the window.
+  void DesktopPointerAt(int wx, int wy);
+  void DesktopPointerLeft();
+  // A point of the window in page pixels, clamped to the page.
+  void ToPage(int wx, int wy, int& px, int& py) const;
+
+  SDL_Window* window() const { return window_; }
+
+ private:
+  void CreateRenderer(bool gpu);  // gpu: a graphics card draws OpenGL here
+  void UpdateTitle();
+
+  std::string settings_path_;
+  sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
+  bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  PagePresenter presenter_;
+  bool scroll_lock_ = false;  // as the title shows it
+  uint32_t game_ = 0;         // the game number the title shows
+  bool desktop_cursor_shown_ = true;
+};
+
+}  // namespace sdlhost

@@ -1,0 +1,278 @@
+// The shared pacing policy, played through sequences of polls and delays at given times: when
+// the picture is presented, how long a poll sleeps, when the program counts as waiting for input
+// with its picture shown, and when keyboard input may reach the machine.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pacing.h"
+#include "platform/speaker.h"
+
+namespace {
+
+using platform::Pause;
+using platform::Show;
+
+enum class Op {
+  Wait,        // a poll that finds nothing: the program waits
+  Deliver,     // a poll that delivered input
+  Busy,        // a poll with a stroke or press the program has not read yet
+  Held,        // a waiting poll with the left button down
+  DelayStart,  // a delay begins
+  DelayStep,   // a step of a delay's loop
+  Queue,       // the backend queued input
+  Lost,        // the window lost its pixels
+};
+
+struct Step {
+  Op op;
+  uint64_t now;
+  uint64_t version;  // of display memory
+  bool pointer;      // the pointer is shown
+  uint16_t x;        // the pointer's column
+  Show show;         // expected of a poll or delay step
+  Pause pause;       // expected of a poll
+  uint32_t sleep;    // expected of a poll that pauses: until_ms - now
+  int settled;       // expected Settled afterwards: 0, 1, or -1 for not checked
+};
+
+struct Case {
+  const char* name;
+  bool browser;
+  std::vector<Step> steps;
+};
+
+constexpr Show N = Show::Nothing;
+constexpr Show P = Show::Page;
+constexpr Show M = Show::Pointer;  // the pointer moved, appeared or vanished
+constexpr Pause Go = Pause::None;
+constexpr Pause Nap = Pause::Brief;
+constexpr Pause Idle = Pause::UntilInput;
+constexpr int kAny = -1;
+
+const Case kCases[] = {
+    {"a changed picture of a waiting program is presented once a frame is due",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1005, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1015, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1040, 2, false, 0, N, Idle, 1, kAny}}},
+    {"the effect of delivered input is presented as soon as the program waits again",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Deliver, 1002, 1, false, 0, N, Go, 0, kAny},
+      {Op::Wait, 1003, 2, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1004, 3, false, 0, N, Idle, 1, kAny}}},
+    {"input that leaves the picture as it was presents nothing",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Deliver, 1002, 1, false, 0, N, Go, 0, kAny},
+      {Op::Wait, 1003, 1, false, 0, N, Idle, 1, kAny}}},
+    {"a busy program is presented at most once a frame and never paused at first",
+     false,
+     {{Op::Busy, 1000, 1, false, 0, P, Go, 0, kAny},
+      {Op::Busy, 1010, 2, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1016, 3, false, 0, P, Go, 0, kAny}}},
+    {"a stroke nobody reads for 50 ms makes each poll pause briefly",
+     false,
+     {{Op::Busy, 1000, 0, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1049, 0, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1050, 0, false, 0, N, Nap, 1, kAny},
+      {Op::Busy, 1070, 0, false, 0, N, Nap, 1, kAny},
+      // Once read, the next unread stroke counts afresh.
+      {Op::Wait, 1071, 0, false, 0, N, Idle, 20, kAny},
+      {Op::Busy, 1072, 0, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1121, 0, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1122, 0, false, 0, N, Nap, 1, kAny}}},
+    {"the browser's brief pause only yields",
+     true,
+     {{Op::Busy, 1000, 0, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 1050, 0, false, 0, N, Nap, 0, kAny}}},
+    {"idle polls sleep longer after a quiet spell of 250 ms",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1249, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1250, 1, false, 0, N, Idle, 20, kAny},
+      {Op::Deliver, 1300, 1, false, 0, N, Go, 0, kAny},
+      {Op::Wait, 1301, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1550, 1, false, 0, N, Idle, 20, kAny}}},
+    {"the browser's quiet spell sleeps 100 ms",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1250, 1, false, 0, N, Idle, 100, kAny}}},
+    {"a held left button keeps idle polls fine (a scroll bar may be stepping)",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Held, 1300, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1301, 1, false, 0, N, Idle, 20, kAny}}},
+    {"input during a delay counts as activity for the quiet spell",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::DelayStart, 1200, 1, false, 0, N, Go, 0, kAny},
+      {Op::DelayStep, 1200, 1, false, 0, N, Go, 0, kAny},  // with input delivered
+      {Op::Wait, 1300, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1450, 1, false, 0, N, Idle, 20, kAny}}},
+    {"the pointer counts while shown: appearing, moving and vanishing, not moving hidden",
+     false,
+     {{Op::Wait, 1000, 0, false, 0, N, Idle, 20, kAny},  // quiet since the start
+      {Op::Wait, 1020, 0, false, 7, N, Idle, 20, kAny},
+      {Op::Wait, 1040, 0, true, 7, M, Idle, 1, kAny},
+      {Op::Wait, 1060, 0, true, 8, M, Idle, 1, kAny},
+      {Op::Wait, 1080, 0, true, 8, N, Idle, 1, kAny},
+      {Op::Wait, 1100, 0, false, 8, M, Idle, 1, kAny},
+      {Op::Wait, 1120, 1, true, 9, P, Idle, 1, kAny}}},
+    {"a window that lost its pixels is drawn again though display memory is the same",
+     false,
+     {{Op::Wait, 1000, 0, false, 0, N, Idle, 20, kAny},
+      {Op::Lost, 1010, 0, false, 0, N, Go, 0, kAny},
+      {Op::Wait, 1020, 0, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 1040, 0, false, 0, N, Idle, 1, kAny}}},
+    {"a delay on the desktop presents as it starts, each animation step shown",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::DelayStart, 1001, 2, false, 0, P, Go, 0, kAny},
+      {Op::DelayStep, 1020, 3, false, 0, N, Go, 0, kAny},
+      {Op::DelayStart, 1021, 3, false, 0, P, Go, 0, kAny},
+      {Op::DelayStart, 1031, 3, false, 0, N, Go, 0, kAny}}},
+    {"a delay in the browser presents whenever a frame is due during it",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::DelayStart, 1001, 2, false, 0, N, Go, 0, kAny},
+      {Op::DelayStep, 1010, 2, false, 0, N, Go, 0, kAny},
+      {Op::DelayStep, 1016, 2, false, 0, P, Go, 0, kAny},
+      {Op::DelayStep, 1040, 2, false, 0, N, Go, 0, kAny}}},
+    {"a clock that went back counts as no time passed",
+     false,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Wait, 990, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Busy, 980, 2, false, 0, N, Go, 0, kAny},
+      {Op::Busy, 970, 2, false, 0, N, Go, 0, kAny}}},
+    {"the browser's canvas starts blank: the first picture is drawn whole",
+     true,
+     {{Op::Lost, 0, 0, false, 0, N, Go, 0, kAny},  // as the web host starts
+      {Op::Wait, 1000, 0, false, 0, P, Idle, 1, kAny}}},
+
+    // Waiting for input: one empty poll may be a check, a second one in a row is a wait.
+    {"two empty polls in a row are a wait",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
+      {Op::Wait, 1001, 1, false, 0, N, Idle, 1, 1},
+      {Op::Wait, 1002, 1, false, 0, N, Idle, 1, 1}}},
+    {"a busy poll, delivered input, queued input or a delay between them starts the count again",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
+      {Op::Busy, 1001, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1002, 1, false, 0, N, Idle, 1, 0},
+      {Op::Deliver, 1003, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1004, 1, false, 0, N, Idle, 1, 0},
+      {Op::Queue, 1005, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1006, 1, false, 0, N, Idle, 1, 0},
+      {Op::DelayStart, 1007, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1008, 1, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1009, 1, false, 0, N, Idle, 1, 1}}},
+    {"a wait whose picture changed after it was last presented is not settled",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
+      {Op::Wait, 1001, 1, false, 0, N, Idle, 1, 1},
+      {Op::Busy, 1002, 2, false, 0, N, Go, 0, 0},  // not due: presented later
+      {Op::Wait, 1003, 2, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1004, 2, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1, 1}}},
+    {"a loop redrawing the same outline while it waits is settled on what it presented",
+     true,
+     {{Op::Busy, 1000, 1, false, 0, P, Go, 0, 0},
+      {Op::Deliver, 1001, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1002, 2, false, 0, P, Idle, 1, 0},
+      {Op::Wait, 1003, 3, false, 0, N, Idle, 1, 1},
+      {Op::Wait, 1004, 4, false, 0, N, Idle, 1, 1}}},
+};
+
+TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
+  for (const Case& c : kCases) {
+    platform::Pacer pacer(c.browser ? platform::kBrowserPacing : platform::kDesktopPacing);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      SCOPED_TRACE(testing::Message() << c.name << ", step " << i + 1);
+      const platform::PictureState picture{s.version, s.pointer, s.x, 0};
+      Show show = Show::Nothing;
+      switch (s.op) {
+        case Op::Wait:
+        case Op::Deliver:
+        case Op::Busy:
+        case Op::Held: {
+          platform::PollFacts facts;
+          facts.now_ms = s.now;
+          facts.delivered = s.op == Op::Deliver;
+          facts.pending = s.op == Op::Busy;
+          facts.left_held = s.op == Op::Held;
+          facts.picture = picture;
+          const platform::PollPlan plan = pacer.Poll(facts);
+          show = plan.show;
+          EXPECT_EQ(plan.pause, s.pause);
+          if (plan.pause != Pause::None) {
+            EXPECT_EQ(plan.until_ms, s.now + s.sleep);
+          }
+          break;
+        }
+        case Op::DelayStart:
+          show = pacer.DelayStarts(s.now, picture);
+          break;
+        case Op::DelayStep:
+          pacer.Activity(s.now);
+          show = pacer.DelayStep(s.now, picture);
+          break;
+        case Op::Queue:
+          pacer.InputQueued();
+          break;
+        case Op::Lost:
+          pacer.Invalidate();
+          break;
+      }
+      EXPECT_EQ(show, s.show);
+      if (s.settled >= 0) {
+        EXPECT_EQ(pacer.Settled(picture), s.settled == 1);
+      }
+    }
+  }
+}
+
+TEST(Pacing, WaitDetectorCountsEmptyPollsInARow) {
+  platform::WaitDetector waits;
+  EXPECT_FALSE(waits.Waiting());
+  EXPECT_FALSE(waits.EmptyPoll());  // a check
+  EXPECT_TRUE(waits.EmptyPoll());   // a wait
+  EXPECT_TRUE(waits.Waiting());
+  EXPECT_TRUE(waits.EmptyPoll());
+  waits.Reset();
+  EXPECT_FALSE(waits.Waiting());
+  EXPECT_FALSE(waits.EmptyPoll());
+  EXPECT_TRUE(waits.EmptyPoll());
+}
+
+TEST(Pacing, KeyboardInputWaitsBehindAnUnreadStrokeAndNothingElseDoes) {
+  struct GateCase {
+    platform::InputClass input;
+    bool stroke_unread;
+    bool admitted;
+  };
+  const GateCase cases[] = {
+      {platform::InputClass::Keyboard, false, true},
+      {platform::InputClass::Keyboard, true, false},
+      {platform::InputClass::Other, false, true},
+      {platform::InputClass::Other, true, true},
+  };
+  for (const GateCase& c : cases) {
+    EXPECT_EQ(platform::AdmitsInput(c.input, c.stroke_unread), c.admitted)
+        << "keyboard " << (c.input == platform::InputClass::Keyboard) << ", unread "
+        << c.stroke_unread;
+  }
+}
+
+TEST(Speaker, TonesStayAudibleAndZeroIsSilence) {
+  const uint32_t cases[][2] = {{0, 0},     {1, 20},        {19, 20},       {20, 20},
+                               {440, 440}, {20000, 20000}, {20001, 20000}, {0xFFFFFFFFu, 20000}};
+  for (const auto& c : cases) EXPECT_EQ(platform::AudibleTone(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
