@@ -1,4 +1,4 @@
-// The game's entry in the browser: the web backend around the unchanged game. The page's
+// The game in the browser: the web backend around the game. The page's
 // handlers call the exported functions below, which only queue events for the host's poll.
 #include <emscripten.h>
 #include <unistd.h>
@@ -7,19 +7,31 @@
 #include <cstring>
 #include <vector>
 
-#include "model/assessment.h"
+#include "app/final_card.h"
+#include "app/run_game.h"
 #include "platform/display.h"
-#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/page_image.h"
-#include "platform/web/web_card.h"
 #include "platform/web/web_host.h"
-#include "shell/shell_state.h"
 
 EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
 EM_JS(void, fishery_js_pointer_sprite, (const uint32_t* argb, int w, int h),
       { Fishery.pointerSprite(HEAPU32.subarray(argb >> 2, (argb >> 2) + w * h), w, h); });
+EM_JS(void, fishery_js_card,
+      (const char* base, const char* csv, int csv_bytes, const char* player, const char* steady,
+       const uint8_t* rgba, int w, int h),
+      {
+        Fishery.card({
+          baseName : UTF8ToString(base),
+          csv : HEAPU8.slice(csv, csv + csv_bytes),
+          playerLine : UTF8ToString(player),
+          steadyLine : UTF8ToString(steady),
+          rgba : new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4)),
+          width : w,
+          height : h
+        });
+      });
 EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
 
 namespace {
@@ -43,6 +55,23 @@ void SendPointerSprite() {
     }
   }
   fishery_js_pointer_sprite(sprite.data(), platform::kPointerWidth, platform::kPointerHeight);
+}
+
+// Hands the finished game's card to the page, which offers it once the game has ended.
+void OfferCardOfFinalPage() {
+  const app::FinalCard final_card = app::CardOfFinalPage();
+  const std::vector<uint8_t>& rgb = final_card.picture_rgb;
+  std::vector<uint8_t> rgba(rgb.size() / 3 * 4, 255);
+  for (size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+  }
+  const model::ResultCard& card = final_card.card;
+  // The CSV goes over as bytes: a text decoder would drop its byte-order mark.
+  fishery_js_card(card.base_name.c_str(), card.csv.data(), static_cast<int>(card.csv.size()),
+                  card.player_line.c_str(), card.steady_line.c_str(), rgba.data(),
+                  platform::kCardWidth, platform::kCardHeight);
 }
 
 }  // namespace
@@ -101,16 +130,14 @@ EMSCRIPTEN_KEEPALIVE int fishery_settled() {
 
 int main() {
   if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
-  platform::ResetMachine();
-  platform::ResetMouseDriver(true);  // a page always has a pointer
-  platform::SetGameNumber(static_cast<uint32_t>(fishery_js_requested_game()));
-  platform::SetHost(&Host);
-  model::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
+  app::GameStart start;
+  start.game_number = static_cast<uint32_t>(fishery_js_requested_game());
+  start.mouse = true;  // a page always has a pointer
+  start.on_final_page = &OfferCardOfFinalPage;
   SendPointerSprite();
   Running = true;
-  const int code = platform::RunProgram(shell::GameMain);
+  const int code = app::RunGame(Host, start);
   Running = false;
-  platform::SetHost(nullptr);
   std::fflush(stdout);
   fishery_js_game_over(code, static_cast<int>(platform::GameNumber()));
   return code;

@@ -1,10 +1,12 @@
-#include "card/card_writer.h"
+#include "app/card_writer.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "app/final_card.h"
 
 #include "model/assessment.h"
 #include "platform/machine.h"
@@ -13,8 +15,6 @@
 
 namespace card {
 namespace {
-
-std::string CardDirectory;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -31,13 +31,6 @@ bool WriteText(const std::string& path, const std::string& text) {
 std::string Failure(uint32_t game, const std::string& path, int error) {
   return "Карточку игры " + std::to_string(game) + " записать не удалось: " + path + ": " +
          std::strerror(error);
-}
-
-void WriteCardOfFinalPage() {
-  const std::string line = WriteCard(CardDirectory, platform::GameNumber(), model::Today());
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -63,9 +56,17 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
   return "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
 }
 
-void WriteCardsInto(const std::string& dir) {
-  CardDirectory = dir;
-  model::SetFinalPageHandler(&WriteCardOfFinalPage);
+}  // namespace card
+
+namespace app {
+
+std::function<void()> CardFilesInto(const std::string& dir) {
+  return [dir] {
+    const std::string line = card::WriteCard(dir, platform::GameNumber(), model::Today());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  };
 }
 
-}  // namespace card
+}  // namespace app

@@ -1,0 +1,16 @@
+#include "app/final_card.h"
+
+#include "platform/machine.h"
+#include "platform/page_image.h"
+
+namespace app {
+
+FinalCard CardOfFinalPage() {
+  FinalCard final_card;
+  final_card.game = platform::GameNumber();
+  final_card.card = model::MakeResultCard(final_card.game, model::Today());
+  final_card.picture_rgb = platform::VisiblePageRgb43();
+  return final_card;
+}
+
+}  // namespace app
