@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/final_card.h"
-
 #include "model/assessment.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
