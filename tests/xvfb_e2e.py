@@ -7,7 +7,22 @@ probes and key injection, and the small checks of the test's files.
     xvfb_e2e.py cpu-percent TICKS HZ SECONDS       CPU use as a percentage of one core
     xvfb_e2e.py png-size FILE WIDTH HEIGHT         the file is a PNG of that size
 """
-import ctypes, ctypes.util, struct, sys, time, zlib
+import ctypes, ctypes.util, json, struct, sys, time, zlib
+
+# The checks of files, which need no display.
+cmd = sys.argv[1]
+if cmd == "window-at":  # window N of a state dump has its corner at (X1, Y1)
+    w = json.load(open(sys.argv[2]))["Windows"][sys.argv[3]]
+    want = (int(sys.argv[4]), int(sys.argv[5]))
+    sys.exit(0 if (w["X1"], w["Y1"]) == want else "window %s at %d, %d" % (sys.argv[3], w["X1"], w["Y1"]))
+if cmd == "cpu-percent":  # clock ticks used over seconds, as a percentage of one core
+    ticks, hz, seconds = (float(v) for v in sys.argv[2:5])
+    print("%.2f %%" % (ticks * 100.0 / hz / seconds))
+    sys.exit(0)
+if cmd == "png-size":  # the file is a PNG of width x height
+    head = open(sys.argv[2], "rb").read(24)
+    ok = head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (int(sys.argv[3]), int(sys.argv[4]))
+    sys.exit(0 if ok else 1)
 
 X = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 X.XOpenDisplay.restype = ctypes.c_void_p
@@ -181,20 +196,6 @@ def key_latency(geom, before_path, after_path, keyname, rounds_path):
     print("timeout")
     return False
 
-cmd = sys.argv[1]
-if cmd == "window-at":  # window N of a state dump has its corner at (X1, Y1)
-    import json
-    w = json.load(open(sys.argv[2]))["Windows"][sys.argv[3]]
-    want = (int(sys.argv[4]), int(sys.argv[5]))
-    sys.exit(0 if (w["X1"], w["Y1"]) == want else "window %s at %d, %d" % (sys.argv[3], w["X1"], w["Y1"]))
-if cmd == "cpu-percent":  # clock ticks used over seconds, as a percentage of one core
-    ticks, hz, seconds = (float(v) for v in sys.argv[2:5])
-    print("%.2f %%" % (ticks * 100.0 / hz / seconds))
-    sys.exit(0)
-if cmd == "png-size":  # the file is a PNG of width x height
-    head = open(sys.argv[2], "rb").read(24)
-    ok = head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (int(sys.argv[3]), int(sys.argv[4]))
-    sys.exit(0 if ok else 1)
 geom = tuple(int(v) for v in sys.argv[2].split(","))
 if cmd == "point":  # the screen point of page pixel (x, y)
     x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
