@@ -11,7 +11,7 @@ cmake --build build -j"$jobs" --target data glyphs
 # Debian's emcc wants Debian's python3 and finds acorn through NODE_PATH.
 export PATH="/usr/bin:/bin:$PATH"
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S src/platform/web -B build-web -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DFISHERY_NATIVE_BUILD="$PWD/build" -DFISHERY_WERROR="${FISHERY_WERROR:-OFF}" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "Built $PWD/build-web/fishery.html ($(stat -c %s build-web/fishery.html) bytes)"

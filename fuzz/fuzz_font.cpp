@@ -1,5 +1,3 @@
-// sources: src/resources/font.cpp src/resources/start_up_failure.cpp src/platform/*.cpp
-//
 // Any font file, of any size and with any amount of free memory, must load whole (up to the
 // 16-bit size) or end the program in order; and then every character code, drawn at the edges
 // of the page and beyond them, with any glyph height, must stay inside page 0.

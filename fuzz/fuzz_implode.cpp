@@ -1,4 +1,3 @@
-// sources: src/resources/implode.cpp
 // seeds: ../shared/fixtures/implode
 //
 // Any input, taken as a stream, must decode without leaving the decoder's buffers, and the same

@@ -1,5 +1,3 @@
-// sources: src/resources/implode.cpp tools/makedata/implode_encoder.cpp
-//
 // Any input must come back unchanged through the encoder and the decoder, in the literal mode
 // and dictionary size its first byte picks.
 #include <cstdint>

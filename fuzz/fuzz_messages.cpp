@@ -1,5 +1,3 @@
-// sources: src/resources/messages.cpp src/platform/data_file.cpp
-//
 // Any message file must load or fail with one of its codes, and the table must then hold at
 // most ten lines of at most 70 characters, none with a line end or the end-of-file mark in it,
 // marked loaded only after a successful load; and nothing after the end-of-file mark counts.

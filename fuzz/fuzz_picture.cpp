@@ -1,5 +1,3 @@
-// sources: src/resources/picture.cpp src/platform/*.cpp
-//
 // Any picture data must decode into its own page only, and any picture file, of any size and
 // with any amount of free memory, must load or fail with one of its codes, leave the adapter in
 // its normal state and give back every byte it took; a file whose data fits must load and draw

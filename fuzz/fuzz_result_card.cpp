@@ -1,5 +1,3 @@
-// sources: tools/fishery-results/class_table.cpp src/model/card_format.cpp
-//
 // Any file given to the class table must be read as a card or refused with a reason; a card
 // read must hold figures in their ranges, and splitting and quoting CSV fields must round-trip.
 #include <cstdint>

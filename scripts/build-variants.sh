@@ -9,25 +9,23 @@ cd "$(dirname "$0")/.."
 jobs="${FISHERY_JOBS:-$(nproc)}"
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-configure() {  # configure DIR ARGS...: a directory made by another generator starts afresh
-  local dir=$1
-  shift
+configure() {  # configure PRESET: its directory, made by another generator, starts afresh
+  local dir=build-$1
   if [ -f "$dir/CMakeCache.txt" ] && [ ${#generator[@]} -gt 0 ] && ! [ -f "$dir/build.ninja" ]; then
     rm -rf "$dir"
   fi
-  cmake -S . -B "$dir" "${generator[@]}" -DFISHERY_WERROR=ON "$@" >/dev/null
+  cmake --preset "$1" "${generator[@]}" >/dev/null
 }
 
 echo "== GCC Release build"
-configure build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+configure release
 cmake --build build-release -j"$jobs"
 
 echo "== the game alone, without the test libraries"
-configure build-gameonly -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+configure gameonly
 cmake --build build-gameonly -j"$jobs"
-for f in fishery fishery-script makedata data/Message.txt "data/ega!font.fnt" data/fish_pic.pic \
-         data/karta.pic data/Thelp.cmp; do
+mapfile -t data_files < <(sed 's|^|data/|' build-gameonly/data_files.txt)
+for f in fishery fishery-script makedata "${data_files[@]}"; do
   [ -e "build-gameonly/$f" ] || { echo "the game-only build lacks $f" >&2; exit 1; }
 done
 if compgen -G "build-gameonly/test_*" >/dev/null || compgen -G "build-gameonly/bench_*" >/dev/null; then
@@ -36,8 +34,7 @@ if compgen -G "build-gameonly/test_*" >/dev/null || compgen -G "build-gameonly/b
 fi
 
 echo "== Clang build of the core and the tests"
-configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DFISHERY_BENCH=OFF
+configure clang
 cmake --build build-clang -j"$jobs"
 # The package test is left to build/: its install rules do not depend on the compiler.
 (cd build-clang && ctest --output-on-failure -j"$jobs" -E package_deb_e2e)

@@ -40,9 +40,10 @@ prefix=$(echo "$files" | grep -m1 '/bin/fishery$')
 prefix=${prefix%/bin/fishery}
 prefix=${prefix#.}
 [ -n "$prefix" ] || fail "no launcher bin/fishery in the package"
-for f in bin/fishery bin/fishery-results libexec/fishery/fishery share/fishery/Message.txt \
-         "share/fishery/ega!font.fnt" share/fishery/fish_pic.pic share/fishery/karta.pic \
-         share/fishery/Thelp.cmp \
+# The data files as the build names them (data_files.txt, from CMakeLists.txt).
+mapfile -t data_files < <(sed 's|^|share/fishery/|' "$BUILD/data_files.txt")
+[ ${#data_files[@]} -gt 0 ] || fail "$BUILD/data_files.txt names no data files"
+for f in bin/fishery bin/fishery-results libexec/fishery/fishery "${data_files[@]}" \
          share/applications/fishery.desktop share/icons/hicolor/scalable/apps/fishery.svg; do
   echo "$files" | grep -qxF ".$prefix/$f" || fail "the package lacks $prefix/$f"
 done

@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "main.h"
+#include "app/data_search.h"
+#include "app/options.h"
+#include "data_files.h"
 #include "support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using entry::Action;
+using app::Action;
 
 struct OptionCase {
   std::vector<std::string> args;
@@ -54,7 +56,7 @@ TEST(EntryOptions, EachCommandLineGivesItsActionOrOneRefusal) {
   for (const OptionCase& c : kOptionCases) {
     std::string line;
     for (const std::string& a : c.args) line += "[" + a + "] ";
-    const entry::Options o = entry::ParseOptions(c.args);
+    const app::Options o = app::ParseOptions(c.args);
     EXPECT_EQ(o.action, c.action) << line;
     if (c.action == Action::Refuse) {
       EXPECT_EQ(o.error.rfind(c.error, 0), 0u) << line << "-> " << o.error;
@@ -66,56 +68,53 @@ TEST(EntryOptions, EachCommandLineGivesItsActionOrOneRefusal) {
 }
 
 TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
-  const entry::Options o = entry::ParseOptions({"--" + std::string(5000, 'z')});
+  const app::Options o = app::ParseOptions({"--" + std::string(5000, 'z')});
   EXPECT_EQ(o.action, Action::Refuse);
   EXPECT_LT(o.error.size(), 80u);
 }
 
 TEST(EntryOptions, UsageNamesTheGameItsDataDirectoriesAndKeys) {
-  const std::string text = entry::UsageText({"/one/data", "/two/data"});
+  const std::string text = app::UsageText({"/one/data", "/two/data"});
   for (const char* part : {"Рыбный промысел", "--game", "--version", "FISHERY_DATA_DIR",
                            "  /one/data\n  /two/data\n", "F1", "F9"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
-  EXPECT_EQ(entry::VersionText().rfind("fishery ", 0), 0u);
+  EXPECT_EQ(app::VersionText().rfind("fishery ", 0), 0u);
 }
 
 // ---------------------------------------------------------------- data directory search
 
-const char* const kNames[] = {"Message.txt", "ega!font.fnt", "fish_pic.pic", "karta.pic",
-                              "Thelp.cmp"};
-
 std::string DataDirWithout(const std::string& tag, const std::string& left_out) {
   const std::string dir = testsupport::MakeScratchDir(tag);
-  for (const char* name : kNames) {
+  for (const char* name : kDataFileNames) {
     if (left_out != name) std::ofstream(fs::path(dir) / name) << "x";
   }
   return dir;
 }
 
 TEST(DataSearch, ADirectoryCountsOnlyWithEveryDataFile) {
-  EXPECT_TRUE(entry::HoldsDataFiles(DataDirWithout("whole", "")));
-  for (const char* name : kNames) {
-    EXPECT_FALSE(entry::HoldsDataFiles(DataDirWithout("lacking", name))) << name;
+  EXPECT_TRUE(app::HoldsDataFiles(DataDirWithout("whole", "")));
+  for (const char* name : kDataFileNames) {
+    EXPECT_FALSE(app::HoldsDataFiles(DataDirWithout("lacking", name))) << name;
   }
-  EXPECT_FALSE(entry::HoldsDataFiles(testsupport::MakeScratchDir("empty")));
-  EXPECT_FALSE(entry::HoldsDataFiles(DataDirWithout("file", "") + "/Message.txt"));
-  EXPECT_FALSE(entry::HoldsDataFiles(""));
-  EXPECT_FALSE(entry::HoldsDataFiles("/nonexistent/fishery"));
+  EXPECT_FALSE(app::HoldsDataFiles(testsupport::MakeScratchDir("empty")));
+  EXPECT_FALSE(app::HoldsDataFiles(DataDirWithout("file", "") + "/Message.txt"));
+  EXPECT_FALSE(app::HoldsDataFiles(""));
+  EXPECT_FALSE(app::HoldsDataFiles("/nonexistent/fishery"));
 }
 
 TEST(DataSearch, TheFirstCandidateHoldingTheFilesWins) {
   const std::string a = DataDirWithout("a", "karta.pic");
   const std::string b = DataDirWithout("b", "");
   const std::string c = DataDirWithout("c", "");
-  EXPECT_EQ(entry::FindDataDir({a, b, c}), b);
-  EXPECT_EQ(entry::FindDataDir({c, b}), c);
-  EXPECT_EQ(entry::FindDataDir({a, "/nonexistent"}), "");
-  EXPECT_EQ(entry::FindDataDir({}), "");
+  EXPECT_EQ(app::FindDataDir({a, b, c}), b);
+  EXPECT_EQ(app::FindDataDir({c, b}), c);
+  EXPECT_EQ(app::FindDataDir({a, "/nonexistent"}), "");
+  EXPECT_EQ(app::FindDataDir({}), "");
 }
 
 TEST(DataSearch, CandidatesAreTheVariableThenBesideTheProgramThenInstalled) {
-  const std::vector<std::string> with = entry::DataCandidates("/from/env", "/opt/x/bin");
+  const std::vector<std::string> with = app::DataCandidates("/from/env", "/opt/x/bin");
   ASSERT_GE(with.size(), 2u);
   EXPECT_EQ(with[0], "/from/env");
   EXPECT_EQ(with[1], "/opt/x/bin/data");
@@ -124,19 +123,19 @@ TEST(DataSearch, CandidatesAreTheVariableThenBesideTheProgramThenInstalled) {
     EXPECT_EQ(fs::path(with[i]).filename(), "fishery") << with[i];
     EXPECT_TRUE(fs::path(with[i]).is_absolute()) << with[i];
   }
-  const std::vector<std::string> unset = entry::DataCandidates(nullptr, "/opt/x/bin");
-  const std::vector<std::string> empty = entry::DataCandidates("", "/opt/x/bin");
+  const std::vector<std::string> unset = app::DataCandidates(nullptr, "/opt/x/bin");
+  const std::vector<std::string> empty = app::DataCandidates("", "/opt/x/bin");
   EXPECT_EQ(unset, empty);
   ASSERT_EQ(unset.size(), with.size() - 1);
   EXPECT_EQ(unset[0], "/opt/x/bin/data");
-  EXPECT_EQ(entry::DataCandidates(nullptr, "").size(), unset.size() - 2);
+  EXPECT_EQ(app::DataCandidates(nullptr, "").size(), unset.size() - 2);
 }
 
 TEST(DataSearch, TheBuildTreeIsFoundBesideTheTestPrograms) {
   // The tests live beside build/fishery, so build/data is what the game finds from here.
-  const std::string exe_dir = entry::ExecutableDir(nullptr);
+  const std::string exe_dir = app::ExecutableDir(nullptr);
   EXPECT_EQ(fs::weakly_canonical(exe_dir), fs::weakly_canonical(testsupport::BinaryDir()));
-  EXPECT_EQ(entry::FindDataDir(entry::DataCandidates(nullptr, exe_dir)),
+  EXPECT_EQ(app::FindDataDir(app::DataCandidates(nullptr, exe_dir)),
             (fs::path(exe_dir) / "data").string());
 }
 

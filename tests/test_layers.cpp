@@ -1,8 +1,9 @@
-// The lower layers read only downwards: which project headers each folder may include.
+// Every folder of the source tree reads only downwards: which project headers each may include.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,28 +11,85 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Layer {
-  const char* folder;                // under the source tree
-  std::vector<std::string> allowed;  // include prefixes (ending in "/") or exact headers
+  const char* folder;                // under src/
+  std::vector<std::string> allowed;  // include prefixes
 };
 
-// Project includes ("dir/file.h") of every source in folder (not its subfolders), as
-// "file: include".
+// The backends: nothing in src/ includes one unless its row names it.
+const char* const kBackends[] = {"platform/sdl/", "platform/headless/", "platform/png/",
+                                 "platform/web/"};
+
+// The game windows clear the shell's flag of a window they close.
+const std::vector<std::string> kGameReadsTheShellsWindowFlags = {"shell/shell_state.h"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> kCore = {"platform/", "resources/", "services/", "winmgr/",
+                                        "content/",  "model/",     "game/",     "shell/"};
+std::vector<std::string> Below(const char* layer) {  // the core layers up to and with `layer`
+  std::vector<std::string> prefixes;
+  for (const std::string& p : kCore) {
+    prefixes.push_back(p);
+    if (p == std::string(layer) + "/") break;
+  }
+  return prefixes;
+}
+
+const std::vector<Layer>& Layers() {
+  static const std::vector<Layer> layers = {
+      {"platform", {"platform/"}},
+      {"platform/headless", {"platform/", "platform/headless/", "platform/png/"}},
+      {"platform/png", {"platform/", "platform/png/"}},
+      {"platform/sdl", {"platform/", "platform/sdl/"}},
+      {"platform/web", {"platform/", "platform/web/"}},
+      {"resources", Below("resources")},
+      {"services", Below("services")},
+      {"winmgr", Below("winmgr")},
+      {"content", Below("content")},
+      // The model computes only: none of the screen, input or windows, just the random numbers.
+      {"model", {"model/", "platform/random.h"}},
+      {"game", Join(Below("game"), kGameReadsTheShellsWindowFlags)},
+      {"shell", Below("shell")},
+      {"app", Join(Below("shell"), {"app/", "platform/png/"})},
+      {"entry",
+       {"app/", "platform/", "platform/sdl/", "platform/headless/", "platform/png/",
+        "platform/web/"}},
+  };
+  return layers;
+}
+
+bool Allows(const Layer& layer, const std::string& target) {
+  std::string best;  // the longest allowed prefix decides
+  for (const std::string& prefix : layer.allowed) {
+    if (target.rfind(prefix, 0) == 0 && prefix.size() > best.size()) best = prefix;
+  }
+  if (best.empty()) return false;
+  for (const char* backend : kBackends) {
+    const std::string b = backend;
+    if (target.rfind(b, 0) == 0 && best.size() < b.size()) return false;
+  }
+  return true;
+}
+
+// Project includes ("dir/file.h") of every source in the folder (not its subfolders) that its
+// row does not allow, as "file: include".
 std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
   std::vector<std::string> found;
-  const std::filesystem::path dir = std::filesystem::path(testsupport::SourceDir()) / layer.folder;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  const fs::path dir = fs::path(testsupport::SourceDir()) / "src" / layer.folder;
+  for (const auto& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("#include \"", 0) != 0) continue;
       const std::string target = line.substr(10, line.find('"', 10) - 10);
       if (target.find('/') == std::string::npos) continue;  // beside the file
-      bool ok = false;
-      for (const std::string& a : layer.allowed) {
-        ok = ok || (a.back() == '/' ? target.rfind(a, 0) == 0 : target == a);
-      }
-      if (!ok) found.push_back(entry.path().filename().string() + ": " + target);
+      if (!Allows(layer, target)) found.push_back(entry.path().filename().string() + ": " + target);
     }
   }
   return found;
@@ -39,18 +97,40 @@ std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
 
 }  // namespace
 
-TEST(Layers, LowerFoldersIncludeNothingAboveThem) {
-  const Layer layers[] = {
-      {"src/platform", {"platform/"}},
-      {"src/platform/headless", {"platform/"}},
-      {"src/platform/png", {"platform/"}},
-      {"src/resources", {"platform/", "resources/"}},
-      {"src/services", {"platform/", "resources/", "services/"}},
-      {"src/winmgr", {"platform/", "resources/", "services/", "winmgr/"}},
-      // The model computes only: none of the screen, input or windows, just the random numbers.
-      {"src/model", {"model/", "platform/random.h"}},
-  };
-  for (const Layer& layer : layers) {
+TEST(Layers, EveryFolderIncludesOnlyTheLayersBelowIt) {
+  for (const Layer& layer : Layers()) {
     EXPECT_EQ(ForbiddenIncludes(layer), std::vector<std::string>()) << layer.folder;
   }
+}
+
+TEST(Layers, EveryFolderHasARule) {
+  std::set<std::string> ruled;
+  for (const Layer& layer : Layers()) ruled.insert(layer.folder);
+  const fs::path src = fs::path(testsupport::SourceDir()) / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_directory()) continue;
+    const std::string folder = fs::relative(entry.path(), src).generic_string();
+    EXPECT_EQ(ruled.count(folder), 1u) << "src/" << folder << " has no row in Layers()";
+  }
+  // Sources lie in the folders only.
+  for (const auto& entry : fs::directory_iterator(src)) {
+    EXPECT_FALSE(entry.is_regular_file() && entry.path().extension() != ".txt")
+        << entry.path().filename() << " lies in src/ itself";
+  }
+}
+
+// The rule itself: a backend is reached only where its row names it.
+TEST(Layers, BackendsAreReachedOnlyByName) {
+  const Layer core{"x", {"platform/", "model/"}};
+  EXPECT_TRUE(Allows(core, "platform/host.h"));
+  EXPECT_TRUE(Allows(core, "model/game_state.h"));
+  EXPECT_FALSE(Allows(core, "platform/sdl/sdl_host.h"));
+  EXPECT_FALSE(Allows(core, "platform/web/web_host.h"));
+  EXPECT_FALSE(Allows(core, "shell/shell_state.h"));
+  const Layer exact{"x", {"platform/random.h"}};
+  EXPECT_TRUE(Allows(exact, "platform/random.h"));
+  EXPECT_FALSE(Allows(exact, "platform/graph.h"));
+  const Layer entry{"x", {"platform/", "platform/sdl/"}};
+  EXPECT_TRUE(Allows(entry, "platform/sdl/sdl_host.h"));
+  EXPECT_FALSE(Allows(entry, "platform/png/png_file.h"));
 }

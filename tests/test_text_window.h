@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
 #include "content/text_storage.h"
 #include "platform/display.h"
 #include "platform/graph.h"
@@ -79,9 +80,8 @@ inline std::string Join(const std::vector<std::string>& lines) {
 
 // Fresh machine, graphics, code font and window 1 with the given lines.
 inline void StartWithText(const std::vector<std::string>& lines) {
-  platform::ResetMachine();
+  app::ResetAllLayers();
   graph::InitGraph();
-  content::ResetTextLines();
   InstallCodeFont();
   SetUpWindow1();
   LoadText(Join(lines));

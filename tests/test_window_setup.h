@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/graph.h"
@@ -29,15 +30,9 @@ namespace wintest {
 // A white screen, the library in its default state, empty window tables, no mouse.
 inline void FreshMachine() {
   platform::SetHost(nullptr);
-  platform::ResetMouseDriver(false);
-  platform::ResetMachine();
-  winmgr::ResetMouseLayer();
+  app::ResetAllLayers();
   graph::InitGraph();
   graph::SetHighGlyphTable(graph::kHighGlyphs8x8);
-  winmgr::Win = winmgr::WindowTableRecord{};
-  winmgr::ResetManagerState();
-  winmgr::Input = winmgr::InputStateRecord{};
-  resources::MessageFile = resources::MessageTable{};
 }
 
 // A mouse driver with the pointer at (320, 175), buttons up.
@@ -47,7 +42,9 @@ inline void WithMouse() {
 }
 
 // Window n registered and placed as the start-up does it.
-inline void CreateGameWindow(int16_t n) { shell::DefineGameWindow(n); }
+inline void CreateGameWindow(int16_t n) {
+  shell::DefineGameWindow(n);
+}
 
 inline void CreateGameWindows() {
   for (int16_t n = 1; n <= 8; ++n) CreateGameWindow(n);

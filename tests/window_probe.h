@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_game.h"
 #include "model/game_state.h"
 #include "platform/display.h"
 #include "platform/graph.h"
@@ -65,11 +66,9 @@ inline void StartOfGame() {
 // A white screen, the library in its default state with the Cyrillic glyphs installed, the
 // windows at their start-up frames, no mouse, and the game at its start.
 inline void FreshScreenAndGame() {
-  platform::ResetMachine();
-  winmgr::ResetMouseLayer();
+  app::ResetAllLayers();
   graph::InitGraph();
   graph::SetHighGlyphTable(graph::kHighGlyphs8x8);
-  winmgr::Win = winmgr::WindowTableRecord{};
   for (int16_t w = 2; w <= 7; ++w) SetFrame(w, StartFrame(w));
   StartOfGame();
 }

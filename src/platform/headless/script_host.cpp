@@ -34,7 +34,6 @@ ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(
 }
 
 void ScriptHost::Prepare() {
-  uint32_t game = 0;
   for (; next_ < commands_.size(); ++next_) {
     const ScriptCommand& c = commands_[next_];
     if (c.verb == ScriptVerb::Clock) {
@@ -44,15 +43,11 @@ void ScriptHost::Prepare() {
     } else if (c.verb == ScriptVerb::NoMouse) {
       mouse_ = false;
     } else if (c.verb == ScriptVerb::Game) {
-      game = static_cast<uint32_t>(c.number);
+      game_number_ = static_cast<uint32_t>(c.number);
     } else {
       break;
     }
   }
-  platform::ResetMachine();
-  platform::ResetMouseDriver(mouse_);
-  if (heap_capacity_ != 0) platform::HeapReset(heap_capacity_);
-  if (game != 0) platform::SetGameNumber(game);
 }
 
 void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }

@@ -20,9 +20,12 @@ class ScriptHost : public platform::Host {
   // Parses the whole script; a bad line leaves error() set and the host must not run.
   explicit ScriptHost(std::vector<std::string> lines, DumpWriter dump = nullptr);
 
-  // Applies the settings that come before the first event: the machine is reset, the mouse
-  // driver installed (unless `nomouse`), the heap capacity, the clock and the game number set.
+  // Takes the settings that come before the first event: the clock is set here, the others
+  // are read below for the start of the game.
   void Prepare();
+  bool mouse() const { return mouse_; }                      // false after `nomouse`
+  uint32_t heap_capacity() const { return heap_capacity_; }  // 0: none asked for
+  uint32_t game_number() const { return game_number_; }      // 0: none asked for
 
   void Poll() override;
   void Wait(uint32_t ms) override;
@@ -55,6 +58,7 @@ class ScriptHost : public platform::Host {
   bool graphics_ = false;
   bool mouse_ = true;
   uint32_t heap_capacity_ = 0;
+  uint32_t game_number_ = 0;
   std::string error_;
 };
 

@@ -1,44 +1,17 @@
-// The game's entry on the desktop: the SDL backend around the unchanged game, its command-line
-// options and the search for its data directory.
-#include "main.h"
+// The desktop's command-line options: a game number, help and the version.
+#include "app/options.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "card/card_writer.h"
-#include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_settings.h"
-#include "platform/user_dirs.h"
-#include "shell/shell_state.h"
 
 #ifndef FISHERY_VERSION
 #define FISHERY_VERSION "unknown"
 #endif
-// Where an installed tree keeps the data, seen from the executable's directory, and the absolute
-// place the build was configured to install it to.
-#ifndef FISHERY_EXE_TO_DATA
-#define FISHERY_EXE_TO_DATA ""
-#endif
-#ifndef FISHERY_INSTALLED_DATA
-#define FISHERY_INSTALLED_DATA ""
-#endif
 
-namespace entry {
+namespace app {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const kDataFiles[] = {"Message.txt", "ega!font.fnt", "fish_pic.pic", "karta.pic",
-                                  "Thelp.cmp"};
 
 // A game number: decimal digits only, 1 to the largest the machine takes.
 bool ParseGameNumber(const std::string& text, uint32_t& number) {
@@ -85,16 +58,6 @@ const OptionRule kOptionRules[] = {
 };
 
 }  // namespace
-
-std::string ExecutableDir(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0 != nullptr && std::string(argv0).find('/') != std::string::npos) {
-    exe = fs::absolute(argv0, ec);
-  }
-  if (ec || exe.empty()) return "";
-  return exe.parent_path().string();
-}
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
@@ -168,85 +131,4 @@ std::string VersionText() {
   return std::string("fishery ") + FISHERY_VERSION + "\n";
 }
 
-std::vector<std::string> DataCandidates(const char* env_dir, const std::string& exe_dir) {
-  std::vector<std::string> dirs;
-  if (env_dir != nullptr && env_dir[0] != '\0') dirs.push_back(env_dir);
-  if (!exe_dir.empty()) {
-    dirs.push_back((fs::path(exe_dir) / "data").string());
-    // An unpacked package tree works wherever it lies.
-    if (FISHERY_EXE_TO_DATA[0] != '\0') {
-      dirs.push_back((fs::path(exe_dir) / FISHERY_EXE_TO_DATA).lexically_normal().string());
-    }
-  }
-  if (FISHERY_INSTALLED_DATA[0] != '\0') dirs.push_back(FISHERY_INSTALLED_DATA);
-  return dirs;
-}
-
-bool HoldsDataFiles(const std::string& dir) {
-  std::error_code ec;
-  if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-  for (const char* name : kDataFiles) {
-    if (!fs::exists(fs::path(dir) / name, ec)) return false;
-  }
-  return true;
-}
-
-std::string FindDataDir(const std::vector<std::string>& candidates) {
-  for (const std::string& dir : candidates) {
-    if (HoldsDataFiles(dir)) return dir;
-  }
-  return "";
-}
-
-}  // namespace entry
-
-#ifndef FISHERY_ENTRY_NO_MAIN
-int main(int argc, char** argv) {
-  const entry::Options options =
-      entry::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  const std::vector<std::string> candidates =
-      entry::DataCandidates(std::getenv("FISHERY_DATA_DIR"), entry::ExecutableDir(argv[0]));
-  switch (options.action) {
-    case entry::Action::Refuse:
-      std::fprintf(stderr, "fishery: %s (see fishery --help)\n", options.error.c_str());
-      return 2;
-    case entry::Action::Help:
-      std::fputs(entry::UsageText(candidates).c_str(), stdout);
-      return 0;
-    case entry::Action::Version:
-      std::fputs(entry::VersionText().c_str(), stdout);
-      return 0;
-    case entry::Action::Play:
-      break;
-  }
-  // Taken before the change of directory below, which would move a relative one.
-  const std::string documents = platform::DocumentsDirectory();
-  // The game reads its files from the current directory.
-  const std::string data_dir = entry::FindDataDir(candidates);
-  if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {
-    std::string looked;
-    for (const std::string& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
-    std::fprintf(stderr, "fishery: no data files found (looked in %s)\n",
-                 looked.empty() ? "no directory" : looked.c_str());
-    return 1;
-  }
-
-  sdlhost::SdlHost host;
-  host.KeepWindowSettings(sdlsettings::DefaultSettingsPath());
-  std::string error;
-  if (!host.Open(error)) {
-    std::fprintf(stderr, "fishery: cannot open a window: %s\n", error.c_str());
-    return 1;
-  }
-  platform::ResetMachine();
-  platform::ResetMouseDriver(true);  // a desktop always has a pointer
-  platform::SetGameNumber(options.game_number);
-  platform::SetHost(&host);
-  card::WriteCardsInto(documents);
-  const int code = platform::RunProgram(shell::GameMain);
-  platform::SetHost(nullptr);
-  host.Close();
-  std::fflush(stdout);
-  return code;
-}
-#endif
+}  // namespace app

@@ -1,23 +1,9 @@
-// The desktop entry's own services, kept apart from the game so that tests can call them.
+// Where the desktop looks for its data files.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace entry {
-
-enum class Action { Play, Help, Version, Refuse };
-
-struct Options {
-  Action action = Action::Play;
-  uint32_t game_number = 0;  // 0: none asked for
-  std::string error;         // for Refuse: one line, without the program name
-};
-
-Options ParseOptions(const std::vector<std::string>& args);  // the arguments after the name
-
-std::string UsageText(const std::vector<std::string>& data_dirs);  // where data is looked for
-std::string VersionText();
+namespace app {
 
 // The directory of the running executable (symbolic links resolved), or "" when unknown.
 std::string ExecutableDir(const char* argv0);
@@ -29,4 +15,4 @@ bool HoldsDataFiles(const std::string& dir);
 // The first candidate that holds the data files, or "" when none does.
 std::string FindDataDir(const std::vector<std::string>& candidates);
 
-}  // namespace entry
+}  // namespace app

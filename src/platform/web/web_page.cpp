@@ -1,26 +1,19 @@
-// The game's entry in the browser: the web backend around the unchanged game. The page's
-// handlers call the exported functions below, which only queue events for the host's poll.
-#include <emscripten.h>
-#include <unistd.h>
+// The page's side of the browser backend: the one host, and the functions the page's handlers
+// call, which only queue events for the host's poll.
+#include "platform/web/web_page.h"
 
-#include <cstdio>
+#include <emscripten.h>
+
 #include <cstring>
 #include <vector>
 
-#include "game/final_page.h"
 #include "platform/display.h"
-#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/page_image.h"
-#include "platform/web/web_card.h"
-#include "platform/web/web_host.h"
-#include "shell/shell_state.h"
 
-EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
 EM_JS(void, fishery_js_pointer_sprite, (const uint32_t* argb, int w, int h),
       { Fishery.pointerSprite(HEAPU32.subarray(argb >> 2, (argb >> 2) + w * h), w, h); });
-EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
 
 namespace {
 
@@ -30,7 +23,7 @@ bool Running = false;
 // allocated on the stack of a program that sleeps.
 char TextBuffer[128] = {};
 
-void SendPointerSprite() {
+void PointerSprite() {
   std::vector<uint32_t> page(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight,
                              0);
   platform::DrawPointer(page.data(), 0, 0);
@@ -46,6 +39,19 @@ void SendPointerSprite() {
 }
 
 }  // namespace
+
+namespace webhost {
+
+WebHost& PageHost() {
+  return Host;
+}
+
+void SetPageRunning(bool running) {
+  if (running) PointerSprite();
+  Running = running;
+}
+
+}  // namespace webhost
 
 extern "C" {
 
@@ -98,20 +104,3 @@ EMSCRIPTEN_KEEPALIVE int fishery_settled() {
 }
 
 }  // extern "C"
-
-int main() {
-  if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
-  platform::ResetMachine();
-  platform::ResetMouseDriver(true);  // a page always has a pointer
-  platform::SetGameNumber(static_cast<uint32_t>(fishery_js_requested_game()));
-  platform::SetHost(&Host);
-  game::SetFinalPageHandler(&webhost::OfferCardOfFinalPage);
-  SendPointerSprite();
-  Running = true;
-  const int code = platform::RunProgram(shell::GameMain);
-  Running = false;
-  platform::SetHost(nullptr);
-  std::fflush(stdout);
-  fishery_js_game_over(code, static_cast<int>(platform::GameNumber()));
-  return code;
-}

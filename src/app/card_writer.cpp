@@ -1,4 +1,4 @@
-#include "card/card_writer.h"
+#include "app/card_writer.h"
 
 #include <sys/stat.h>
 
@@ -6,16 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/final_page.h"
-#include "model/result_card.h"
+#include "app/final_card.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
 
 namespace card {
 namespace {
-
-std::string CardDirectory;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -32,15 +29,6 @@ bool WriteText(const std::string& path, const std::string& text) {
 std::string Failure(uint32_t game, const std::string& path, int error) {
   return "Карточку игры " + std::to_string(game) + " записать не удалось: " + path + ": " +
          std::strerror(error);
-}
-
-void WriteCardOfFinalPage() {
-  const platform::CalendarDate today = platform::Today();
-  const std::string line = WriteCard(CardDirectory, platform::GameNumber(),
-                                     model::CardDate{today.year, today.month, today.day});
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -66,9 +54,17 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
   return "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
 }
 
-void WriteCardsInto(const std::string& dir) {
-  CardDirectory = dir;
-  game::SetFinalPageHandler(&WriteCardOfFinalPage);
+}  // namespace card
+
+namespace app {
+
+std::function<void()> CardFilesInto(const std::string& dir) {
+  return [dir] {
+    const std::string line = card::WriteCard(dir, platform::GameNumber(), CardDateToday());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  };
 }
 
-}  // namespace card
+}  // namespace app

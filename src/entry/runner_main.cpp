@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "card/card_writer.h"
+#include "app/final_card.h"
+#include "app/run_game.h"
 #include "dump.h"
 #include "platform/headless/script_host.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -48,10 +46,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   host.Prepare();
-  platform::SetHost(&host);
-  if (!card_dir.empty()) card::WriteCardsInto(card_dir);
-  const int code = platform::RunProgram(shell::GameMain);
-  platform::SetHost(nullptr);
-  platform::HeapReset();
-  return code;
+  app::GameStart start;
+  start.game_number = host.game_number();
+  start.mouse = host.mouse();
+  if (host.heap_capacity() != 0) start.heap_capacity = host.heap_capacity();
+  if (!card_dir.empty()) start.on_final_page = app::CardFilesInto(card_dir);
+  return app::RunGame(host, start);
 }

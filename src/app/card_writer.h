@@ -1,4 +1,4 @@
-// Writes the result card when the final page is drawn: the CSV and the 4:3 picture of the page,
+// Writes the result card of a finished game: the CSV and the 4:3 picture of the page,
 // named with the game's number and the date, into one directory.
 #pragma once
 #include <cstdint>
@@ -11,8 +11,5 @@ namespace card {
 // Both files of the finished game in GameState into `dir`, never over an earlier card. Returns
 // the one line that says where they went or why they could not be written.
 std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date);
-
-// Makes the final page write its card into `dir` and print the line on standard output.
-void WriteCardsInto(const std::string& dir);
 
 }  // namespace card

@@ -1,0 +1,21 @@
+#include "app/final_card.h"
+
+#include "platform/machine.h"
+#include "platform/page_image.h"
+
+namespace app {
+
+model::CardDate CardDateToday() {
+  const platform::CalendarDate today = platform::Today();
+  return model::CardDate{today.year, today.month, today.day};
+}
+
+FinalCard CardOfFinalPage() {
+  FinalCard final_card;
+  final_card.game = platform::GameNumber();
+  final_card.card = model::MakeResultCard(final_card.game, CardDateToday());
+  final_card.picture_rgb = platform::VisiblePageRgb43();
+  return final_card;
+}
+
+}  // namespace app

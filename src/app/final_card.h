@@ -1,0 +1,29 @@
+// The finished game's result card, as every front end hands it on: the desktop and the runner
+// write its files, the web page offers them for download.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/result_card.h"
+
+namespace app {
+
+struct FinalCard {
+  uint32_t game = 0;
+  model::ResultCard card;
+  std::vector<uint8_t> picture_rgb;  // the final page at 4:3, kCardWidth x kCardHeight
+};
+
+// Today's date on the computer, as a card names it.
+model::CardDate CardDateToday();
+
+// The card of the game on the final page (call it from GameStart::on_final_page).
+FinalCard CardOfFinalPage();
+
+// A final-page action that writes the card's files into `dir` and prints the line saying where
+// they went or why not.
+std::function<void()> CardFilesInto(const std::string& dir);
+
+}  // namespace app

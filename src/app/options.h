@@ -1,0 +1,22 @@
+// The desktop's command-line options.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Action { Play, Help, Version, Refuse };
+
+struct Options {
+  Action action = Action::Play;
+  uint32_t game_number = 0;  // 0: none asked for
+  std::string error;         // for Refuse: one line, without the program name
+};
+
+Options ParseOptions(const std::vector<std::string>& args);  // the arguments after the name
+
+std::string UsageText(const std::vector<std::string>& data_dirs);  // where data is looked for
+std::string VersionText();
+
+}  // namespace app

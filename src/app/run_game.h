@@ -1,0 +1,28 @@
+// One way into the game for every front end: reset every layer, install the host, run the game,
+// remove the host.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace app {
+
+struct GameStart {
+  uint32_t game_number = 0;  // 1..kMaxGameNumber, or 0: the clock picks it
+  bool mouse = true;         // a mouse driver is installed
+  uint32_t heap_capacity = platform::kDefaultHeapCapacity;
+  // Called when the final page has been drawn, with the finished game still in the layers
+  // (see final_card.h); empty: the figures go nowhere.
+  std::function<void()> on_final_page;
+};
+
+// Every layer's records back to their program-start values, the mouse driver not installed.
+// The host is left alone.
+void ResetAllLayers();
+
+// Runs the whole game under `host` and returns its exit code.
+int RunGame(platform::Host& host, const GameStart& start);
+
+}  // namespace app

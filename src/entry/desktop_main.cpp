@@ -1,0 +1,62 @@
+// The game on the desktop: options, the data directory, an SDL window around the game.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/data_search.h"
+#include "app/final_card.h"
+#include "app/options.h"
+#include "app/run_game.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_settings.h"
+#include "platform/user_dirs.h"
+
+int main(int argc, char** argv) {
+  const app::Options options =
+      app::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const std::vector<std::string> candidates =
+      app::DataCandidates(std::getenv("FISHERY_DATA_DIR"), app::ExecutableDir(argv[0]));
+  switch (options.action) {
+    case app::Action::Refuse:
+      std::fprintf(stderr, "fishery: %s (see fishery --help)\n", options.error.c_str());
+      return 2;
+    case app::Action::Help:
+      std::fputs(app::UsageText(candidates).c_str(), stdout);
+      return 0;
+    case app::Action::Version:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return 0;
+    case app::Action::Play:
+      break;
+  }
+  // Taken before the change of directory below, which would move a relative one.
+  const std::string documents = platform::DocumentsDirectory();
+  // The game reads its files from the current directory.
+  const std::string data_dir = app::FindDataDir(candidates);
+  if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {
+    std::string looked;
+    for (const std::string& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr, "fishery: no data files found (looked in %s)\n",
+                 looked.empty() ? "no directory" : looked.c_str());
+    return 1;
+  }
+
+  sdlhost::SdlHost host;
+  host.KeepWindowSettings(sdlsettings::DefaultSettingsPath());
+  std::string error;
+  if (!host.Open(error)) {
+    std::fprintf(stderr, "fishery: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  app::GameStart start;
+  start.game_number = options.game_number;
+  start.mouse = true;  // a desktop always has a pointer
+  start.on_final_page = app::CardFilesInto(documents);
+  const int code = app::RunGame(host, start);
+  host.Close();
+  std::fflush(stdout);
+  return code;
+}

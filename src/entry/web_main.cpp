@@ -1,0 +1,64 @@
+// The game in the browser: the page's host around the game, the card offered at its end.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/final_card.h"
+#include "app/run_game.h"
+#include "platform/machine.h"
+#include "platform/page_image.h"
+#include "platform/web/web_page.h"
+
+EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
+EM_JS(void, fishery_js_card,
+      (const char* base, const char* csv, int csv_bytes, const char* player, const char* steady,
+       const uint8_t* rgba, int w, int h),
+      {
+        Fishery.card({
+          baseName : UTF8ToString(base),
+          csv : HEAPU8.slice(csv, csv + csv_bytes),
+          playerLine : UTF8ToString(player),
+          steadyLine : UTF8ToString(steady),
+          rgba : new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4)),
+          width : w,
+          height : h
+        });
+      });
+EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
+
+namespace {
+
+// Hands the finished game's card to the page, which offers it once the game has ended.
+void OfferCardOfFinalPage() {
+  const app::FinalCard final_card = app::CardOfFinalPage();
+  const std::vector<uint8_t>& rgb = final_card.picture_rgb;
+  std::vector<uint8_t> rgba(rgb.size() / 3 * 4, 255);
+  for (size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+  }
+  const model::ResultCard& card = final_card.card;
+  // The CSV goes over as bytes: a text decoder would drop its byte-order mark.
+  fishery_js_card(card.base_name.c_str(), card.csv.data(), static_cast<int>(card.csv.size()),
+                  card.player_line.c_str(), card.steady_line.c_str(), rgba.data(),
+                  platform::kCardWidth, platform::kCardHeight);
+}
+
+}  // namespace
+
+int main() {
+  if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
+  app::GameStart start;
+  start.game_number = static_cast<uint32_t>(fishery_js_requested_game());
+  start.mouse = true;  // a page always has a pointer
+  start.on_final_page = &OfferCardOfFinalPage;
+  webhost::SetPageRunning(true);
+  const int code = app::RunGame(webhost::PageHost(), start);
+  webhost::SetPageRunning(false);
+  std::fflush(stdout);
+  fishery_js_game_over(code, static_cast<int>(platform::GameNumber()));
+  return code;
+}
