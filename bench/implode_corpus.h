@@ -70,6 +70,27 @@ inline std::string MixedBinary(size_t size) {
   return s;
 }
 
+// Runs of one byte: `kind` 0 gives runs of 1..127 bytes of three values, 1 runs of 60..159 'a's
+// each ended by a random byte, 2 blocks of 2000 spaces between short lines of text.
+inline std::string ByteRuns(size_t size, int kind) {
+  std::mt19937 rng(3);
+  std::string s;
+  while (s.size() < size) {
+    if (kind == 0) {
+      const size_t n = 1 + rng() % 127;
+      s += std::string(n, static_cast<char>(rng() % 3));
+    } else if (kind == 1) {
+      const size_t n = 60 + rng() % 100;
+      s += std::string(n, 'a');
+      s += static_cast<char>(rng());
+    } else {
+      s += std::string(2000, ' ');
+      s += "text here " + std::to_string(rng());
+    }
+  }
+  return s;
+}
+
 // A stream of the compression library and what it decodes to.
 struct Fixture {
   std::string name;

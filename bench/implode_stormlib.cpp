@@ -168,6 +168,12 @@ int main(int argc, char** argv) {
   }
   if (!repeated.empty()) inputs.push_back({"rules×222", &repeated, true, 4096});
   inputs.push_back({"mixed", &mixed, false, 4096});
+  const std::string runs[] = {implode_corpus::ByteRuns(102400, 0),
+                              implode_corpus::ByteRuns(102400, 1),
+                              implode_corpus::ByteRuns(102400, 2)};
+  inputs.push_back({"short runs of 3 bytes", &runs[0], false, 4096});
+  inputs.push_back({"runs of 60..159", &runs[1], false, 4096});
+  inputs.push_back({"2000 spaces, a line", &runs[2], false, 4096});
   std::printf("Encoding\n");
   std::printf("%-28s %9s %9s %9s %7s %13s\n", "input", "bytes", "ours", "StormLib", "ratio",
               "ms per 100 KB");
