@@ -2,10 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
-#include "platform/cp866.h"
+#include "implode_corpus.h"
 #include "resources/implode.h"
 // The encoder is part of makedata; its single source is compiled into this benchmark as well.
 #include "implode_encoder.cpp"
@@ -14,7 +13,7 @@ namespace {
 
 using resources::implode::LiteralMode;
 
-constexpr size_t kLargeSize = 4 << 20;
+using implode_corpus::kLargeSize;
 
 struct Pipe {
   const std::string* input = nullptr;
@@ -39,56 +38,11 @@ void WritePiece(const uint8_t* src, uint16_t* count) {
 
 resources::ExplodeWork work;
 
-// The rules text as the game gets it: code page 866, CR LF line ends.
-std::string RulesText() {
-  std::string utf8;
-  FILE* f = std::fopen(FISHERY_SOURCE_DIR "/data/rules.txt", "rb");
-  if (f == nullptr) return "";
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) utf8.append(buf, n);
-  std::fclose(f);
-  std::string text;
-  size_t start = 0;
-  while (start < utf8.size()) {
-    size_t end = utf8.find('\n', start);
-    if (end == std::string::npos) end = utf8.size();
-    text += platform::Cp866(utf8.substr(start, end - start)) + "\r\n";
-    start = end + 1;
-  }
-  return text;
-}
+std::string RulesText() { return implode_corpus::RulesText(FISHERY_SOURCE_DIR); }
 
-std::string RepeatedRules() {
-  const std::string rules = RulesText();
-  std::string s;
-  if (rules.empty()) return s;
-  while (s.size() < kLargeSize) s += rules;
-  return s;
-}
+std::string RepeatedRules() { return implode_corpus::Repeated(RulesText(), kLargeSize); }
 
-// Random bytes, runs of a few byte values, and blocks repeated at various distances.
-std::string MixedBinary() {
-  std::mt19937 rng(1);
-  std::string s;
-  while (s.size() < kLargeSize) {
-    const size_t n = 64 + rng() % 4000;
-    switch (rng() % 3) {
-      case 0:
-        for (size_t i = 0; i < n; ++i) s += static_cast<char>(rng());
-        break;
-      case 1:
-        for (size_t i = 0; i < n; ++i) s += static_cast<char>(rng() % 4);
-        break;
-      default: {
-        const size_t distance = 1 + rng() % (s.empty() ? 1 : (s.size() < 4096 ? s.size() : 4096));
-        for (size_t i = 0; i < n; ++i) s += s.empty() ? '\0' : s[s.size() - distance];
-        break;
-      }
-    }
-  }
-  return s;
-}
+std::string MixedBinary() { return implode_corpus::MixedBinary(kLargeSize); }
 
 void BM_Explode(benchmark::State& state, std::string (*make)(), LiteralMode mode) {
   const std::string data = make();

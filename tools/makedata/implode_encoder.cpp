@@ -1,5 +1,7 @@
 #include "implode_encoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +13,21 @@ using namespace resources::implode;
 
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 256;  // candidates tried per position
-// A match at least this long is taken as it is, without weighing the positions it covers: it
-// keeps long runs fast to compress and costs next to nothing in size.
+// Once a match this long is found, the positions it covers are not searched again: each takes
+// the same distance, and the runs' candidates, which keeps repetitive data fast to compress.
 constexpr int kNiceLength = 128;
+// Runs of one byte at least this long are matched as runs, not through the hash chains.
+constexpr int kMinRun = 8;
+
+// Bits of the length field of a match of each length.
+constexpr auto kLengthCost = [] {
+  std::array<uint8_t, kEndOfStream + 1> cost{};
+  for (int l = kMinMatch; l <= kEndOfStream; ++l) {
+    const int code = LengthCodeOf(l);
+    cost[static_cast<size_t>(l)] = static_cast<uint8_t>(kLengthBits[code] + kLengthExtra[code]);
+  }
+  return cost;
+}();
 
 class BitWriter {
  public:
@@ -78,10 +92,7 @@ class Encoder {
   int LiteralCost(uint8_t c) const {
     return 1 + (mode_ == LiteralMode::Ascii ? kLiteralBits[c] : 8);
   }
-  static int LengthCost(int length) {
-    const int code = LengthCodeOf(length);
-    return kLengthBits[code] + kLengthExtra[code];
-  }
+  static int LengthCost(int length) { return kLengthCost[static_cast<size_t>(length)]; }
   int LowBits(int length) const { return length == kMinMatch ? kShortMatchLowBits : dict_bits_; }
   int DistanceCost(int length, int distance) const {
     const int low = LowBits(length);
@@ -122,9 +133,32 @@ class Encoder {
     return n;
   }
 
+  // A match candidate: its distance and how far it matches.
+  struct Candidate {
+    int distance = 0;
+    int length = 0;
+  };
+  // An earlier long run of the byte the current run repeats: its end, its length, and how far
+  // the bytes after it agree with those after the current run.
+  struct Prior {
+    int distance = 0;  // from the current run's end back to this run's end
+    int length = 0;
+    int after = 0;
+  };
+  struct ByteRun {
+    int end = 0;
+    int length = 0;
+  };
+
   // The cheapest parse: cost_[i] is the fewest bits that code the first i bytes, step_[i] the
   // last step of that coding. Matches are weighed by their nearest distance for each length,
   // which is also the cheapest, since distance codes never get shorter further back.
+  //
+  // Positions inside long runs of one byte stay out of the hash chains: there every position
+  // would match every other, the chains would fill with them and the search would never get
+  // past them. Such a position is matched against the runs themselves: with r bytes of the run
+  // left, distance 1 gives r bytes, and a longer match must start r bytes before the end of an
+  // earlier run at least r long, continuing as far as the bytes after both runs agree.
   void Parse() {
     const size_t n = static_cast<size_t>(size_);
     cost_.assign(n + 1, UINT32_MAX);
@@ -134,11 +168,24 @@ class Encoder {
     std::vector<int32_t> prev(n, -1);
     std::vector<int32_t> last_pair(size_t{1} << 16, -1);
     std::vector<int> best(kMaxMatch + 1, 0);  // best[l]: nearest distance reaching length l
-    int skip_until = 0;
+    std::vector<int32_t> run(n, 1);           // run[i]: bytes from i on equal to data_[i]
+    for (int i = size_ - 2; i >= 0; --i) {
+      if (data_[i] == data_[i + 1])
+        run[static_cast<size_t>(i)] = run[static_cast<size_t>(i) + 1] + 1;
+    }
+    std::vector<std::vector<ByteRun>> runs(256);  // the long runs so far, by byte value
+    std::vector<Prior> priors;                    // those the current long run can reach
+    std::vector<Candidate> candidates;
+    int follow_until = 0;  // positions before this one follow the distance of a long match
+    int follow_distance = 0;
 
     for (int i = 0; i < size_; ++i) {
       Relax(i, 1, 0, LiteralCost(data_[i]));
       const int limit = size_ - i < kMaxMatch ? size_ - i : kMaxMatch;
+      const int left = run[static_cast<size_t>(i)];  // of the run i is in
+      const bool repeat = i > 0 && data_[i - 1] == data_[i];
+      const bool long_run = left >= kMinRun;
+      if (long_run && !repeat) StartRun(i, left, runs[data_[i]], priors);
       int longest = 0;
       if (limit >= kMinMatch) {
         const uint32_t pair = (uint32_t{data_[i]} << 8) | data_[i + 1];
@@ -149,29 +196,52 @@ class Encoder {
           longest = 2;
         }
       }
-      if (limit >= 3) {
+      candidates.clear();
+      if (repeat) candidates.push_back({1, left < limit ? left : limit});
+      if (limit >= 3 && !(long_run && repeat)) {
         const uint32_t h = Hash3(i);
         int candidate = head[h];
         prev[static_cast<size_t>(i)] = candidate;
         head[h] = i;
-        if (i >= skip_until) {
-          for (int chain = 0; candidate >= 0 && chain < kMaxChain; ++chain) {
-            const int distance = i - candidate;
-            if (distance > window_) break;
-            const int len = MatchLength(candidate, i, limit);
-            for (int l = longest + 1; l <= len; ++l) best[static_cast<size_t>(l)] = distance;
-            if (len > longest) longest = len;
-            if (longest == limit) break;
-            candidate = prev[static_cast<size_t>(candidate)];
+        for (int chain = 0; i >= follow_until && candidate >= 0 && chain < kMaxChain; ++chain) {
+          const int distance = i - candidate;
+          if (distance > window_) break;
+          const int len = MatchLength(candidate, i, limit);
+          candidates.push_back({distance, len});
+          if (len == limit) break;
+          candidate = prev[static_cast<size_t>(candidate)];
+        }
+      }
+      const bool follow = i < follow_until;
+      if (follow) {
+        candidates.push_back({follow_distance, MatchLength(i - follow_distance, i, limit)});
+      }
+      if (long_run) {
+        for (const Prior& p : priors) {
+          if (p.length >= left) {
+            const int len = left + p.after;
+            candidates.push_back({p.distance, len < limit ? len : limit});
+          } else if (!repeat) {
+            // The whole of the earlier, shorter run.
+            candidates.push_back(
+                {p.distance - left + p.length, p.length < limit ? p.length : limit});
           }
         }
       }
-      if (i < skip_until) continue;
-      if (longest >= kNiceLength) {
-        Relax(i, longest, best[static_cast<size_t>(longest)],
-              MatchCost(longest, best[static_cast<size_t>(longest)]));
-        skip_until = i + longest;
-        continue;
+      // The candidates of the chain, of a long match followed and of the runs come in
+      // separate orders of distance.
+      if (follow || (long_run && !repeat)) {
+        std::stable_sort(
+            candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+      }
+      for (const Candidate& c : candidates) {
+        for (int l = longest + 1; l <= c.length; ++l) best[static_cast<size_t>(l)] = c.distance;
+        if (c.length > longest) longest = c.length;
+      }
+      if (!follow && longest >= kNiceLength) {
+        follow_until = i + longest;
+        follow_distance = best[static_cast<size_t>(longest)];
       }
       for (int l = kMinMatch; l <= longest; ++l) {
         const int distance = best[static_cast<size_t>(l)];
@@ -179,6 +249,21 @@ class Encoder {
         Relax(i, l, distance, MatchCost(l, distance));
       }
     }
+  }
+
+  // A long run of one byte starts at `start`: gathers the earlier runs of that byte within
+  // reach, nearest first, and adds this one to them.
+  void StartRun(int start, int length, std::vector<ByteRun>& same_byte,
+                std::vector<Prior>& priors) const {
+    priors.clear();
+    const int end = start + length;
+    const int after_limit = size_ - end < kMaxMatch ? size_ - end : kMaxMatch;
+    for (auto it = same_byte.rbegin(); it != same_byte.rend(); ++it) {
+      const int distance = end - it->end;
+      if (distance > window_) break;
+      priors.push_back({distance, it->length, MatchLength(it->end, end, after_limit)});
+    }
+    same_byte.push_back({end, length});
   }
 
   int MatchCost(int length, int distance) const {

@@ -1,0 +1,204 @@
+// Our implode codec against StormLib's copy of the compression library, as one table:
+//   decoding: for each stream made by the library, our time, the library's, and their ratio;
+//   encoding: for each input, our stream's size, the library's, their ratio, and our time.
+// Times are the fastest of many alternating rounds, so both sides see the same machine load.
+//   implode_stormlib [ROUNDS]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "implode_corpus.h"
+#include "implode_encoder.h"
+#include "resources/implode.h"
+#include "stormlib_peer.h"
+
+namespace {
+
+using resources::implode::LiteralMode;
+
+struct OurPipe {
+  const std::string* input = nullptr;
+  size_t read_pos = 0;
+  std::string* output = nullptr;
+};
+OurPipe our_pipe;
+
+uint16_t OurRead(uint8_t* dest, uint16_t* count) {
+  size_t n = our_pipe.input->size() - our_pipe.read_pos;
+  if (n > *count) n = *count;
+  std::memcpy(dest, our_pipe.input->data() + our_pipe.read_pos, n);
+  our_pipe.read_pos += n;
+  return static_cast<uint16_t>(n);
+}
+
+void OurWrite(const uint8_t* src, uint16_t* count) {
+  our_pipe.output->append(reinterpret_cast<const char*>(src), *count);
+}
+
+resources::ExplodeWork work;
+
+resources::ExplodeResult OurExplode(const std::string& stream, std::string& out) {
+  out.clear();
+  our_pipe = OurPipe{&stream, 0, &out};
+  return resources::Explode(OurRead, OurWrite, work);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per call of f, the fastest of `rounds` batches of about a millisecond or more.
+template <typename F>
+double Fastest(F&& f, int reps, double& best) {
+  const auto start = Clock::now();
+  for (int i = 0; i < reps; ++i) f();
+  const double t = std::chrono::duration<double>(Clock::now() - start).count() / reps;
+  if (best == 0 || t < best) best = t;
+  return t;
+}
+
+int RepsFor(double seconds_per_call) {
+  const double target = 2e-3;
+  const int reps = static_cast<int>(target / (seconds_per_call > 0 ? seconds_per_call : 1e-9));
+  return reps < 1 ? 1 : reps;
+}
+
+struct Stream {
+  std::string name;
+  std::string stream;
+  std::string decoded;
+};
+
+const char* ModeName(bool ascii) {
+  return ascii ? "ascii" : "binary";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+  const std::string rules = implode_corpus::RulesText(FISHERY_SOURCE_DIR);
+  const std::vector<implode_corpus::Fixture> fixtures =
+      implode_corpus::Fixtures(FISHERY_SOURCE_DIR "/../shared/fixtures");
+  if (fixtures.empty())
+    std::printf("(fixtures not found: the library's own streams are left out)\n");
+  if (rules.empty()) std::printf("(data/rules.txt not found: the rules text is left out)\n");
+  const std::string repeated = implode_corpus::Repeated(rules, implode_corpus::kLargeSize);
+  const std::string mixed = implode_corpus::MixedBinary(implode_corpus::kLargeSize);
+  auto fixture = [&](const char* name) -> const std::string* {
+    for (const auto& f : fixtures)
+      if (f.name == name) return &f.decoded;
+    return nullptr;
+  };
+
+  // Streams of the library: the fixtures, and what it makes of our inputs in various settings.
+  std::vector<Stream> streams;
+  for (const auto& f : fixtures) streams.push_back({f.name + ".pk", f.stream, f.decoded});
+  struct Made {
+    const char* name;
+    const std::string* data;
+    bool ascii;
+    unsigned dict;
+  };
+  const Made made[] = {
+      {"rules", &rules, true, 4096},
+      {"rules", &rules, true, 2048},
+      {"rules", &rules, true, 1024},
+      {"rules", &rules, false, 4096},
+      {"rules×222", &repeated, true, 4096},
+      {"rules×222", &repeated, false, 4096},
+      {"mixed", &mixed, false, 4096},
+      {"mixed", &mixed, true, 4096},
+      {"sb-binary", fixture("sb-binary"), true, 4096},
+      {"sb-large", fixture("sb-large"), false, 1024},
+  };
+  for (const Made& m : made) {
+    if (m.data == nullptr || m.data->empty()) continue;
+    Stream s;
+    s.name = std::string(m.name) + " " + ModeName(m.ascii) + " " + std::to_string(m.dict);
+    s.decoded = *m.data;
+    if (stormlib_peer::Implode(*m.data, m.ascii, m.dict, s.stream) != 0) {
+      std::printf("StormLib's implode failed on %s\n", s.name.c_str());
+      return 1;
+    }
+    streams.push_back(s);
+  }
+
+  std::printf("Decoding (fastest of %d rounds)\n", rounds);
+  std::printf("%-28s %9s %9s %11s %11s %7s\n", "stream", "bytes", "decoded", "ours µs",
+              "StormLib µs", "ratio");
+  double worst = 1e9;
+  std::string out;
+  for (const Stream& s : streams) {
+    std::string theirs_out;
+    if (OurExplode(s.stream, out) != resources::ExplodeResult::Ok || out != s.decoded ||
+        stormlib_peer::Explode(s.stream, theirs_out) != 0 || theirs_out != s.decoded) {
+      std::printf("%s: decoded wrong\n", s.name.c_str());
+      return 1;
+    }
+    double ours = 0;
+    double theirs = 0;
+    const double t0 = Fastest([&] { OurExplode(s.stream, out); }, 1, ours);
+    const double t1 = Fastest([&] { stormlib_peer::Explode(s.stream, theirs_out); }, 1, theirs);
+    const int our_reps = RepsFor(t0);
+    const int their_reps = RepsFor(t1);
+    for (int r = 0; r < rounds; ++r) {
+      Fastest([&] { OurExplode(s.stream, out); }, our_reps, ours);
+      Fastest([&] { stormlib_peer::Explode(s.stream, theirs_out); }, their_reps, theirs);
+    }
+    const double ratio = theirs / ours;
+    if (ratio < worst) worst = ratio;
+    std::printf("%-28s %9zu %9zu %11.2f %11.2f %6.2f×\n", s.name.c_str(), s.stream.size(),
+                s.decoded.size(), ours * 1e6, theirs * 1e6, ratio);
+  }
+  std::printf("least speed-up: %.2f×\n\n", worst);
+
+  // Inputs of the encoder, each in the settings it is used or was made with.
+  struct Input {
+    std::string name;
+    const std::string* data;
+    bool ascii;
+    int dict;
+  };
+  std::vector<Input> inputs;
+  if (!rules.empty()) inputs.push_back({"rules (Thelp.cmp)", &rules, true, 4096});
+  for (const auto& f : fixtures) {
+    inputs.push_back({f.name + ".out", &f.decoded, f.stream[0] == 1, 64 << f.stream[1]});
+  }
+  if (!repeated.empty()) inputs.push_back({"rules×222", &repeated, true, 4096});
+  inputs.push_back({"mixed", &mixed, false, 4096});
+  const std::string runs[] = {implode_corpus::ByteRuns(102400, 0),
+                              implode_corpus::ByteRuns(102400, 1),
+                              implode_corpus::ByteRuns(102400, 2)};
+  inputs.push_back({"short runs of 3 bytes", &runs[0], false, 4096});
+  inputs.push_back({"runs of 60..159", &runs[1], false, 4096});
+  inputs.push_back({"2000 spaces, a line", &runs[2], false, 4096});
+  std::printf("Encoding\n");
+  std::printf("%-28s %9s %9s %9s %7s %13s\n", "input", "bytes", "ours", "StormLib", "ratio",
+              "ms per 100 KB");
+  double largest = 0;
+  for (const Input& in : inputs) {
+    const auto mode = in.ascii ? LiteralMode::Ascii : LiteralMode::Binary;
+    std::string ours;
+    std::string theirs;
+    double seconds = 0;
+    const int reps = in.data->size() > 100000 ? 1 : 5;
+    for (int r = 0; r < 3; ++r) {
+      Fastest([&] { makedata::Implode(*in.data, mode, in.dict, ours); }, reps, seconds);
+    }
+    stormlib_peer::Implode(*in.data, in.ascii, static_cast<unsigned>(in.dict), theirs);
+    std::string back;
+    if (stormlib_peer::Explode(ours, back) != 0 || back != *in.data) {
+      std::printf("%s: StormLib does not decode our stream to the input\n", in.name.c_str());
+      return 1;
+    }
+    const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
+    if (ratio > largest) largest = ratio;
+    const double per_100k = seconds * 1e3 * 102400.0 / static_cast<double>(in.data->size());
+    std::printf("%-28s %9zu %9zu %9zu %7.3f %13.2f\n", in.name.c_str(), in.data->size(),
+                ours.size(), theirs.size(), ratio, per_100k);
+  }
+  std::printf("largest size ratio: %.3f\n", largest);
+  return 0;
+}
