@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "card/card_writer.h"
+#include "platform/data_file.h"
+#include "platform/game_number.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -42,15 +44,7 @@ const char* const kDataFiles[] = {"Message.txt", "ega!font.fnt", "fish_pic.pic",
 
 // A game number: decimal digits only, 1 to the largest the machine takes.
 bool ParseGameNumber(const std::string& text, uint32_t& number) {
-  if (text.empty() || text.size() > 5) return false;
-  uint32_t n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (n < 1 || n > platform::kMaxGameNumber) return false;
-  number = n;
-  return true;
+  return platform::ParseGameNumber(text, number);
 }
 
 // The options, each a flag choosing an action or an option taking one value.
@@ -179,7 +173,7 @@ std::vector<std::string> DataCandidates(const char* env_dir, const std::string& 
     }
   }
   if (FISHERY_INSTALLED_DATA[0] != '\0') dirs.push_back(FISHERY_INSTALLED_DATA);
-  return dirs;
+  return platform::DistinctDirectories(dirs);
 }
 
 bool HoldsDataFiles(const std::string& dir) {
