@@ -100,16 +100,15 @@ bool PendingFile::Create(const std::string& final_path) {
   const std::string dir = DirectoryOf(final_path);
   const size_t slash = final_path.rfind('/');
   const std::string name = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
-  const auto clock = static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto clock =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
     char tag[64] = {};
     std::snprintf(tag, sizeof tag, "%ld-%u-%llx", static_cast<long>(::getpid()),
                   counter.fetch_add(1), static_cast<unsigned long long>(clock % 0xFFFFFFFFull));
-    const std::string temp = (slash == std::string::npos ? std::string() : dir + "/") + "." +
-                             name + "." + tag + ".tmp";
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string temp =
+        (slash == std::string::npos ? std::string() : dir + "/") + "." + name + "." + tag + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;

@@ -87,10 +87,16 @@ void ScriptHost::Prepare() {
   if (game != 0) platform::SetGameNumber(game);
 }
 
-void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }
-void ScriptHost::Silence() { tone_hz_ = 0; }
+void ScriptHost::Tone(uint32_t hz) {
+  tone_hz_ = hz;
+}
+void ScriptHost::Silence() {
+  tone_hz_ = 0;
+}
 
-void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
+void ScriptHost::Wait(uint32_t ms) {
+  now_ms_ += ms;
+}
 
 void ScriptHost::Poll() {
   now_ms_ += 1;
