@@ -1,4 +1,6 @@
-// sources: tools/fishery-results/class_table.cpp src/model/card_format.cpp
+// sources: tools/fishery-results/class_table.cpp src/model/*.cpp src/platform/*.cpp
+// src/winmgr/*.cpp src/resources/*.cpp src/game/*.cpp src/content/*.cpp src/shell/*.cpp
+// src/services/*.cpp
 //
 // Any file given to the class table must be read as a card or refused with a reason; a card
 // read must hold figures in their ranges, and splitting and quoting CSV fields must round-trip.
@@ -8,6 +10,11 @@
 #include <vector>
 
 #include "../tools/fishery-results/class_table.h"
+#include "platform/graph.h"
+
+// The game's text is never drawn here: blank glyphs stand in for the generated tables.
+const uint8_t graph::kLowGlyphs8x8[128 * 8] = {};
+const uint8_t graph::kHighGlyphs8x8[128 * 8] = {};
 #include "model/card_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

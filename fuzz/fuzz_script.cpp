@@ -1,4 +1,4 @@
-// sources: src/platform/headless/script_parser.cpp src/platform/cp866.cpp
+// sources: src/platform/headless/script_parser.cpp src/platform/cp866.cpp src/platform/game_number.cpp src/platform/data_file.cpp
 // seeds: tests/e2e
 //
 // Any script text must parse or be refused with "line N: ..." naming one of its lines, without a

@@ -127,11 +127,11 @@ TEST(CardFiles, TakenNamesAreLeftAloneAndCopiesHaveNoLimit) {
   fs::create_symlink(scratch + "/nowhere.csv", cards + "/" + TodaysBase(1) + ".csv");
   fs::create_symlink(kept, cards + "/" + TodaysBase(2) + ".png");
   for (int copy = 3; copy <= 1000; ++copy) std::ofstream(cards + "/" + TodaysBase(copy) + ".csv");
-  const testsupport::RunResult r = Shell(
-      "FISHERY_CARD_DIR=" + Quote(cards) + " " +
-          Quote(testsupport::BinaryDir() + "/fishery-script") + " " + Quote(ResultCardScript()) +
-          " " + Quote(testsupport::DataDir()),
-      scratch);
+  const testsupport::RunResult r =
+      Shell("FISHERY_CARD_DIR=" + Quote(cards) + " " +
+                Quote(testsupport::BinaryDir() + "/fishery-script") + " " +
+                Quote(ResultCardScript()) + " " + Quote(testsupport::DataDir()),
+            scratch);
   const std::string base = cards + "/" + TodaysBase(1001);
   EXPECT_EQ(r.out, "Карточка игры 321 записана: " + base + ".csv, " + base + ".png\n");
   EXPECT_FALSE(fs::exists(scratch + "/nowhere.csv"));
@@ -225,10 +225,11 @@ TEST(GameNumbers, OneRuleForEveryWayOfGivingThem) {
     const char* text;
     uint32_t want;  // 0: refused
   } cases[] = {
-      {"1", 1},         {"007", 7},   {"000001", 1}, {"99999", 99999}, {"0099999", 99999},
-      {"00000000000000000000000000000417", 417},     {"0", 0},         {"000", 0},
-      {"100000", 0},    {"", 0},      {"-1", 0},     {"+5", 0},        {"1.0", 0},
-      {"12a", 0},       {"18446744073709551617", 0},
+      {"1", 1},         {"007", 7},         {"000001", 1},
+      {"99999", 99999}, {"0099999", 99999}, {"00000000000000000000000000000417", 417},
+      {"0", 0},         {"000", 0},         {"100000", 0},
+      {"", 0},          {"-1", 0},          {"+5", 0},
+      {"1.0", 0},       {"12a", 0},         {"18446744073709551617", 0},
   };
   for (const auto& c : cases) {
     uint32_t n = 12345;
@@ -257,8 +258,8 @@ TEST(RunnerFiles, ScriptsAndOutputsAreTakenSafely) {
   }
   fs::create_symlink("/dev/zero", scratch + "/zero.script");
   for (const std::string& script : {fifo, scratch + "/zero.script", scratch + "/big.script"}) {
-    const testsupport::RunResult r = testsupport::RunProgram(
-        {"timeout", "20", runner, script, testsupport::DataDir()}, scratch);
+    const testsupport::RunResult r =
+        testsupport::RunProgram({"timeout", "20", runner, script, testsupport::DataDir()}, scratch);
     EXPECT_EQ(r.exit_code, 2) << script;
     EXPECT_EQ(r.err.rfind("fishery-script: cannot read " + script + ": ", 0), 0u) << r.err;
   }
@@ -277,7 +278,10 @@ TEST(RunnerFiles, ScriptsAndOutputsAreTakenSafely) {
       {{"\xEF\xBB\xBF# a comment first", "key x"}, 0, ""},
       {{"key x", "\xEF\xBB\xBFkey x"}, 2, "line 2: unknown command: \"\xEF\xBB\xBFkey x\"\n"},
       {{"key \x7F"}, 2, "line 1: control character: \"key \\x7F\"\n"},
-      {{"text a\x7F" "b"}, 2, "line 1: control character: \"text a\\x7Fb\"\n"},
+      {{"text a\x7F"
+        "b"},
+       2,
+       "line 1: control character: \"text a\\x7Fb\"\n"},
       {{"shot a\x7F.png"}, 2, "line 1: control character: \"shot a\\x7F.png\"\n"},
       {{"key x", "shot " + fifo}, 3, "line 2: cannot write " + fifo + "\n"},
       {{"key x", "dump " + scratch}, 3, "line 2: cannot write " + scratch + "\n"},
@@ -293,10 +297,10 @@ TEST(RunnerFiles, ScriptsAndOutputsAreTakenSafely) {
     for (const std::string& l : c.lines) text += l + "\n";
     std::ofstream(script, std::ios::binary) << text;
     // Started in scratch, the game in the data directory.
-    const testsupport::RunResult r = Shell(
-        "cd " + Quote(scratch) + " && exec timeout 20 " + Quote(runner) + " " + Quote(script) +
-            " " + Quote(data),
-        scratch);
+    const testsupport::RunResult r =
+        Shell("cd " + Quote(scratch) + " && exec timeout 20 " + Quote(runner) + " " +
+                  Quote(script) + " " + Quote(data),
+              scratch);
     EXPECT_EQ(r.exit_code, c.exit_code) << c.lines.back() << r.err;
     EXPECT_EQ(r.err, c.err.empty() ? "" : "fishery-script: " + c.err) << c.lines.back();
   }

@@ -68,6 +68,13 @@ std::vector<std::string> CardLines(const std::string& text) {
   return lines;
 }
 
+// No field of a card holds a line end, so a quote left open means a damaged line.
+bool Balanced(const std::string& line) {
+  size_t quotes = 0;
+  for (char c : line) quotes += c == '"';
+  return quotes % 2 == 0;
+}
+
 struct Parsed {
   model::CardDecisions decisions;
   std::vector<std::string> years[16];  // fields of each year row
@@ -78,12 +85,14 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
   std::vector<std::string> lines = CardLines(text);
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
   if (lines.empty() || lines[0] != model::kCardHeader) return "not a result card";
-  if (lines.size() < 16) return "the years end early";
   for (int y = 1; y <= 15; ++y) {
-    const std::vector<std::string> f = model::SplitCsvLine(lines[static_cast<size_t>(y)]);
+    if (static_cast<size_t>(y) >= lines.size()) return "the years end early";
+    const std::string& line = lines[static_cast<size_t>(y)];
+    const std::vector<std::string> f = model::SplitCsvLine(line);
     const std::string damaged = "year " + std::to_string(y) + " is damaged";
     long long year = 0;
-    if (f.size() != model::kCardColumns || !WholeNumber(f[0], 1, 15, year) || year != y) {
+    if (!Balanced(line) || f.size() != model::kCardColumns || !WholeNumber(f[0], 1, 15, year) ||
+        year != y) {
       return damaged;
     }
     long long ints[6] = {};
@@ -104,7 +113,7 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
   }
   for (size_t i = 16; i < lines.size(); ++i) {
     const std::vector<std::string> f = model::SplitCsvLine(lines[i]);
-    if (f.size() != 2) return "row " + std::to_string(i + 1) + " is damaged";
+    if (!Balanced(lines[i]) || f.size() != 2) return "row " + std::to_string(i + 1) + " is damaged";
     bool known = false;
     for (const char* label : kLabels) known = known || f[0] == label;
     if (!known) return "row " + std::to_string(i + 1) + " is no figure of a card";
