@@ -7,7 +7,7 @@
 
 #include "app/data_search.h"
 #include "app/options.h"
-#include "data_files.h"
+#include "platform/data_file.h"
 #include "support.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST(EntryOptions, UsageNamesTheGameItsDataDirectoriesAndKeys) {
 
 std::string DataDirWithout(const std::string& tag, const std::string& left_out) {
   const std::string dir = testsupport::MakeScratchDir(tag);
-  for (const char* name : kDataFileNames) {
+  for (const char* name : platform::kDataFileNames) {
     if (left_out != name) std::ofstream(fs::path(dir) / name) << "x";
   }
   return dir;
@@ -94,7 +94,7 @@ std::string DataDirWithout(const std::string& tag, const std::string& left_out) 
 
 TEST(DataSearch, ADirectoryCountsOnlyWithEveryDataFile) {
   EXPECT_TRUE(app::HoldsDataFiles(DataDirWithout("whole", "")));
-  for (const char* name : kDataFileNames) {
+  for (const char* name : platform::kDataFileNames) {
     EXPECT_FALSE(app::HoldsDataFiles(DataDirWithout("lacking", name))) << name;
   }
   EXPECT_FALSE(app::HoldsDataFiles(testsupport::MakeScratchDir("empty")));

@@ -44,6 +44,14 @@ testsupport::RunResult Results(const std::vector<std::string>& args, const std::
   return testsupport::RunProgram(command, scratch);
 }
 
+// The same started in `dir`, so that names are given as a teacher types them.
+testsupport::RunResult ResultsIn(const std::string& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir,
+                                      testsupport::BinaryDir() + "/fishery-results"};
+  command.insert(command.end(), args.begin(), args.end());
+  return testsupport::RunProgram(command, dir);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
@@ -93,7 +101,9 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   EXPECT_EQ(r.exit_code, 1) << "skipped files must show in the exit code";
   EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
                               "fishery-results: " + damaged + ": the years end early, skipped",
-                              "fishery-results: " + foreign + ": not a result card, skipped"}));
+                              "fishery-results: " + foreign + ": not a result card, skipped",
+                              "fishery-results: warning: cards of different games: 70036 (2 "
+                              "cards), 86059 (1 card)"}));
 
   // Expected order: best grade first, then the higher capital.
   std::vector<size_t> order = {0, 1, 2};
@@ -143,7 +153,8 @@ TEST(ClassTable, WithoutCardsItExplainsItselfAndDamagedCardsNeverCrashIt) {
       "Деньги (тыс. руб.),Популяция в зоне А после улова,Популяция в зоне Б после улова,"
       "Чужие суда в зоне А,Чужие суда в зоне Б\r\n";
   std::string years;
-  for (int y = 1; y <= 15; ++y) years += std::to_string(y) + ",0,0,3,0,0,0,0,0,0,0\r\n";
+  for (int y = 1; y <= 15; ++y)
+    years += std::to_string(y) + ",0,0,3,0.00,0.00,0.00,0.00,0.00,0,0\r\n";
   const std::string tail =
       "Капитал (тыс. руб.),-187500\r\nСокращение популяции в зоне А (%),0\r\n"
       "Сокращение популяции в зоне Б (%),0\r\nОценка,удовлетворительно\r\n"
@@ -152,30 +163,174 @@ TEST(ClassTable, WithoutCardsItExplainsItselfAndDamagedCardsNeverCrashIt) {
     std::string text;
     const char* why;
   } cases[] = {
-      {header + years + "Номер игры,12\r\n" + tail, ""},
+      // Well formed, but no play of game 12 gives these years.
+      {header + years + "Номер игры,12\r\n" + tail, "no row of Пояснение"},
       {"", "not a result card"},
       {header, "the years end early"},
       {header + "1,0\r\n", "year 1 is damaged"},
       {header + years + "Номер игры,0\r\n" + tail, "no game number"},
       {header + years + "Номер игры,123456\r\n" + tail, "no game number"},
       {header + years + "Номер игры,99999999999999999999999\r\n" + tail, "no game number"},
-      {header + years + "Номер игры,\"12\r\n" + tail, "no game number"},
+      {header + years + "Номер игры,\"12\r\n" + tail, "row 17 is damaged"},
       {header + years + "Номер игры,12\r\n", "no capital"},
-      {std::string(2 << 20, 'x'), "too large for a result card"},
+      {header + years + "Номер игры,12\r\n" + "Номер игры,13\r\n", "two rows of Номер игры"},
+      {header + years + "Ученик,Иванов\r\n", "row 17 is no figure of a card"},
+      {std::string(2 << 20, 'x'), "larger than 1024 KB"},
   };
   for (const auto& c : cases) {
     const std::string path = scratch + "/card.csv";
     std::ofstream(path, std::ios::binary) << c.text;
     const testsupport::RunResult r = Results({path}, scratch);
-    if (*c.why == '\0') {
-      EXPECT_EQ(r.exit_code, 0) << r.err;
-      EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
-    } else {
+    {
       EXPECT_EQ(r.exit_code, 1) << c.why;
       EXPECT_EQ(r.err, "fishery-results: " + path + ": " + c.why + ", skipped\n");
       EXPECT_EQ(Lines(r.out).size(), 1u) << "only the header row";
     }
   }
+}
+
+// A company that buys and sells: year 1 buys a ship, year 6 sells one, year 9 does both.
+std::vector<std::string> TradingGame(const std::string& game) {
+  std::vector<std::string> lines = {"game " + game, "key x"};
+  for (int y = 1; y <= 15; ++y) {
+    if (y == 1 || y == 9) lines.insert(lines.end(), {"key F5", "key Up", "key Esc"});
+    if (y == 6 || y == 9) lines.insert(lines.end(), {"key F6", "key Up", "key Esc"});
+    lines.insert(lines.end(),
+                 {"key F4", "key Left", "key Up", "key Up", "key Right", "key Up", "key Esc"});
+    lines.push_back("key F8");
+    if (y < 15) lines.push_back("key Esc");
+  }
+  lines.push_back("key Enter");
+  return lines;
+}
+
+std::string OneCard(const std::string& game) {
+  const std::string dir = testsupport::MakeScratchDir("class-trading");
+  EXPECT_EQ(testsupport::RunScript(TradingGame(game), "", dir).exit_code, 0);
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() == ".csv") return e.path().string();
+  }
+  ADD_FAILURE() << "no card of game " << game;
+  return "";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The card with the row of `label` given another value.
+std::string Row(const std::string& text, const std::string& label, const std::string& value) {
+  std::string out;
+  for (const std::string& l : Lines(text)) {
+    out += (l.rfind(label + ",", 0) == 0 ? label + "," + value : l) + "\r\n";
+  }
+  EXPECT_NE(out, text) << label;
+  return out;
+}
+
+std::string LineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (const std::string& l : Lines(text)) out += l + end;
+  return out;
+}
+
+// Cards and names made to fool the teacher: forged figures are refused with their reason,
+// whatever a name holds it is shown inert, and copies and mixed games are pointed out.
+TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
+  const std::string scratch = testsupport::MakeScratchDir("class-hostile");
+  std::string card, other;
+  ASSERT_TRUE(testsupport::ReadFileBytes(OneCard("417"), card));
+  ASSERT_TRUE(testsupport::ReadFileBytes(OneCard("418"), other));
+  const std::string year15 = Lines(card)[15];
+  const std::string money15 = model::SplitCsvLine(year15)[6];
+  const struct {
+    std::string name;
+    std::string text;
+    const char* why;  // "" when it is taken
+  } cases[] = {
+      {"plain.csv", card, ""},
+      {"=1+1", card, ""},
+      {"@SUM(A1).csv", card, ""},
+      {"-2+3.csv", card, ""},
+      {"+cmd.csv", card, ""},
+      {"\tx.csv", card, ""},
+      {"\x1B[2J\x1B[H\x9B"
+       "31m\xC2\x9B\xE2\x80\xAE.csv",
+       card, ""},
+      {"lf.csv", LineEnds(card, "\n"), ""},
+      {"cr.csv", LineEnds(card, "\r"), ""},
+      {"crcrlf.csv", LineEnds(card, "\r\r\n"), ""},
+      {"no-mark.csv", card.substr(3), ""},
+      {"other-game.csv", other, ""},
+      {"grade.csv", Row(card, "Оценка", "отлично"), "Оценка is not the game's"},
+      {"capital.csv", Replaced(card, "Капитал (тыс. руб.),", "Капитал (тыс. руб.),-999999\r\nx,"),
+       ""},
+      {"money.csv", Replaced(card, year15, Replaced(year15, money15, "999999.00")),
+       "year 15: no purchase or sale of ships gives its money, not a game's card"},
+      {"two-numbers.csv", card + "Номер игры,417\r\n", "two rows of Номер игры"},
+      {"renumbered.csv", Row(card, "Номер игры", "418"), "*"},
+      {"steady.csv", Row(card, "Постоянная политика: суда в зоне А", "9"),
+       "Постоянная политика: суда в зоне А is not the game's"},
+      {"port.csv", Replaced(card, "\r\n15,2,1,", "\r\n15,2,0,"), "*"},
+  };
+  std::vector<std::string> args = {"--csv"};
+  size_t taken = 0;
+  for (const auto& c : cases) {
+    const std::string path = scratch + "/" + c.name;
+    std::ofstream(path, std::ios::binary) << c.text;
+    args.push_back(c.name);
+    const testsupport::RunResult one = Results({path}, scratch);
+    if (c.name == "capital.csv") continue;  // checked below: the row after it is no figure
+    if (*c.why == '\0') {
+      ++taken;
+      EXPECT_EQ(one.exit_code, 0) << c.name << one.err;
+    } else {
+      EXPECT_EQ(one.exit_code, 1) << c.name;
+      if (*c.why != '*') {
+        EXPECT_NE(one.err.find(std::string(": ") + c.why + ", skipped"), std::string::npos)
+            << one.err;
+      }
+    }
+    EXPECT_EQ(one.err.find('\x1B'), std::string::npos);
+  }
+  const testsupport::RunResult csv = ResultsIn(scratch, args);
+  EXPECT_EQ(csv.exit_code, 1);
+  EXPECT_NE(csv.err.find("capital.csv: row 19 is no figure of a card, skipped"), std::string::npos)
+      << csv.err;
+  EXPECT_NE(csv.err.find("warning: cards of different games: 417 (" + std::to_string(taken - 1) +
+                         " cards), 418 (1 card)"),
+            std::string::npos)
+      << csv.err;
+  EXPECT_NE(csv.err.find("lf.csv holds the same figures as plain.csv"), std::string::npos)
+      << csv.err;
+  for (const std::string& l : Lines(csv.err)) {
+    EXPECT_EQ(l.find_first_of("\x1B\t"), std::string::npos) << l;
+  }
+  // Read back as a spreadsheet would: no cell starts a formula, every card has its row.
+  const std::string out = scratch + "/table.csv";
+  std::ofstream(out, std::ios::binary) << csv.out;
+  const testsupport::RunResult py = testsupport::RunProgram(
+      {"python3", "-c",
+       "import csv, re, sys\n"
+       "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+       "bad = [c for r in rows for c in r if c[:1] in ('=', '+', '-', '@', '\\t', '\\r')\n"
+       "       and not re.fullmatch(r'-?[0-9]+', c)]\n"
+       "esc = [c for r in rows for c in r if re.search('[\\x00-\\x1f\\x7f-\\x9f\\u202e]', c)]\n"
+       "print(len(rows) - 1, len(bad), len(esc))\n",
+       out},
+      scratch);
+  EXPECT_EQ(py.out, std::to_string(taken) + " 0 0\n") << py.err << csv.out;
+  EXPECT_NE(csv.out.find(",'=1+1\r\n"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("'@SUM(A1).csv"), std::string::npos) << csv.out;
+  // The printed table shows the names escaped.
+  args.erase(args.begin());
+  const testsupport::RunResult table = ResultsIn(scratch, args);
+  EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
+  EXPECT_NE(table.out.find("\\x1B[2J\\x1B[H\\x9B31m\\u{009B}\\u{202E}.csv"), std::string::npos)
+      << table.out;
 }
 
 }  // namespace

@@ -134,7 +134,9 @@ TEST(Runner, AnUnreadableScriptIsRefused) {
     const testsupport::RunResult r = testsupport::RunProgram(
         {testsupport::BinaryDir() + "/fishery-script", script, testsupport::DataDir()}, scratch);
     EXPECT_EQ(r.exit_code, 2) << script;
-    EXPECT_EQ(r.err, "fishery-script: cannot read " + script + "\n");
+    EXPECT_EQ(r.err, "fishery-script: cannot read " + script + ": " +
+                         (script == scratch ? "not a regular file" : "No such file or directory") +
+                         "\n");
   }
 }
 

@@ -1,6 +1,6 @@
 #include "app/card_writer.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,25 +10,14 @@
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
+#include "platform/publish_file.h"
 
 namespace card {
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
-}
-
 std::string Failure(uint32_t game, const std::string& path, int error) {
   return "Карточку игры " + std::to_string(game) + " записать не удалось: " + path + ": " +
-         std::strerror(error);
+         std::strerror(error != 0 ? error : EIO);
 }
 
 }  // namespace
@@ -36,22 +25,43 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
 std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   const model::ResultCard card = model::MakeResultCard(game, date);
-  std::string base;
-  for (int copy = 1; copy < 1000; ++copy) {
-    base = prefix + model::CardBaseName(game, date, copy);
-    if (!Exists(base + ".csv") && !Exists(base + ".png")) break;
+  const std::string first = prefix + model::CardBaseName(game, date);
+  // Both files are whole on the disk under temporary names before either takes its own.
+  platform::PendingFile csv, png;
+  errno = 0;
+  if (!csv.Create(first + ".csv") || !csv.Write(card.csv) || !csv.Finish()) {
+    return Failure(game, first + ".csv", errno);
   }
-  const std::string csv_path = base + ".csv", png_path = base + ".png";
   errno = 0;
-  if (!WriteText(csv_path, card.csv)) return Failure(game, csv_path, errno);
-  errno = 0;
-  if (!platform::WriteRgbPng(png_path, platform::kCardWidth, platform::kCardHeight,
-                             platform::VisiblePageRgb43())) {
+  if (!png.Create(first + ".png") ||
+      !platform::WriteRgbPng(png.stream(), platform::kCardWidth, platform::kCardHeight,
+                             platform::VisiblePageRgb43()) ||
+      !png.Finish()) {
+    return Failure(game, first + ".png", errno);
+  }
+  // The first free copy number: a name is free when neither file of that copy exists, and
+  // taking it never replaces nor follows anything, so that games ending together each keep
+  // their own card.
+  for (int copy = 1;; ++copy) {
+    const std::string base = prefix + model::CardBaseName(game, date, copy);
+    const std::string csv_path = base + ".csv", png_path = base + ".png";
+    const platform::PublishOutcome text = csv.PublishAs(csv_path);
+    if (text == platform::PublishOutcome::Taken) continue;
+    if (text == platform::PublishOutcome::Failed) return Failure(game, csv_path, errno);
+    const platform::PublishOutcome picture = png.PublishAs(png_path);
+    if (picture == platform::PublishOutcome::Published) {
+      return "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
+    }
     const int error = errno;
-    std::remove(csv_path.c_str());  // a card is both files or none
-    return Failure(game, png_path, error);
+    // Ours alone: no writer ever replaces a published name, so it is still the file just put.
+    ::unlink(csv_path.c_str());
+    if (picture == platform::PublishOutcome::Failed) return Failure(game, png_path, error);
+    // The picture's name was taken: both files go on to the next copy.
+    errno = 0;
+    if (!csv.Create(first + ".csv") || !csv.Write(card.csv) || !csv.Finish()) {
+      return Failure(game, csv_path, errno);
+    }
   }
-  return "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
 }
 
 }  // namespace card

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "data_files.h"
+#include "platform/data_file.h"
 
 // Where an installed tree keeps the data, seen from the executable's directory, and the absolute
 // place the build was configured to install it to.
@@ -42,13 +42,13 @@ std::vector<std::string> DataCandidates(const char* env_dir, const std::string& 
     }
   }
   if (FISHERY_INSTALLED_DATA[0] != '\0') dirs.push_back(FISHERY_INSTALLED_DATA);
-  return dirs;
+  return platform::DistinctDirectories(dirs);
 }
 
 bool HoldsDataFiles(const std::string& dir) {
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-  for (const char* name : kDataFileNames) {
+  for (const char* name : platform::kDataFileNames) {
     if (!fs::exists(fs::path(dir) / name, ec)) return false;
   }
   return true;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/game_number.h"
 #include "platform/machine.h"
 
 #ifndef FISHERY_VERSION
@@ -12,19 +13,6 @@
 namespace app {
 
 namespace {
-
-// A game number: decimal digits only, 1 to the largest the machine takes.
-bool ParseGameNumber(const std::string& text, uint32_t& number) {
-  if (text.empty() || text.size() > 5) return false;
-  uint32_t n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (n < 1 || n > platform::kMaxGameNumber) return false;
-  number = n;
-  return true;
-}
 
 // The options, each a flag choosing an action or an option taking one value.
 struct OptionRule {
@@ -44,7 +32,7 @@ std::string Quoted(const std::string& arg) {
 }
 
 bool ApplyGameNumber(const std::string& value, Options& options) {
-  if (ParseGameNumber(value, options.game_number)) return true;
+  if (platform::ParseGameNumber(value, options.game_number)) return true;
   options.error = "--game needs a number from 1 to ";
   options.error += std::to_string(platform::kMaxGameNumber) + ", not " + Quoted(value);
   return false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: [FISHERY_CARD_DIR=CARDS] fishery-script SCRIPT [DIR]\n");
     return 2;
   }
-  // A directory opens as a stream that reads nothing: it would pass for an empty script.
   std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(argv[1], ec)) in.open(argv[1]);
   std::vector<std::string> lines;
-  for (std::string line; in && std::getline(in, line);) lines.push_back(line);
-  if (!in.is_open() || in.bad()) {
-    std::fprintf(stderr, "fishery-script: cannot read %s\n", argv[1]);
+  if (std::string why; !headless::ReadScriptFile(argv[1], lines, why)) {
+    std::fprintf(stderr, "fishery-script: cannot read %s: %s\n", argv[1], why.c_str());
     return 2;
   }
   // FISHERY_CARD_DIR asks for the result card of a game played to its end, as the desktop

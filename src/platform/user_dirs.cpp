@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/data_file.h"
 
 namespace platform {
 namespace {
@@ -70,11 +71,9 @@ std::string DocumentsDirectory() {
   const std::string home = Env("HOME");
   const std::string config = ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   std::string text;
-  if (!config.empty()) {
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+  // A FIFO or a device in its place is refused unread, as is anything of settings' size.
+  if (std::string why; !config.empty()) {
+    ReadSmallFile(config + "/user-dirs.dirs", kSettingsFileLimit, text, why);
   }
   std::string dir = DocumentsDirectoryFrom(Env("XDG_DOCUMENTS_DIR"), home, text);
   if (!IsDirectory(dir)) dir = !home.empty() ? home : ".";

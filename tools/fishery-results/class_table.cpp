@@ -1,16 +1,27 @@
 #include "class_table.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <vector>
+
+#include "model/card_replay.h"
 
 namespace classtable {
 
 namespace card_label = model::card_label;
 
 namespace {
+
+const char* const kLabels[] = {
+    card_label::kGame,          card_label::kCapital,     card_label::kFallA,
+    card_label::kFallB,         card_label::kGrade,       card_label::kVerdict,
+    card_label::kSteadyLine,    card_label::kSteadyA,     card_label::kSteadyB,
+    card_label::kSteadyCapital, card_label::kSteadyFallA, card_label::kSteadyFallB,
+    card_label::kSteadyGrade,
+};
 
 bool WholeNumber(const std::string& s, long long lo, long long hi, long long& value) {
   if (s.empty() || s.size() > 19) return false;
@@ -26,45 +37,235 @@ bool WholeNumber(const std::string& s, long long lo, long long hi, long long& va
   return true;
 }
 
-}  // namespace
+// A figure with two decimals as the card writes it: -?digits.dd
+bool Decimal(const std::string& s, double& value) {
+  const size_t dot = s.find('.');
+  long long whole = 0;
+  if (dot == std::string::npos || s.size() != dot + 3 || s[dot + 1] < '0' || s[dot + 1] > '9' ||
+      s[dot + 2] < '0' || s[dot + 2] > '9') {
+    return false;
+  }
+  const std::string int_part = s.substr(0, dot);
+  if (!WholeNumber(int_part, -1000000000000LL, 1000000000000LL, whole)) return false;
+  value = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(value);
+}
 
-std::string ReadCard(const std::string& text, Card& card) {
-  std::istringstream in(text);
+// Lines of the card whatever the line ends (CRLF, LF, CR, CR CR LF); blank lines drop out,
+// as no field of a card holds a line end.
+std::vector<std::string> CardLines(const std::string& text) {
+  std::vector<std::string> lines;
   std::string line;
-  std::getline(in, line);
-  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != model::kCardHeader) return "not a result card";
-  for (int y = 1; y <= 15; ++y) {
-    if (!std::getline(in, line)) return "the years end early";
-    const std::vector<std::string> f = model::SplitCsvLine(line);
-    long long year = 0;
-    if (f.size() != model::kCardColumns || !WholeNumber(f[0], 1, 15, year) || year != y) {
-      return "year " + std::to_string(y) + " is damaged";
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
     }
   }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// No field of a card holds a line end, so a quote left open means a damaged line.
+bool Balanced(const std::string& line) {
+  size_t quotes = 0;
+  for (char c : line) quotes += c == '"';
+  return quotes % 2 == 0;
+}
+
+struct Parsed {
+  model::CardDecisions decisions;
+  std::vector<std::string> years[16];  // fields of each year row
   std::map<std::string, std::string> figures;
-  while (std::getline(in, line)) {
+};
+
+std::string Parse(const std::string& text, Parsed& p, Card& card) {
+  std::vector<std::string> lines = CardLines(text);
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+  if (lines.empty() || lines[0] != model::kCardHeader) return "not a result card";
+  for (int y = 1; y <= 15; ++y) {
+    if (static_cast<size_t>(y) >= lines.size()) return "the years end early";
+    const std::string& line = lines[static_cast<size_t>(y)];
     const std::vector<std::string> f = model::SplitCsvLine(line);
-    if (f.size() == 2) figures[f[0]] = f[1];
+    const std::string damaged = "year " + std::to_string(y) + " is damaged";
+    long long year = 0;
+    if (!Balanced(line) || f.size() != model::kCardColumns || !WholeNumber(f[0], 1, 15, year) ||
+        year != y) {
+      return damaged;
+    }
+    long long ints[6] = {};
+    double reals[5] = {};
+    const size_t int_fields[6] = {1, 2, 3, 9, 10, 0};
+    for (int k = 0; k < 5; ++k) {
+      if (!WholeNumber(f[int_fields[k]], -1000000000LL, 1000000000LL, ints[k])) return damaged;
+    }
+    for (int k = 0; k < 5; ++k) {
+      if (!Decimal(f[static_cast<size_t>(4 + k)], reals[k])) return damaged;
+    }
+    p.decisions.ships_a[y] = ints[0];
+    p.decisions.ships_b[y] = ints[1];
+    p.decisions.in_port[y] = ints[2];
+    p.decisions.profit[y] = reals[1];
+    p.decisions.money[y] = reals[2];
+    p.years[y] = f;
   }
+  for (size_t i = 16; i < lines.size(); ++i) {
+    const std::vector<std::string> f = model::SplitCsvLine(lines[i]);
+    if (!Balanced(lines[i]) || f.size() != 2) return "row " + std::to_string(i + 1) + " is damaged";
+    bool known = false;
+    for (const char* label : kLabels) known = known || f[0] == label;
+    if (!known) return "row " + std::to_string(i + 1) + " is no figure of a card";
+    if (!p.figures.emplace(f[0], f[1]).second) return "two rows of " + f[0];
+  }
+  for (const std::string& l : lines) card.figures += l + "\n";
   long long v = 0;
-  if (!WholeNumber(figures[card_label::kGame], 1, 99999, v)) return "no game number";
+  if (!WholeNumber(p.figures[card_label::kGame], 1, 99999, v)) return "no game number";
   card.game = static_cast<long>(v);
-  if (!WholeNumber(figures[card_label::kCapital], -1000000000000LL, 1000000000000LL,
+  if (!WholeNumber(p.figures[card_label::kCapital], -1000000000000LL, 1000000000000LL,
                    card.capital)) {
     return "no capital";
   }
-  if (!WholeNumber(figures[card_label::kFallA], 0, 100, v)) return "no fall in A";
+  if (!WholeNumber(p.figures[card_label::kFallA], 0, 100, v)) return "no fall in A";
   card.fall_a = static_cast<long>(v);
-  if (!WholeNumber(figures[card_label::kFallB], 0, 100, v)) return "no fall in B";
+  if (!WholeNumber(p.figures[card_label::kFallB], 0, 100, v)) return "no fall in B";
   card.fall_b = static_cast<long>(v);
-  if (!model::GradeOfWords(figures[card_label::kGrade], card.grade)) return "no grade";
-  if (!WholeNumber(figures[card_label::kSteadyCapital], -1000000000000LL, 1000000000000LL,
+  if (!model::GradeOfWords(p.figures[card_label::kGrade], card.grade)) return "no grade";
+  if (!WholeNumber(p.figures[card_label::kSteadyCapital], -1000000000000LL, 1000000000000LL,
                    card.steady_capital)) {
     return "no steady policy";
   }
+  for (const char* label : kLabels) {
+    if (p.figures.count(label) == 0) return std::string("no row of ") + label;
+  }
   return "";
+}
+
+// Two decimals written from the same value may differ in the last place when the play's sums
+// were made in another order.
+bool SameFigure(const std::string& card, const std::string& game, bool decimal) {
+  if (card == game) return true;
+  double x = 0, y = 0;
+  if (!decimal || !Decimal(card, x) || !Decimal(game, y)) return false;
+  return std::fabs(x - y) <= 0.0100001;
+}
+
+const char* const kColumnNames[] = {"",
+                                    "ships in zone A",
+                                    "ships in zone B",
+                                    "ships in port",
+                                    "catch",
+                                    "profit",
+                                    "money",
+                                    "population A",
+                                    "population B",
+                                    "other ships in zone A",
+                                    "other ships in zone B"};
+
+}  // namespace
+
+std::string ReadCard(const std::string& text, Card& card) {
+  Parsed p;
+  return Parse(text, p, card);
+}
+
+std::string ReadAndCheckCard(const std::string& text, Card& card) {
+  Parsed p;
+  const std::string form = Parse(text, p, card);
+  if (!form.empty()) return form;
+  std::string csv, why;
+  if (!model::ReplayCard(static_cast<uint32_t>(card.game), p.decisions, csv, why)) {
+    return why + ", not a game's card";
+  }
+  Parsed want;
+  Card wanted;
+  if (!Parse(csv, want, wanted).empty()) return "the game's own card cannot be read";
+  for (int y = 1; y <= 15; ++y) {
+    for (size_t k = 1; k < model::kCardColumns; ++k) {
+      const bool decimal = k >= 4 && k <= 8;
+      if (!SameFigure(p.years[y][k], want.years[y][k], decimal)) {
+        return "year " + std::to_string(y) + ": " + kColumnNames[k] + " is not the game's";
+      }
+    }
+  }
+  for (const char* label : kLabels) {
+    const std::string& got = p.figures[label];
+    const std::string& game = want.figures[label];
+    if (got == game) continue;
+    // The capital is rounded from sums that may be made in another order.
+    long long a = 0, b = 0;
+    if (std::string(label) == card_label::kCapital &&
+        WholeNumber(got, -1000000000000LL, 1000000000000LL, a) &&
+        WholeNumber(game, -1000000000000LL, 1000000000000LL, b) && (a - b == 1 || b - a == 1)) {
+      continue;
+    }
+    return std::string(label) + " is not the game's";
+  }
+  return "";
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  char esc[16] = {};
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7F || b == '\\') {
+        std::snprintf(esc, sizeof esc, "\\x%02X", b);
+        out += esc;
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+               : b >= 0xE0 && b <= 0xEF ? 3
+               : b >= 0xF0 && b <= 0xF4 ? 4
+                                        : 0;
+    uint32_t cp = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    if (n != 0 && i + n <= text.size()) {
+      for (size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80) n = 0;
+        cp = cp << 6 | (c & 0x3F);
+      }
+    } else {
+      n = 0;
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    if (n == 0 || overlong || surrogate) {
+      std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+      ++i;
+      continue;
+    }
+    // C1 controls (CSI among them), and marks that reorder what follows on the line.
+    const bool hidden = (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+                        (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+                        cp == 0x061C;
+    if (hidden) {
+      std::snprintf(esc, sizeof esc, "\\u{%04X}", static_cast<unsigned>(cp));
+      out += esc;
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string SpreadsheetCell(const std::string& text) {
+  const std::string cell = Printable(text);
+  long long number = 0;
+  if (cell.empty() || WholeNumber(cell, -9000000000000000000LL, 9000000000000000000LL, number)) {
+    return cell;
+  }
+  const char c = cell[0];
+  if (c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') return "'" + cell;
+  return cell;
 }
 
 }  // namespace classtable

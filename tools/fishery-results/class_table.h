@@ -1,4 +1,4 @@
-// Reading result cards for the class table.
+// Reading result cards for the class table, and making what it prints safe to show.
 #pragma once
 #include <string>
 
@@ -14,9 +14,24 @@ struct Card {
   long fall_b = 0;
   model::Grade grade = model::Grade::Unsatisfactory;
   long long steady_capital = 0;
+  // The card's rows without their line ends: the same figures give the same text.
+  std::string figures;
 };
 
 // Why `text` is not a whole result card, or "" when it is one and `card` holds its figures.
+// Only the form is checked: one row per label, numbers in their ranges.
 std::string ReadCard(const std::string& text, Card& card);
+
+// The same, and then every figure checked against the game: the years played again from the
+// card's fleets and allocations must give its catches, money, populations and other ships, and
+// the final figures and the steady policy must be those the game gives for them.
+std::string ReadAndCheckCard(const std::string& text, Card& card);
+
+// Text for a terminal: control characters (C0, DEL, C1), bidirectional overrides and bytes that
+// are no UTF-8 shown as \xNN or \u{NNNN}, so that no name can move the cursor or clear a screen.
+std::string Printable(const std::string& text);
+// A cell for a spreadsheet: Printable, and a text that would start a formula (= + - @, a tab or
+// a carriage return) is given a leading apostrophe. Plain numbers stay numbers.
+std::string SpreadsheetCell(const std::string& text);
 
 }  // namespace classtable

@@ -1,5 +1,6 @@
 // fishery-results [--csv] FILE.csv…: the class table of result cards, sorted by grade and then
-// capital. Files that are not whole cards are named on standard error and skipped.
+// capital. Files that are not whole cards of a game played by its rules are named on standard
+// error and skipped; cards of different games and copies of one card are pointed out.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,31 +16,6 @@
 
 namespace {
 
-constexpr size_t kLargestCard = 1 << 20;  // a card is a few kilobytes
-
-bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  platform::OpenStatus status = platform::OpenStatus::Missing;
-  std::FILE* f = platform::OpenRegularFile(path, status);
-  if (f == nullptr) {
-    why = status == platform::OpenStatus::NotAFile ? "not a file" : std::strerror(errno);
-    return false;
-  }
-  text.clear();
-  char chunk[4096];
-  size_t n = 0;
-  // A read that breaks off leaves a short text, which the card reader names as damaged.
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    text.append(chunk, n);
-    if (text.size() > kLargestCard) {
-      std::fclose(f);
-      why = "too large for a result card";
-      return false;
-    }
-  }
-  std::fclose(f);
-  return true;
-}
-
 size_t Width(const std::string& utf8) {
   size_t n = 0;
   for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
@@ -52,17 +28,21 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, bool csv) {
     for (const auto& r : rows) {
       for (size_t i = 0; i < r.size(); ++i) {
         std::fputs((i > 0 ? "," : ""), stdout);
-        std::fputs(model::CsvField(r[i]).c_str(), stdout);
+        std::fputs(model::CsvField(classtable::SpreadsheetCell(r[i])).c_str(), stdout);
       }
       std::fputs("\r\n", stdout);
     }
     return;
   }
+  std::vector<std::vector<std::string>> shown = rows;
+  for (auto& r : shown) {
+    for (std::string& cell : r) cell = classtable::Printable(cell);
+  }
   std::vector<size_t> widths(rows[0].size(), 0);
-  for (const auto& r : rows) {
+  for (const auto& r : shown) {
     for (size_t i = 0; i < r.size(); ++i) widths[i] = std::max(widths[i], Width(r[i]));
   }
-  for (const auto& r : rows) {
+  for (const auto& r : shown) {
     std::string line;
     for (size_t i = 0; i < r.size(); ++i) {
       const std::string pad(widths[i] - Width(r[i]), ' ');
@@ -72,6 +52,29 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, bool csv) {
       line += words ? r[i] + (i + 1 == r.size() ? "" : pad) : pad + r[i];
     }
     std::puts(line.c_str());
+  }
+}
+
+// A class plays one game number; another number or the same card twice is worth a word.
+void WarnAboutMixedCards(const std::vector<classtable::Card>& cards) {
+  std::map<long, int> games;
+  for (const classtable::Card& c : cards) ++games[c.game];
+  if (games.size() > 1) {
+    std::string list;
+    for (const auto& [game, count] : games) {
+      list += (list.empty() ? "" : ", ") + std::to_string(game) + " (" + std::to_string(count) +
+              (count == 1 ? " card)" : " cards)");
+    }
+    std::fprintf(stderr, "fishery-results: warning: cards of different games: %s\n", list.c_str());
+  }
+  std::map<std::string, const classtable::Card*> first;
+  for (const classtable::Card& c : cards) {
+    const auto [at, fresh] = first.emplace(c.figures, &c);
+    if (!fresh) {
+      std::fprintf(stderr, "fishery-results: warning: %s holds the same figures as %s\n",
+                   classtable::Printable(c.file).c_str(),
+                   classtable::Printable(at->second->file).c_str());
+    }
   }
 }
 
@@ -102,15 +105,19 @@ int main(int argc, char** argv) {
   for (const std::string& path : files) {
     std::string text, why;
     classtable::Card card;
-    if (ReadFile(path, text, why)) why = classtable::ReadCard(text, card);
+    if (platform::ReadSmallFile(path, platform::kCardFileLimit, text, why)) {
+      why = classtable::ReadAndCheckCard(text, card);
+    }
     if (!why.empty()) {
-      std::fprintf(stderr, "fishery-results: %s: %s, skipped\n", path.c_str(), why.c_str());
+      std::fprintf(stderr, "fishery-results: %s: %s, skipped\n",
+                   classtable::Printable(path).c_str(), why.c_str());
       skipped = true;
       continue;
     }
     card.file = path;
     cards.push_back(card);
   }
+  WarnAboutMixedCards(cards);
   std::stable_sort(cards.begin(), cards.end(),
                    [](const classtable::Card& x, const classtable::Card& y) {
                      return model::RanksAbove(x.grade, x.capital, y.grade, y.capital);

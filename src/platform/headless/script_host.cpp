@@ -1,9 +1,14 @@
 #include "platform/headless/script_host.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <iterator>
 
 #include "platform/bios_keys.h"
 #include "platform/cp866.h"
+#include "platform/data_file.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -20,11 +25,38 @@ constexpr uint32_t kPressPollLimit = 100;
 // the keyboard after the button); the next line belongs after it, not inside it.
 constexpr int kReleaseSettlePolls = 4;
 
+// The directory the runner was started in, to which relative output names belong.
+std::string StartDirectory() {
+  std::string dir(4096, '\0');
+  if (::getcwd(dir.data(), dir.size()) == nullptr) return "";
+  dir.resize(std::char_traits<char>::length(dir.c_str()));
+  return dir;
+}
+
 }  // namespace
+
+bool OutputTargetAllowed(const std::string& path) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return true;  // a new file (or a dangling link's target)
+  // A FIFO would stop the run for ever, a device or directory is nobody's picture.
+  if (!S_ISREG(target.st_mode)) return false;
+  for (const char* name : platform::kDataFileNames) {
+    struct stat data {};
+    if (::stat(name, &data) == 0 && data.st_dev == target.st_dev && data.st_ino == target.st_ino) {
+      return false;
+    }
+  }
+  return true;
+}
 
 ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(dump) {
   if (!ParseScript(lines, commands_, error_)) return;
-  for (const ScriptCommand& c : commands_) {
+  const std::string start = StartDirectory();
+  for (ScriptCommand& c : commands_) {
+    const bool output = c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump;
+    if (output && !c.text.empty() && c.text[0] != '/' && !start.empty()) {
+      c.text = start + "/" + c.text;
+    }
     if (c.verb == ScriptVerb::Dump && dump_ == nullptr) {
       error_ = "line " + std::to_string(c.line) + ": this runner writes no dumps: \"" +
                QuoteLine(lines[static_cast<size_t>(c.line - 1)]) + "\"";
@@ -50,10 +82,16 @@ void ScriptHost::Prepare() {
   }
 }
 
-void ScriptHost::Tone(uint32_t hz) { tone_hz_ = hz; }
-void ScriptHost::Silence() { tone_hz_ = 0; }
+void ScriptHost::Tone(uint32_t hz) {
+  tone_hz_ = hz;
+}
+void ScriptHost::Silence() {
+  tone_hz_ = 0;
+}
 
-void ScriptHost::Wait(uint32_t ms) { now_ms_ += ms; }
+void ScriptHost::Wait(uint32_t ms) {
+  now_ms_ += ms;
+}
 
 void ScriptHost::Poll() {
   now_ms_ += 1;
@@ -150,9 +188,9 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       wait_until_ms_ = now_ms_ + c.number;
       return true;
     case ScriptVerb::Shot:
-      return WriteShot(c.text);
+      return OutputTargetAllowed(c.text) && WriteShot(c.text);
     case ScriptVerb::Dump:
-      return dump_(c.text);
+      return OutputTargetAllowed(c.text) && dump_(c.text);
     case ScriptVerb::Clock:
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:

@@ -17,7 +17,8 @@ class ScriptHost : public platform::Host {
   // Exit code of a run stopped because a shot or dump could not be written.
   static constexpr int kOutputFailed = 3;
 
-  // Parses the whole script; a bad line leaves error() set and the host must not run.
+  // Parses the whole script; a bad line leaves error() set and the host must not run. Relative
+  // shot and dump names are taken from the directory the host is made in.
   explicit ScriptHost(std::vector<std::string> lines, DumpWriter dump = nullptr);
 
   // Takes the settings that come before the first event: the clock is set here, the others
@@ -61,6 +62,10 @@ class ScriptHost : public platform::Host {
   uint32_t game_number_ = 0;
   std::string error_;
 };
+
+// Whether a shot or dump may be written to path: a new name or a regular file that is none of
+// the game's data files in the current directory.
+bool OutputTargetAllowed(const std::string& path);
 
 // The visible page as a 640x350 RGB PNG in the palette's colours. Returns false on failure.
 bool WriteShot(const std::string& path);

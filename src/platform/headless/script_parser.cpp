@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "platform/cp866.h"
+#include "platform/data_file.h"
 #include "platform/display.h"
+#include "platform/game_number.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -212,7 +214,9 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
       }
       break;
     case ScriptVerb::Game:
-      if (!ParseNumber(args[0], platform::kMaxGameNumber, c.number) || c.number == 0) {
+      if (uint32_t game = 0; platform::ParseGameNumber(args[0], game)) {
+        c.number = game;
+      } else {
         what = "not a game number from 1 to " + std::to_string(platform::kMaxGameNumber);
       }
       break;
@@ -312,6 +316,10 @@ std::string QuoteLine(const std::string& line) {
   return out;
 }
 
+namespace {
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+}  // namespace
+
 bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
                  std::string& error) {
   commands.clear();
@@ -319,11 +327,14 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptComman
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& raw = lines[i];
     std::string what;
-    const std::string line = Trim(raw);
+    // Editors that save UTF-8 with a byte-order mark put it before the first line.
+    const bool marked = i == 0 && raw.rfind(kUtf8Mark, 0) == 0;
+    const std::string line = Trim(marked ? raw.substr(kUtf8Mark.size()) : raw);
     for (char ch : line) {
+      const auto b = static_cast<unsigned char>(ch);
       if (ch == '\0')
         what = "NUL byte";
-      else if (what.empty() && static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+      else if (what.empty() && ((b < 0x20 && ch != '\t') || b == 0x7F)) {
         what = "control character";
       }
     }
@@ -341,6 +352,23 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptComman
     }
     error = "line " + std::to_string(i + 1) + ": " + what + ": \"" + QuoteLine(raw) + "\"";
     return false;
+  }
+  return true;
+}
+
+}  // namespace headless
+
+namespace headless {
+
+bool ReadScriptFile(const std::string& path, std::vector<std::string>& lines, std::string& why) {
+  lines.clear();
+  std::string text;
+  if (!platform::ReadSmallFile(path, platform::kScriptFileLimit, text, why)) return false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
   return true;
 }

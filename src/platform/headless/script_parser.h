@@ -47,9 +47,12 @@ struct ScriptCommand {
   std::string text;       // text: code page 866 characters; shot, dump: the file name
 };
 
-// Parses every line; on the first bad one returns false with error "line N: what: \"quote\"".
+// Parses every line (a byte-order mark may open the first); on the first bad one returns false with error "line N: what: \"quote\"".
 bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
                  std::string& error);
+
+// The lines of a script file (a regular file of at most 16 MB); false with a one-line reason.
+bool ReadScriptFile(const std::string& path, std::vector<std::string>& lines, std::string& why);
 
 // The line as quoted in messages: control bytes escaped, cut after 80 characters.
 std::string QuoteLine(const std::string& line);

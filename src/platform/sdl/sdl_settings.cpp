@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/data_file.h"
+#include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
 namespace sdlsettings {
@@ -141,13 +142,8 @@ WindowSettings FitToDisplays(const WindowSettings& settings,
 }
 
 bool LoadSettings(const std::string& path, WindowSettings& settings) {
-  platform::OpenStatus status = platform::OpenStatus::Missing;
-  std::FILE* f = platform::OpenRegularFile(path, status);
-  if (f == nullptr) return false;
-  std::string text(kMaxFileBytes + 1, '\0');
-  const size_t n = std::fread(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  text.resize(n);
+  std::string text, why;
+  if (!platform::ReadSmallFile(path, platform::kSettingsFileLimit, text, why)) return false;
   return ParseSettings(text, settings);
 }
 
@@ -155,17 +151,9 @@ bool SaveSettings(const std::string& path, const WindowSettings& settings) {
   if (path.empty()) return false;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  const std::string text = FormatSettings(settings);
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
+  platform::PendingFile file;
+  return file.Create(path) && file.Write(FormatSettings(settings)) && file.Finish() &&
+         file.ReplaceAs(path);
 }
 
 Placement PlaceWindow(const std::string& path, int default_w, int default_h,

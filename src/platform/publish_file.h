@@ -1,0 +1,38 @@
+// Files that appear whole or not at all: written under a temporary name in their directory,
+// flushed to the disk, then published under their own name in one step.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+enum class PublishOutcome { Published, Taken, Failed };
+
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile();  // a file never published is removed
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // A new empty file beside `final_path` (same directory, hidden temporary name). False with
+  // errno set when it cannot be made.
+  bool Create(const std::string& final_path);
+  std::FILE* stream() { return stream_; }
+  bool Write(const std::string& bytes);
+  // Flushes and syncs the contents and closes the stream; false with errno set on any failure.
+  bool Finish();
+  // Publishes the finished file as `final_path` unless that name is taken by anything at all
+  // (a file, a directory, a symbolic link even when dangling): nothing is ever replaced and no
+  // link is followed. Failed sets errno.
+  PublishOutcome PublishAs(const std::string& final_path);
+  // Publishes over whatever `final_path` names (settings the program owns).
+  bool ReplaceAs(const std::string& final_path);
+
+ private:
+  std::string temp_;
+  std::FILE* stream_ = nullptr;
+  bool finished_ = false;
+};
+
+}  // namespace platform
