@@ -22,9 +22,6 @@ struct Layer {
 const char* const kBackends[] = {"platform/sdl/", "platform/headless/", "platform/png/",
                                  "platform/web/"};
 
-// The game windows clear the shell's flag of a window they close.
-const std::vector<std::string> kGameReadsTheShellsWindowFlags = {"shell/shell_state.h"};
-
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -54,7 +51,7 @@ const std::vector<Layer>& Layers() {
       {"content", Below("content")},
       // The model computes only: none of the screen, input or windows, just the random numbers.
       {"model", {"model/", "platform/random.h"}},
-      {"game", Join(Below("game"), kGameReadsTheShellsWindowFlags)},
+      {"game", Below("game")},
       {"shell", Below("shell")},
       {"app", Join(Below("shell"), {"app/", "platform/png/"})},
       {"entry",

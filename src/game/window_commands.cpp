@@ -9,7 +9,6 @@
 #include "game/window_numbers.h"
 #include "game/year_passed.h"
 #include "game/year_result_window.h"
-#include "shell/shell_state.h"
 #include "winmgr/background.h"
 #include "winmgr/frames.h"
 #include "winmgr/geometry.h"
@@ -27,6 +26,8 @@ using winmgr::Input;
 using winmgr::SelectActionCode;
 using winmgr::Win;
 using winmgr::WindowOpCode;
+
+bool WindowOpen[kGameWindowCount + 1] = {};
 
 void RedrawWindowContent(int16_t w) {
   switch (w) {
@@ -64,7 +65,7 @@ void CloseActiveWindow() {
   const int16_t w = Win.ActiveWindow;
   winmgr::HideMouse();
   winmgr::CloseWindow(w);
-  if (w >= 1 && w <= kGameWindowCount) shell::WindowOpen[w] = false;
+  if (w >= 1 && w <= kGameWindowCount) WindowOpen[w] = false;
   if (Win.IconKind[w] == 1 || Win.IconKind[w] == 2) winmgr::SaveIconBackground(w);
   --Win.OpenCount;
   if (Win.OpenCount == 0) {

@@ -16,4 +16,8 @@ constexpr int16_t kYearPassedWindow = 8;  // "    !    ": asking for it closes t
 
 constexpr int16_t kGameWindowCount = 8;  // numbers 1 to kGameWindowCount
 
+// WindowOpen[n]: game window n (1..kGameWindowCount) is on the screen; entry 0 unused. The shell
+// sets it when it opens a window, the window commands clear it when they close one.
+extern bool WindowOpen[kGameWindowCount + 1];
+
 }  // namespace game

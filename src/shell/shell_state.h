@@ -5,8 +5,8 @@
 
 namespace shell {
 
-// WindowOpen[n]: game window n (1..kGameWindowCount) is on the screen; entry 0 unused.
-extern bool WindowOpen[game::kGameWindowCount + 1];
+// The game windows' open flags, kept beside the windows' numbers.
+using game::WindowOpen;
 
 // The game's entry: start-up, then the main loop until the program ends.
 void GameMain();

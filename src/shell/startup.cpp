@@ -24,7 +24,6 @@
 
 namespace shell {
 
-bool WindowOpen[game::kGameWindowCount + 1] = {};
 
 const uint8_t kPalette[16] = {63, 62, 4, 2, 61, 59, 56, 57, 1, 7, 3, 5, 58, 60, 14, 0};
 
