@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "card/card_writer.h"
+#include "card/kept_game_file.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -78,10 +79,9 @@ bool ApplyGameNumber(const std::string& value, Options& options) {
 }
 
 const OptionRule kOptionRules[] = {
-    {"--help", Action::Help, nullptr},
-    {"-h", Action::Help, nullptr},
-    {"--version", Action::Version, nullptr},
-    {"--game", Action::Play, ApplyGameNumber},
+    {"--help", Action::Help, nullptr},       {"-h", Action::Help, nullptr},
+    {"--version", Action::Version, nullptr}, {"--game", Action::Play, ApplyGameNumber},
+    {"--new", Action::Play, nullptr},
 };
 
 }  // namespace
@@ -120,6 +120,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         refused.error = std::string(rule->name) + " takes no value";
         return refused;
       }
+      options.new_game =
+          options.new_game || rule->action == Action::Play;  // --new, the one flag that plays
       help = help || rule->action == Action::Help;
       version = version || rule->action == Action::Version;
       continue;
@@ -145,10 +147,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::vector<std::string>& data_dirs) {
   std::string text =
-      "Usage: fishery [--game N] [--help] [--version]\n"
+      "Usage: fishery [--new] [--game N] [--help] [--version]\n"
       "«Рыбный промысел» (fishery): an educational management game in Russian. Run a fishing\n"
       "company for 15 years in two zones without emptying the sea.\n"
       "\n"
+      "  --new       start a new game instead of continuing the one kept after its last year\n"
       "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
       "  --help      show this text\n"
       "  --version   show the version\n"
@@ -241,6 +244,12 @@ int main(int argc, char** argv) {
   platform::ResetMachine();
   platform::ResetMouseDriver(true);  // a desktop always has a pointer
   platform::SetGameNumber(options.game_number);
+  const std::string kept = card::DefaultKeptGamePath();
+  if (options.new_game) std::remove(kept.c_str());
+  // A game asked for by its number starts anew; it replaces the kept one when its year closes.
+  if (!options.new_game && options.game_number == 0)
+    host.SetContinuedYear(card::ContinueGameFrom(kept));
+  card::KeepGameIn(kept);
   platform::SetHost(&host);
   card::WriteCardsInto(documents);
   const int code = platform::RunProgram(shell::GameMain);

@@ -1,5 +1,6 @@
 #include "shell/open_window.h"
 
+#include "game/game_keeper.h"
 #include "game/window_commands.h"
 #include "model/game_state.h"
 #include "model/year_transition.h"
@@ -47,7 +48,10 @@ void OpenGameWindow() {
   // Deliberately before the checks: asking for the dialog restarts its count even when refused.
   if (target == 5) model::GameState.ShipsBought = 0;
   if (target == 6) model::GameState.ShipsSold = 0;
-  if (target == 8 && model::GameState.Year > 14) model::EndOfGame();
+  if (target == 8 && model::GameState.Year > 14) {
+    game::GameFinished();
+    model::EndOfGame();
+  }
   if (target < 1 || target > 8) return;
   if (Refused(target)) return;
   if (Win.IsOpen[target]) return;
@@ -68,6 +72,7 @@ void OpenGameWindow() {
   WindowOpen[target] = true;
   if (target == 8) {
     model::YearPassed();
+    game::YearClosed();
   } else {
     game::RedrawWindowContent(target);
   }

@@ -10,6 +10,7 @@
 
 #include "card/card_writer.h"
 #include "dump.h"
+#include "kept.h"
 #include "platform/headless/script_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -38,16 +39,18 @@ int main(int argc, char** argv) {
     card_dir = ec ? std::string(d) : absolute.string();
   }
   // The whole script is checked before the game starts.
-  headless::ScriptHost host(std::move(lines), runner::WriteDump);
+  headless::ScriptHost host(std::move(lines), runner::WriteDump, runner::KeepIn);
   if (!host.error().empty()) {
     std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
     return 2;
   }
+  runner::RememberStartDirectory();
   if (argc == 3 && chdir(argv[2]) != 0) {
     std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
     return 2;
   }
   host.Prepare();
+  if (!runner::ContinueFrom(host)) return 2;
   platform::SetHost(&host);
   if (!card_dir.empty()) card::WriteCardsInto(card_dir);
   const int code = platform::RunProgram(shell::GameMain);

@@ -155,8 +155,9 @@ bool SdlHost::Open(std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
-  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, titled_game_).c_str(), place.x, place.y,
-                             place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow(WindowTitle(scroll_lock_, titled_game_, continued_year_).c_str(), place.x,
+                       place.y, place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -271,7 +272,8 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
-        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
+        SDL_SetWindowTitle(window_,
+                           WindowTitle(scroll_lock_, titled_game_, continued_year_).c_str());
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -397,7 +399,7 @@ void SdlHost::Poll() {
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   if (window_ != nullptr && platform::GameNumber() != titled_game_) {
     titled_game_ = platform::GameNumber();
-    SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
+    SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_, continued_year_).c_str());
   }
   const bool delivered = PumpEvents();
   FeedAudio();

@@ -27,6 +27,8 @@ class SdlHost : public platform::Host {
   // Before Open: the window takes its size, position and full-screen state from this settings
   // file and writes them back when it closes ("" or never called: neither).
   void KeepWindowSettings(const std::string& path) { settings_path_ = path; }
+  // A continued game's title says so, with the year it was taken up at (0: a new game).
+  void SetContinuedYear(int year) { continued_year_ = year; }
   void Close();
 
   void Poll() override;
@@ -54,6 +56,7 @@ class SdlHost : public platform::Host {
 
   std::string settings_path_;
   uint32_t titled_game_ = 0;              // the game number the window title shows
+  int continued_year_ = 0;                // the year a continued game was taken up at, or 0
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
   SDL_Window* window_ = nullptr;
