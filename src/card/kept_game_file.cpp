@@ -69,7 +69,8 @@ bool PublishFile(const std::string& path, const std::string& text, std::string& 
     error = std::strerror(errno);
     return false;
   }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  // The data reach the disk before the name does; the file's times need not.
+  bool ok = WriteAll(fd, text) && ::fdatasync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

@@ -102,6 +102,7 @@ bool ParseInt(std::string_view s, int64_t& value) {
   const bool negative = !s.empty() && s[0] == '-';
   uint64_t magnitude = 0;
   if (!ParseDigits(s.substr(negative ? 1 : 0), 10, magnitude)) return false;
+  if (negative && magnitude == 0) return false;  // one spelling per value
   value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
