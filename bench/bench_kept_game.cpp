@@ -47,10 +47,10 @@ void BM_DecodeKeptGame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeKeptGame)->Unit(benchmark::kMicrosecond);
 
-// What the keeper does after a closed year, into a file in the build tree's file system.
-void BM_KeepGame(benchmark::State& state) {
+// What the keeper does after a closed year, into a file in `dir`.
+void KeepGameIn(benchmark::State& state, const std::string& dir) {
   const model::KeptGame kept = LateGame();
-  const std::string path = std::string(FISHERY_BINARY_DIR) + "/bench_kept_game.kept";
+  const std::string path = dir + "/bench_kept_game.kept";
   std::string error;
   for (auto _ : state) {
     if (!card::PublishFile(path, model::EncodeKeptGame(kept), error)) {
@@ -60,6 +60,17 @@ void BM_KeepGame(benchmark::State& state) {
   }
   ::unlink(path.c_str());
 }
+
+// The build tree's disk: the flush to the device is most of the time.
+void BM_KeepGame(benchmark::State& state) {
+  KeepGameIn(state, FISHERY_BINARY_DIR);
+}
 BENCHMARK(BM_KeepGame)->Unit(benchmark::kMicrosecond);
+
+// A file system in memory, whose flush costs nothing: the program's own share.
+void BM_KeepGameInMemory(benchmark::State& state) {
+  KeepGameIn(state, "/dev/shm");
+}
+BENCHMARK(BM_KeepGameInMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

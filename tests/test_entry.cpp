@@ -65,6 +65,15 @@ TEST(EntryOptions, EachCommandLineGivesItsActionOrOneRefusal) {
   }
 }
 
+TEST(EntryOptions, NewStartsAfreshAndTakesNoValue) {
+  EXPECT_TRUE(entry::ParseOptions({"--new"}).new_game);
+  EXPECT_TRUE(entry::ParseOptions({"--game", "5", "--new"}).new_game);
+  EXPECT_FALSE(entry::ParseOptions({"--game", "5"}).new_game);
+  EXPECT_FALSE(entry::ParseOptions({"--help"}).new_game);
+  EXPECT_EQ(entry::ParseOptions({"--new=1"}).error, "--new takes no value");
+  EXPECT_EQ(entry::ParseOptions({"--new", "--help"}).action, Action::Help);
+}
+
 TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
   const entry::Options o = entry::ParseOptions({"--" + std::string(5000, 'z')});
   EXPECT_EQ(o.action, Action::Refuse);
