@@ -22,11 +22,15 @@ constexpr int kReleaseSettlePolls = 4;
 
 }  // namespace
 
-ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(dump) {
+ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump, Keeper keeper)
+    : dump_(dump), keeper_(keeper) {
   if (!ParseScript(lines, commands_, error_)) return;
   for (const ScriptCommand& c : commands_) {
-    if (c.verb == ScriptVerb::Dump && dump_ == nullptr) {
-      error_ = "line " + std::to_string(c.line) + ": this runner writes no dumps: \"" +
+    const char* missing = c.verb == ScriptVerb::Dump && dump_ == nullptr     ? "writes no dumps"
+                          : c.verb == ScriptVerb::Keep && keeper_ == nullptr ? "keeps no games"
+                                                                             : nullptr;
+    if (missing != nullptr) {
+      error_ = "line " + std::to_string(c.line) + ": this runner " + missing + ": \"" +
                QuoteLine(lines[static_cast<size_t>(c.line - 1)]) + "\"";
       return;
     }
@@ -44,6 +48,11 @@ void ScriptHost::Prepare() {
       mouse_ = false;
     } else if (c.verb == ScriptVerb::Game) {
       game_number_ = static_cast<uint32_t>(c.number);
+    } else if (c.verb == ScriptVerb::Continue) {
+      continue_file_ = c.text;
+      continue_line_ = c.line;
+    } else if (c.verb == ScriptVerb::Keep) {
+      keeper_(c.text);  // a keep among the settings is not yet an event
     } else {
       break;
     }
@@ -153,7 +162,11 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       return WriteShot(c.text);
     case ScriptVerb::Dump:
       return dump_(c.text);
+    case ScriptVerb::Keep:
+      keeper_(c.text);
+      return true;
     case ScriptVerb::Clock:
+    case ScriptVerb::Continue:
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:
     case ScriptVerb::Game:
