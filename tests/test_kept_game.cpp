@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "app/kept_game_file.h"
+#include "app/run_game.h"
 #include "model/kept_game.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
+#include "platform/headless/script_host.h"
 #include "platform/machine.h"
 #include "support.h"
 
@@ -272,6 +274,52 @@ TEST(KeptGameFile, IsPublishedWholeAndReadCarefully) {
   EXPECT_NE(reason.find("longer than 4096"), std::string::npos) << reason;
   EXPECT_FALSE(app::PublishFile(dir + "/fifo/x", "x", error));
   EXPECT_FALSE(error.empty());
+}
+
+// ---- the application layer: what a front end asks of RunGame ----
+
+// Runs `lines` through app::RunGame in this process, in the data directory.
+int RunInProcess(const std::vector<std::string>& lines, const app::GameStart& start) {
+  std::error_code ec;
+  const std::filesystem::path before = std::filesystem::current_path(ec);
+  std::filesystem::current_path(testsupport::DataDir(), ec);
+  headless::ScriptHost host(lines);
+  host.Prepare();
+  const int code = app::RunGame(host, start);
+  std::filesystem::current_path(before, ec);
+  return code;
+}
+
+TEST(KeptGameRun, RunGameTakesUpTheKeptGameAndItsActionsLastOneRun) {
+  const KeptGame kept = SampleGame();  // game 417 at the start of year 4
+  ASSERT_EQ(kept.state.Year, 4);
+  std::vector<int> closed;  // the year begun at each close
+  int finished = 0;
+  uint32_t game = 0;
+  app::GameStart start;
+  start.continued = kept;
+  start.game_number = 5;  // not used: the kept game has its own
+  start.on_year_closed = [&] {
+    closed.push_back(model::GameState.Year);
+    game = platform::GameNumber();
+  };
+  start.on_game_finished = [&] {
+    ++finished;
+    EXPECT_EQ(model::GameState.Year, model::LastYear) << "finished before the last year closed";
+  };
+  std::vector<std::string> script{"key x"};
+  for (int y = 4; y <= model::LastYear; ++y) script.insert(script.end(), {"key F8", "key Esc"});
+  script.push_back("key Esc");  // leaves the final page
+  EXPECT_EQ(RunInProcess(script, start), 0);
+  EXPECT_EQ(closed, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(game, 417u);
+
+  // The next run asks for nothing: a new game, and the earlier run's actions are gone.
+  EXPECT_EQ(RunInProcess({"key x", "key F8", "key Esc"}, app::GameStart{}), 0);
+  EXPECT_EQ(closed.size(), 11u);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(model::GameState.Year, 2);
 }
 
 // ---- runner level: keep after year k, continue, and the rest of the game as before ----
