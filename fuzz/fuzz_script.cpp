@@ -35,16 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const headless::ScriptCommand& c : commands) {
     using headless::ScriptVerb;
     const bool setting = c.verb == ScriptVerb::Clock || c.verb == ScriptVerb::Heap ||
-                         c.verb == ScriptVerb::NoMouse || c.verb == ScriptVerb::Game;
+                         c.verb == ScriptVerb::NoMouse || c.verb == ScriptVerb::Game ||
+                         c.verb == ScriptVerb::Continue;
     if (setting && event_seen) std::abort();
-    event_seen = event_seen || !setting;
+    event_seen = event_seen || (!setting && c.verb != ScriptVerb::Keep);
     if (c.line < 1 || static_cast<size_t>(c.line) > lines.size()) std::abort();
     if (c.x < 0 || c.x > 639 || c.y < 0 || c.y > 349) std::abort();
     if (c.verb == ScriptVerb::Wait && c.number > headless::kMaxWaitMs) std::abort();
     if (c.verb == ScriptVerb::Clock && c.number >= 86400000) std::abort();
     if (c.verb == ScriptVerb::Heap && (c.number < 1 || c.number > 350000)) std::abort();
     if (c.verb == ScriptVerb::Game && (c.number < 1 || c.number > 99999)) std::abort();
-    if ((c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump || c.verb == ScriptVerb::Text) &&
+    if ((c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump || c.verb == ScriptVerb::Text ||
+         c.verb == ScriptVerb::Keep || c.verb == ScriptVerb::Continue) &&
         c.text.empty()) {
       std::abort();
     }

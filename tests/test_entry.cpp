@@ -67,6 +67,15 @@ TEST(EntryOptions, EachCommandLineGivesItsActionOrOneRefusal) {
   }
 }
 
+TEST(EntryOptions, NewStartsAfreshAndTakesNoValue) {
+  EXPECT_TRUE(app::ParseOptions({"--new"}).new_game);
+  EXPECT_TRUE(app::ParseOptions({"--game", "5", "--new"}).new_game);
+  EXPECT_FALSE(app::ParseOptions({"--game", "5"}).new_game);
+  EXPECT_FALSE(app::ParseOptions({"--help"}).new_game);
+  EXPECT_EQ(app::ParseOptions({"--new=1"}).error, "--new takes no value");
+  EXPECT_EQ(app::ParseOptions({"--new", "--help"}).action, Action::Help);
+}
+
 TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
   const app::Options o = app::ParseOptions({"--" + std::string(5000, 'z')});
   EXPECT_EQ(o.action, Action::Refuse);

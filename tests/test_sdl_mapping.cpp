@@ -255,6 +255,9 @@ TEST(WindowTitle, NamesTheGameNumberAndSaysScrollLockWhileItIsOn) {
   EXPECT_EQ(sdlhost::WindowTitle(true, 0), "Рыбный промысел - Scroll Lock");
   EXPECT_EQ(sdlhost::WindowTitle(false, 417), "Рыбный промысел - игра 417");
   EXPECT_EQ(sdlhost::WindowTitle(true, 99999), "Рыбный промысел - игра 99999 - Scroll Lock");
+  EXPECT_EQ(sdlhost::WindowTitle(false, 417, 9), "Рыбный промысел - игра 417, продолжение, год 9");
+  EXPECT_EQ(sdlhost::WindowTitle(true, 417, 15),
+            "Рыбный промысел - игра 417, продолжение, год 15 - Scroll Lock");
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ fi
 # Started outside its data directory, it must find build/data itself; its window settings go
 # to a configuration directory of the test's own.
 export XDG_CONFIG_HOME="$OUT/config"
+export XDG_STATE_HOME="$OUT/state"  # no kept game of the user is continued, none is left
 SETTINGS="$XDG_CONFIG_HOME/fishery/window.conf"
 start_game() {  # start_game NAME [ARGS]: runs the game, waits for its window, sets WID and GEOM
   local name="$1"

@@ -1,4 +1,4 @@
-// The desktop's command-line options: a game number, help and the version.
+// The desktop's command-line options: a game number, a new game, help and the version.
 #include "app/options.h"
 
 #include <string>
@@ -43,6 +43,7 @@ const OptionRule kOptionRules[] = {
     {"-h", Action::Help, nullptr},
     {"--version", Action::Version, nullptr},
     {"--game", Action::Play, ApplyGameNumber},
+    {"--new", Action::Play, nullptr},
 };
 
 }  // namespace
@@ -71,6 +72,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         refused.error = std::string(rule->name) + " takes no value";
         return refused;
       }
+      options.new_game =
+          options.new_game || rule->action == Action::Play;  // --new, the one flag that plays
       help = help || rule->action == Action::Help;
       version = version || rule->action == Action::Version;
       continue;
@@ -96,10 +99,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::vector<std::string>& data_dirs) {
   std::string text =
-      "Usage: fishery [--game N] [--help] [--version]\n"
+      "Usage: fishery [--new] [--game N] [--help] [--version]\n"
       "«Рыбный промысел» (fishery): an educational management game in Russian. Run a fishing\n"
       "company for 15 years in two zones without emptying the sea.\n"
       "\n"
+      "  --new       start a new game instead of continuing the one kept after its last year\n"
       "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
       "  --help      show this text\n"
       "  --version   show the version\n"

@@ -4,11 +4,13 @@
 
 #include "content/text_storage.h"
 #include "game/final_page.h"
+#include "game/game_keeper.h"
 #include "model/game_state.h"
 #include "platform/mouse_driver.h"
 #include "resources/compressed_text.h"
 #include "resources/font.h"
 #include "resources/messages.h"
+#include "shell/game_to_continue.h"
 #include "shell/shell_state.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/input_state.h"
@@ -19,16 +21,30 @@
 namespace app {
 namespace {
 
-// The final page takes a plain function; the start's handler lives here for the run.
+// The game's hooks take plain functions; the start's actions live here for the run.
 std::function<void()> FinalPageAction;
+std::function<void()> YearClosedAction;
+std::function<void()> GameFinishedAction;
 
-void OnFinalPage() {
-  if (FinalPageAction) FinalPageAction();
+template <std::function<void()>* Action>
+void CallAction() {
+  if (*Action) (*Action)();
 }
 
-void InstallFinalPageHandler(std::function<void()> action) {
-  FinalPageAction = std::move(action);
-  game::SetFinalPageHandler(FinalPageAction ? &OnFinalPage : nullptr);
+// Installs `action` as the hook `set` takes (nullptr for none); an empty action clears it.
+template <std::function<void()>* Action>
+void Install(void (*set)(void (*)()), std::function<void()> action) {
+  *Action = std::move(action);
+  set(*Action ? &CallAction<Action> : nullptr);
+}
+
+void InstallActions(const GameStart* start) {
+  Install<&FinalPageAction>(game::SetFinalPageHandler,
+                            start != nullptr ? start->on_final_page : nullptr);
+  Install<&YearClosedAction>(game::SetYearClosedHandler,
+                             start != nullptr ? start->on_year_closed : nullptr);
+  Install<&GameFinishedAction>(game::SetGameFinishedHandler,
+                               start != nullptr ? start->on_game_finished : nullptr);
 }
 
 }  // namespace
@@ -36,6 +52,7 @@ void InstallFinalPageHandler(std::function<void()> action) {
 void ResetAllLayers() {
   // From the top down: the machine's heap goes last, under blocks the layers above forget.
   for (bool& open : shell::WindowOpen) open = false;
+  shell::ForgetGameToContinue();
   model::ResetGameState();
   content::ResetTextLines();
   winmgr::Win = winmgr::WindowTableRecord{};
@@ -56,9 +73,11 @@ int RunGame(platform::Host& host, const GameStart& start) {
   platform::HeapReset(start.heap_capacity);
   platform::SetGameNumber(start.game_number);
   platform::SetHost(&host);
-  InstallFinalPageHandler(start.on_final_page);
+  if (start.continued) shell::SetGameToContinue(*start.continued);
+  InstallActions(&start);
   const int code = platform::RunProgram(shell::GameMain);
-  InstallFinalPageHandler(nullptr);
+  InstallActions(nullptr);
+  shell::ForgetGameToContinue();  // a start-up that failed early never took it
   platform::SetHost(nullptr);
   platform::HeapReset();  // gives back what the game still held
   return code;

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "model/kept_game.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -16,6 +18,14 @@ struct GameStart {
   // Called when the final page has been drawn, with the finished game still in the layers
   // (see final_card.h); empty: the figures go nowhere.
   std::function<void()> on_final_page;
+  // A kept game to take up in place of a new one: its number, figures and draws (game_number
+  // is then not used).
+  std::optional<model::KeptGame> continued;
+  // Called each time a year has been closed and the next begun, its figures drawn: the running
+  // game is then one to keep (see game/game_keeper.h). Empty: nothing is kept.
+  std::function<void()> on_year_closed;
+  // Called as the last year is closed, before the final page: the finished game is kept no more.
+  std::function<void()> on_game_finished;
 };
 
 // Every layer's records back to their program-start values, the mouse driver not installed.

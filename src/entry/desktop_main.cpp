@@ -8,6 +8,7 @@
 
 #include "app/data_search.h"
 #include "app/final_card.h"
+#include "app/kept_game_file.h"
 #include "app/options.h"
 #include "app/run_game.h"
 #include "platform/sdl/sdl_host.h"
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
   start.game_number = options.game_number;
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
+  // A game asked for by its number starts anew; it replaces the kept one when its year closes.
+  const std::string kept = app::DefaultKeptGamePath();
+  if (options.new_game) std::remove(kept.c_str());
+  if (!options.new_game && options.game_number == 0) start.continued = app::GameKeptIn(kept);
+  app::KeepGameIn(kept, start);
+  host.ShowContinuedYear(start.continued ? start.continued->state.Year : 0);
   const int code = app::RunGame(host, start);
   host.Close();
   std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include "app/final_card.h"
 #include "app/run_game.h"
 #include "dump.h"
+#include "kept.h"
 #include "platform/headless/script_host.h"
 
 int main(int argc, char** argv) {
@@ -31,11 +32,12 @@ int main(int argc, char** argv) {
     card_dir = ec ? std::string(d) : absolute.string();
   }
   // The whole script is checked before the game starts.
-  headless::ScriptHost host(std::move(lines), runner::WriteDump);
+  headless::ScriptHost host(std::move(lines), runner::WriteDump, runner::KeepIn);
   if (!host.error().empty()) {
     std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
     return 2;
   }
+  runner::RememberStartDirectory();
   if (argc == 3 && chdir(argv[2]) != 0) {
     std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
     return 2;
@@ -46,5 +48,6 @@ int main(int argc, char** argv) {
   start.mouse = host.mouse();
   if (host.heap_capacity() != 0) start.heap_capacity = host.heap_capacity();
   if (!card_dir.empty()) start.on_final_page = app::CardFilesInto(card_dir);
+  if (!runner::FillKeeping(host, start)) return 2;
   return app::RunGame(host, start);
 }

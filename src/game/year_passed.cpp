@@ -1,6 +1,7 @@
 #include "game/year_passed.h"
 
 #include "game/final_page.h"
+#include "game/game_keeper.h"
 #include "game/status_panel.h"
 #include "model/year_transition.h"
 #include "platform/cp866.h"
@@ -30,9 +31,11 @@ void YearPassed() {
   ClearAndWriteField(StatusField::OtherShipsA);
   ClearAndWriteField(StatusField::OtherShipsB);
   winmgr::ShowMouse();
+  YearClosed();
 }
 
 void EndOfGame() {
+  GameFinished();
   model::CloseLastYear();
   FinalAssessment();
 }

@@ -44,12 +44,21 @@ std::string Env(const char* name) {
   return v != nullptr ? v : "";
 }
 
+// An XDG base directory: the variable's value, else `fallback` under $HOME.
+std::string BaseDirectory(const char* xdg_value, const char* home, const char* fallback) {
+  if (xdg_value != nullptr && xdg_value[0] == '/') return xdg_value;
+  if (home != nullptr && home[0] == '/') return std::string(home) + fallback;
+  return "";
+}
+
 }  // namespace
 
 std::string ConfigHome(const char* xdg_config_home, const char* home) {
-  if (xdg_config_home != nullptr && xdg_config_home[0] == '/') return xdg_config_home;
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
-  return "";
+  return BaseDirectory(xdg_config_home, home, "/.config");
+}
+
+std::string StateHome(const char* xdg_state_home, const char* home) {
+  return BaseDirectory(xdg_state_home, home, "/.local/state");
 }
 
 std::string DocumentsDirectoryFrom(const std::string& env_value, const std::string& home,

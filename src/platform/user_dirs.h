@@ -1,5 +1,5 @@
-// Where the user keeps configuration and documents: the window settings and the result cards
-// go there.
+// Where the user keeps configuration, state and documents: the window settings, the kept game
+// and the result cards go there.
 #pragma once
 #include <string>
 
@@ -8,6 +8,8 @@ namespace platform {
 // $XDG_CONFIG_HOME, else $HOME/.config; relative directories are ignored, as the base directory
 // rules say. "" when neither is absolute.
 std::string ConfigHome(const char* xdg_config_home, const char* home);
+// $XDG_STATE_HOME, else $HOME/.local/state, by the same rules.
+std::string StateHome(const char* xdg_state_home, const char* home);
 
 // XDG_DOCUMENTS_DIR from the environment, else from the text of user-dirs.dirs (lines
 // XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path, as xdg-user-dirs writes them), else

@@ -12,6 +12,7 @@
 #include "resources/messages.h"
 #include "resources/picture.h"
 #include "resources/start_up_failure.h"
+#include "shell/game_to_continue.h"
 #include "shell/game_windows.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
@@ -83,8 +84,10 @@ void GameMain() {
   winmgr::Input.ButtonGroup = winmgr::ButtonGroupCode::NoButton;
   winmgr::Input.SelectAction = winmgr::SelectActionCode::Nothing;
   winmgr::Input.KeyAvailable = 0;
-  platform::Randomize();
-  model::InitGameState();
+  if (!InstallGameToContinue()) {
+    platform::Randomize();
+    model::InitGameState();
+  }
   winmgr::HideMouse();
   graph::SetColor(2);
   game::DrawStatusPanel();

@@ -49,7 +49,8 @@ bool OutputTargetAllowed(const std::string& path) {
   return true;
 }
 
-ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(dump) {
+ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump, Keeper keeper)
+    : dump_(dump), keeper_(keeper) {
   if (!ParseScript(lines, commands_, error_)) return;
   const std::string start = StartDirectory();
   for (ScriptCommand& c : commands_) {
@@ -57,8 +58,11 @@ ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(
     if (output && !c.text.empty() && c.text[0] != '/' && !start.empty()) {
       c.text = start + "/" + c.text;
     }
-    if (c.verb == ScriptVerb::Dump && dump_ == nullptr) {
-      error_ = "line " + std::to_string(c.line) + ": this runner writes no dumps: \"" +
+    const char* missing = c.verb == ScriptVerb::Dump && dump_ == nullptr     ? "writes no dumps"
+                          : c.verb == ScriptVerb::Keep && keeper_ == nullptr ? "keeps no games"
+                                                                             : nullptr;
+    if (missing != nullptr) {
+      error_ = "line " + std::to_string(c.line) + ": this runner " + missing + ": \"" +
                QuoteLine(lines[static_cast<size_t>(c.line - 1)]) + "\"";
       return;
     }
@@ -76,6 +80,11 @@ void ScriptHost::Prepare() {
       mouse_ = false;
     } else if (c.verb == ScriptVerb::Game) {
       game_number_ = static_cast<uint32_t>(c.number);
+    } else if (c.verb == ScriptVerb::Continue) {
+      continue_file_ = c.text;
+      continue_line_ = c.line;
+    } else if (c.verb == ScriptVerb::Keep) {
+      keeper_(c.text);  // a keep among the settings is not yet an event
     } else {
       break;
     }
@@ -191,7 +200,11 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       return OutputTargetAllowed(c.text) && WriteShot(c.text);
     case ScriptVerb::Dump:
       return OutputTargetAllowed(c.text) && dump_(c.text);
+    case ScriptVerb::Keep:
+      keeper_(c.text);
+      return true;
     case ScriptVerb::Clock:
+    case ScriptVerb::Continue:
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:
     case ScriptVerb::Game:

@@ -14,12 +14,15 @@ class ScriptHost : public platform::Host {
  public:
   // Writes the state dump of a `dump` line; false when the file could not be written.
   using DumpWriter = bool (*)(const std::string& path);
+  // Takes the file of a `keep` line: the closed years from then on are kept there.
+  using Keeper = void (*)(const std::string& path);
   // Exit code of a run stopped because a shot or dump could not be written.
   static constexpr int kOutputFailed = 3;
 
   // Parses the whole script; a bad line leaves error() set and the host must not run. Relative
   // shot and dump names are taken from the directory the host is made in.
-  explicit ScriptHost(std::vector<std::string> lines, DumpWriter dump = nullptr);
+  explicit ScriptHost(std::vector<std::string> lines, DumpWriter dump = nullptr,
+                      Keeper keeper = nullptr);
 
   // Takes the settings that come before the first event: the clock is set here, the others
   // are read below for the start of the game.
@@ -27,6 +30,9 @@ class ScriptHost : public platform::Host {
   bool mouse() const { return mouse_; }                      // false after `nomouse`
   uint32_t heap_capacity() const { return heap_capacity_; }  // 0: none asked for
   uint32_t game_number() const { return game_number_; }      // 0: none asked for
+  // The file of a `continue` line (after Prepare), "" for none, and its line number.
+  const std::string& continue_file() const { return continue_file_; }
+  int continue_line() const { return continue_line_; }
 
   void Poll() override;
   void Wait(uint32_t ms) override;
@@ -46,6 +52,9 @@ class ScriptHost : public platform::Host {
 
   std::vector<ScriptCommand> commands_;
   DumpWriter dump_ = nullptr;
+  Keeper keeper_ = nullptr;
+  std::string continue_file_;
+  int continue_line_ = 0;
   size_t next_ = 0;
   uint64_t now_ms_ = 10ull * 3600000ull;  // 10:00:00.00
   uint64_t wait_until_ms_ = 0;

@@ -56,6 +56,8 @@ const VerbForm kVerbs[] = {
     {"wait", ScriptVerb::Wait, "wait MS", 1, false},
     {"shot", ScriptVerb::Shot, "shot FILE.png", 1, true},
     {"dump", ScriptVerb::Dump, "dump FILE.json", 1, true},
+    {"keep", ScriptVerb::Keep, "keep FILE", 1, true},
+    {"continue", ScriptVerb::Continue, "continue FILE", 1, true},
 };
 
 bool IsSpace(char c) {
@@ -253,6 +255,8 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
       break;
     case ScriptVerb::Shot:
     case ScriptVerb::Dump:
+    case ScriptVerb::Keep:
+    case ScriptVerb::Continue:
       c.text = rest;
       break;
     case ScriptVerb::NoMouse:
@@ -265,7 +269,7 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
 
 bool IsSetting(ScriptVerb v) {
   return v == ScriptVerb::Clock || v == ScriptVerb::Heap || v == ScriptVerb::NoMouse ||
-         v == ScriptVerb::Game;
+         v == ScriptVerb::Game || v == ScriptVerb::Continue;
 }
 
 }  // namespace
@@ -345,7 +349,7 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptComman
       if (IsSetting(c.verb) && event_seen) {
         what = "allowed only before the first event";
       } else {
-        event_seen = event_seen || !IsSetting(c.verb);
+        event_seen = event_seen || (!IsSetting(c.verb) && c.verb != ScriptVerb::Keep);
         commands.push_back(std::move(c));
         continue;
       }

@@ -14,6 +14,7 @@ enum class ScriptVerb {
   Heap,
   NoMouse,
   Game,
+  Continue,  // the game starts from the kept game in a file
   // Events and outputs.
   Key,
   ScrollLock,
@@ -26,6 +27,7 @@ enum class ScriptVerb {
   Wait,
   Shot,
   Dump,
+  Keep,  // from here on each closed year keeps the game in a file; not an event
 };
 
 // A wait of more than one day of virtual time is refused: it only repeats the clock's cycle, and
@@ -44,7 +46,7 @@ struct ScriptCommand {
   platform::PcKey key = platform::PcKey::None;
   uint8_t character = 0;  // key: the code page 866 character of PcKey::Character
   uint8_t modifiers = 0;  // key: shift/ctrl/alt flags held for this key only
-  std::string text;       // text: code page 866 characters; shot, dump: the file name
+  std::string text;       // text: code page 866 characters; shot, dump, keep, continue: the file
 };
 
 // Parses every line (a byte-order mark may open the first); on the first bad one returns false with error "line N: what: \"quote\"".

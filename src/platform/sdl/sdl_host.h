@@ -27,6 +27,8 @@ class SdlHost : public platform::Host {
   // Before Open: the window takes its size, position and full-screen state from this settings
   // file and writes them back when it closes ("" or never called: neither).
   void KeepWindowSettings(const std::string& path) { settings_path_ = path; }
+  // A continued game's title says so, with the year it was taken up at (0: a new game).
+  void ShowContinuedYear(int year) { window_.ShowContinuedYear(year); }
   void Close();
 
   void Poll() override;

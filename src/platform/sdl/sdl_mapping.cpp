@@ -200,11 +200,14 @@ int WheelTurns(const SDL_MouseWheelEvent& wheel) {
   return -away;
 }
 
-std::string WindowTitle(bool scroll_lock, uint32_t game) {
+std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year) {
   std::string title = "Рыбный промысел";
   // Plain hyphens: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
   // desktops show, unchanged.
   if (game != 0) title += " - игра " + std::to_string(game);
+  if (game != 0 && continued_year != 0) {
+    title += ", продолжение, год " + std::to_string(continued_year);
+  }
   if (scroll_lock) title += " - Scroll Lock";
   return title;
 }

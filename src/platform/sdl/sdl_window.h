@@ -30,6 +30,8 @@ class SdlWindow {
   void ToggleFullscreen();
   void ShowScrollLock(bool on);
   void ShowGame(uint32_t game);
+  // A continued game's title says so, with the year it was taken up at (0: a new game).
+  void ShowContinuedYear(int year);
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -57,6 +59,7 @@ class SdlWindow {
   PagePresenter presenter_;
   bool scroll_lock_ = false;  // as the title shows it
   uint32_t game_ = 0;         // the game number the title shows
+  int continued_year_ = 0;    // the year a continued game was taken up at, or 0
   bool desktop_cursor_shown_ = true;
 };
 

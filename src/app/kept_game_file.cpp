@@ -1,0 +1,135 @@
+#include "app/kept_game_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "game/game_keeper.h"
+#include "platform/user_dirs.h"
+
+namespace app {
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string KeptGamePath(const char* xdg_state_home, const char* home) {
+  const std::string state = platform::StateHome(xdg_state_home, home);
+  return state.empty() ? "" : state + "/fishery/game.kept";
+}
+
+std::string DefaultKeptGamePath() {
+  return KeptGamePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+bool PublishFile(const std::string& path, const std::string& text, std::string& error) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // The data reach the disk before the name does; the file's times need not.
+  bool ok = WriteAll(fd, text) && ::fdatasync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    error = std::strerror(saved);
+  }
+  return ok;
+}
+
+KeptFile ReadKeptGameFile(const std::string& path, model::KeptGame& kept, std::string& reason) {
+  // Non-blocking, so that a FIFO put in its place cannot hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return KeptFile::Absent;
+    reason = std::strerror(errno);
+    return KeptFile::Refused;
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+  } else if (st.st_size > static_cast<off_t>(model::kMaxKeptGameText)) {
+    reason = "longer than " + std::to_string(model::kMaxKeptGameText) + " characters";
+  } else {
+    // One byte more than the limit, so that a file grown since fstat is still seen as too long.
+    text.resize(model::kMaxKeptGameText + 1);
+    size_t got = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) reason = std::strerror(errno);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+      if (got == text.size()) break;
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  if (reason.empty() && model::DecodeKeptGame(text, kept, reason)) return KeptFile::Read;
+  return KeptFile::Refused;
+}
+
+void KeepRunningGame(const std::string& path) {
+  const model::KeptGame kept = game::RunningGame();
+  if (!model::CheckKeptGame(kept).empty()) return;  // not a year that can be continued
+  std::string error;
+  if (!PublishFile(path, model::EncodeKeptGame(kept), error)) {
+    std::fprintf(stderr, "fishery: the game could not be kept: %s: %s\n", path.c_str(),
+                 error.c_str());
+  }
+}
+
+std::optional<model::KeptGame> GameKeptIn(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  model::KeptGame kept;
+  std::string reason;
+  switch (ReadKeptGameFile(path, kept, reason)) {
+    case KeptFile::Absent:
+      return std::nullopt;
+    case KeptFile::Refused:
+      std::fprintf(stderr, "fishery: kept game %s ignored, a new game starts: %s\n", path.c_str(),
+                   reason.c_str());
+      return std::nullopt;
+    case KeptFile::Read:
+      break;
+  }
+  return kept;
+}
+
+void KeepGameIn(const std::string& path, GameStart& start) {
+  if (path.empty()) return;
+  start.on_year_closed = [path] { KeepRunningGame(path); };
+  start.on_game_finished = [path] { ::unlink(path.c_str()); };  // a finished game is not kept
+}
+
+}  // namespace app

@@ -1,0 +1,472 @@
+// The kept game: its text reads back bit for bit and refuses anything else with a reason, and a
+// game continued after any closed year plays on to the very card of the uninterrupted game.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/kept_game_file.h"
+#include "app/run_game.h"
+#include "model/kept_game.h"
+#include "model/simulation.h"
+#include "model/year_transition.h"
+#include "platform/headless/script_host.h"
+#include "platform/machine.h"
+#include "support.h"
+
+namespace {
+
+using model::KeptGame;
+
+// A game after three closed years, with fractions in every real.
+KeptGame SampleGame() {
+  model::ResetGameState();
+  model::InitGameState();
+  platform::RandSeed(platform::SeedOfGame(417));
+  for (int y = 1; y <= 3; ++y) {
+    model::GameState.ShipsInZoneA[y] = y % 3;
+    model::GameState.ShipsInZoneB[y] = 1;
+    model::SimulateYear();
+    model::StartNextYear();
+  }
+  KeptGame k;
+  k.game = 417;
+  k.state = model::GameState;
+  k.rand_state = platform::RandState();
+  model::ResetGameState();
+  return k;
+}
+
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;  // bits: -0.0 is not 0.0
+}
+
+bool SameBits(const KeptGame& x, const KeptGame& y) {
+  const model::GameStateRecord &a = x.state, &b = y.state;
+  return x.game == y.game && x.rand_state == y.rand_state && Same(a.Year, b.Year) &&
+         Same(a.SelectedZone, b.SelectedZone) && Same(a.Money, b.Money) &&
+         Same(a.ShipPrice, b.ShipPrice) && Same(a.Ships, b.Ships) &&
+         Same(a.ShipsBought, b.ShipsBought) && Same(a.ShipsSold, b.ShipsSold) &&
+         Same(a.OtherShipsA, b.OtherShipsA) && Same(a.OtherShipsB, b.OtherShipsB) &&
+         Same(a.FleetByYear, b.FleetByYear) && Same(a.ShipsInZoneA, b.ShipsInZoneA) &&
+         Same(a.ShipsInZoneB, b.ShipsInZoneB) && Same(a.MoneyByYear, b.MoneyByYear) &&
+         Same(a.PopulationA, b.PopulationA) && Same(a.PopulationB, b.PopulationB) &&
+         Same(a.StartPopulationA, b.StartPopulationA) &&
+         Same(a.StartPopulationB, b.StartPopulationB) && Same(a.CatchPerShipA, b.CatchPerShipA) &&
+         Same(a.CatchPerShipB, b.CatchPerShipB) && Same(a.RevenueByYear, b.RevenueByYear);
+}
+
+uint32_t Fnv1a(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (const char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// The text with its checksum made right again: what a careless editor or a foreign writer makes.
+std::string Resigned(std::string text) {
+  const size_t at = text.rfind("check=");
+  text.resize(at);
+  char line[32];
+  std::snprintf(line, sizeof line, "check=%08x\n", Fnv1a(text));
+  return text + line;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return "(" + from + " not in text)";
+  return text.replace(at, from.size(), to);
+}
+
+TEST(KeptGameText, ReadsBackBitForBit) {
+  const KeptGame sample = SampleGame();
+  std::mt19937_64 rng(7);
+  std::vector<KeptGame> games{sample};
+  // Random figures within every range, with the awkward reals: subnormal, negative zero, the
+  // largest and smallest fractions, integers just below 2^53.
+  for (int i = 0; i < 200; ++i) {
+    KeptGame k = sample;
+    auto real = [&](double lo, double hi) {
+      switch (rng() % 6) {
+        case 0:
+          return lo;
+        case 1:
+          return hi;
+        case 2:
+          return std::nextafter(hi, lo);
+        default:
+          return lo + (hi - lo) * std::uniform_real_distribution<double>(0, 1)(rng);
+      }
+    };
+    k.rand_state = static_cast<uint32_t>(rng());
+    k.state.Money = real(-1e12, 1e12);
+    k.state.ShipPrice = real(8000, 16500);
+    for (int y = 0; y < model::kYearSlots; ++y) {
+      k.state.MoneyByYear[y] = real(-1e12, 1e12);
+      k.state.PopulationA[y] = real(0, 3000);
+      k.state.PopulationB[y] = real(0, 3500);
+      k.state.StartPopulationA[y] = real(0, 3000);
+      k.state.CatchPerShipA[y] = real(0, 200);
+      k.state.RevenueByYear[y] = real(0, 1e12);
+      k.state.FleetByYear[y] = static_cast<int32_t>(rng() % 100001);
+    }
+    games.push_back(k);
+  }
+  games[1].state.Money = -0.0;
+  games[1].state.PopulationA[2] = 4.9e-324;
+  games[1].state.PopulationB[2] = 2.2250738585072009e-308;
+  games[1].state.MoneyByYear[3] = 9007199254740991.0 / 1e4;
+  games[1].state.MoneyByYear[4] = -999999999999.99994;
+  for (const KeptGame& k : games) {
+    ASSERT_EQ(model::CheckKeptGame(k), "");
+    const std::string text = model::EncodeKeptGame(k);
+    KeptGame back;
+    std::string reason;
+    ASSERT_TRUE(model::DecodeKeptGame(text, back, reason)) << reason << "\n" << text;
+    EXPECT_TRUE(SameBits(k, back)) << text;
+    EXPECT_EQ(model::EncodeKeptGame(back), text);
+  }
+  EXPECT_TRUE(std::signbit(games[1].state.Money));
+}
+
+TEST(KeptGameText, TheLongestTextInRangeFitsASuspendedLesson) {
+  // Beyond any game played: every real spelt as long as a value in its range can be (a tiny
+  // normal with every mantissa bit set, negative where the range allows), every count at its
+  // largest.
+  KeptGame k = SampleGame();
+  k.game = 99999;
+  k.rand_state = 4294967295u;
+  k.state.Year = 15;
+  const double tiny = std::nextafter(2 * 2.2250738585072014e-308, 0);  // 0x1.fffffffffffffp-1022
+  k.state.Money = -tiny;
+  k.state.ShipPrice = tiny;
+  k.state.Ships = k.state.ShipsBought = k.state.ShipsSold = model::kMaxKeptShips;
+  for (int y = 0; y < model::kYearSlots; ++y) {
+    k.state.FleetByYear[y] = k.state.ShipsInZoneA[y] = k.state.ShipsInZoneB[y] =
+        model::kMaxKeptShips;
+    k.state.MoneyByYear[y] = -tiny;
+    k.state.PopulationA[y] = k.state.StartPopulationA[y] = tiny;
+    k.state.PopulationB[y] = k.state.StartPopulationB[y] = tiny;
+    k.state.CatchPerShipA[y] = k.state.CatchPerShipB[y] = tiny;
+    k.state.RevenueByYear[y] = tiny;
+  }
+  ASSERT_EQ(model::CheckKeptGame(k), "");
+  const std::string text = model::EncodeKeptGame(k);
+  std::cout << "longest kept game: " << text.size() << " characters\n";
+  EXPECT_LE(text.size(), model::kMaxKeptGameText);
+  KeptGame back;
+  std::string reason;
+  EXPECT_TRUE(model::DecodeKeptGame(text, back, reason)) << reason;
+}
+
+TEST(KeptGameText, RefusesWhatItDidNotWriteWithAReason) {
+  const KeptGame sample = SampleGame();
+  const std::string good = model::EncodeKeptGame(sample);
+  auto with = [&](void (*change)(KeptGame&)) {
+    KeptGame k = sample;
+    change(k);
+    return model::EncodeKeptGame(k);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;  // a part of the reason
+  };
+  const Case cases[] = {
+      {"empty", "", "not a kept game"},
+      {"a result card", "\xEF\xBB\xBFИгра;Дата\n1;2\n", "not a kept game"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a kept game"},
+      {"another version", Replaced(good, "fishery-kept 1", "fishery-kept 2"), "another version"},
+      {"no newline after the magic", "fishery-kept 1", "cut short"},
+      {"cut in half", good.substr(0, good.size() / 2), "cut short"},
+      {"last newline lost", good.substr(0, good.size() - 1), "cut short"},
+      {"checksum line lost", good.substr(0, good.rfind("check=")), "cut short"},
+      {"garbage after the checksum", good + "x\n", "cut short"},
+      {"a digit changed", Replaced(good, "Ships=3", "Ships=4"), "checksum does not match"},
+      {"checksum changed", Replaced(good, "check=", "check=0"), "cut short"},
+      {"over-long", good + std::string(5000, '#'), "longer than 4096"},
+      {"CRLF lines", Resigned(Replaced(good, "\nrand=", "\r\nrand=")), "game is not an integer"},
+      {"CRLF magic", Resigned(Replaced(good, "\ngame=", "\r\ngame=")), "another version"},
+      {"a field missing", Resigned(Replaced(good, "SelectedZone=1\n", "")),
+       "SelectedZone= expected"},
+      {"fields swapped", Resigned(Replaced(good, "game=417\nrand=", "rand=")), "game= expected"},
+      {"an unknown field", Resigned(Replaced(good, "check=", "Extra=1\ncheck=")), "unexpected"},
+      {"not a number", Resigned(Replaced(good, "Year=4", "Year=four")), "Year is not an integer"},
+      {"a leading zero", Resigned(Replaced(good, "Year=4", "Year=04")), "Year is not an integer"},
+      {"a short list", Resigned(Replaced(good, "FleetByYear=0 ", "FleetByYear=")),
+       "FleetByYear is not a list of 17"},
+      {"a long list", Resigned(Replaced(good, "FleetByYear=0 ", "FleetByYear=0 0 ")),
+       "FleetByYear is not a list of 17"},
+      {"a decimal point", Resigned(Replaced(good, "ShipPrice=15000", "ShipPrice=15000.5")),
+       "ShipPrice is not a number"},
+      {"an integral hex real", Resigned(Replaced(good, "ShipPrice=15000", "ShipPrice=0x1.d4cp+13")),
+       "ShipPrice is not a number"},
+      {"an int16 overflow", Resigned(Replaced(good, "Year=4", "Year=70000")),
+       "Year is not an integer"},
+      {"year 1", with([](KeptGame& k) { k.state.Year = 1; }), "Year 1 is outside 2..15"},
+      {"year 16", with([](KeptGame& k) { k.state.Year = 16; }), "Year 16 is outside 2..15"},
+      {"game 0", with([](KeptGame& k) { k.game = 0; }), "game 0 is outside 1..99999"},
+      {"zone 3", with([](KeptGame& k) { k.state.SelectedZone = 3; }), "SelectedZone 3"},
+      {"negative ships", with([](KeptGame& k) { k.state.Ships = -1; }), "Ships -1 is outside"},
+      {"a huge fleet", with([](KeptGame& k) { k.state.FleetByYear[2] = 100001; }),
+       "FleetByYear[2] 100001 is outside"},
+      {"six other ships", with([](KeptGame& k) { k.state.OtherShipsB = 6; }), "OtherShipsB 6"},
+      {"infinite money", with([](KeptGame& k) { k.state.Money = INFINITY; }),
+       "Money is not a number"},
+      {"NaN population", with([](KeptGame& k) { k.state.PopulationA[4] = NAN; }),
+       "PopulationA is not a list"},
+      {"a stock above capacity", with([](KeptGame& k) { k.state.PopulationB[5] = 3600; }),
+       "PopulationB[5] 3600 is outside"},
+      {"a catch above 200", with([](KeptGame& k) { k.state.CatchPerShipA[1] = 200.5; }),
+       "CatchPerShipA[1] 0x1.91p+7 is outside"},
+      {"negative revenue", with([](KeptGame& k) { k.state.RevenueByYear[2] = -1; }),
+       "RevenueByYear[2] -1 is outside"},
+  };
+  for (const Case& c : cases) {
+    KeptGame read = sample;
+    read.game = 1;
+    const KeptGame before = read;
+    std::string reason;
+    EXPECT_FALSE(model::DecodeKeptGame(c.text, read, reason)) << c.what;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
+    EXPECT_TRUE(SameBits(read, before)) << c.what << ": changed on refusal";
+  }
+}
+
+TEST(KeptGameFile, ThePlaceFollowsTheStateDirectoryRules) {
+  EXPECT_EQ(app::KeptGamePath("/s", "/h"), "/s/fishery/game.kept");
+  EXPECT_EQ(app::KeptGamePath("rel", "/h"), "/h/.local/state/fishery/game.kept");
+  EXPECT_EQ(app::KeptGamePath(nullptr, "/h"), "/h/.local/state/fishery/game.kept");
+  EXPECT_EQ(app::KeptGamePath("", "rel"), "");
+}
+
+TEST(KeptGameFile, IsPublishedWholeAndReadCarefully) {
+  namespace fs = std::filesystem;
+  const std::string dir = testsupport::MakeScratchDir("kept-file");
+  const std::string path = dir + "/new/sub/game.kept";
+  const KeptGame sample = SampleGame();
+  std::string error;
+  ASSERT_TRUE(app::PublishFile(path, model::EncodeKeptGame(sample), error)) << error;
+  for (const auto& e : fs::directory_iterator(dir + "/new/sub")) {
+    EXPECT_EQ(e.path().filename(), "game.kept") << "a temporary file was left";
+  }
+  KeptGame read;
+  std::string reason;
+  EXPECT_EQ(app::ReadKeptGameFile(path, read, reason), app::KeptFile::Read) << reason;
+  EXPECT_TRUE(SameBits(read, sample));
+  EXPECT_EQ(app::ReadKeptGameFile(dir + "/none", read, reason), app::KeptFile::Absent);
+  EXPECT_EQ(app::ReadKeptGameFile(dir, read, reason), app::KeptFile::Refused);
+  EXPECT_EQ(reason, "not a regular file");
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(app::ReadKeptGameFile(fifo, read, reason), app::KeptFile::Refused);
+  ASSERT_TRUE(app::PublishFile(path, std::string(100000, 'x'), error));
+  EXPECT_EQ(app::ReadKeptGameFile(path, read, reason), app::KeptFile::Refused);
+  EXPECT_NE(reason.find("longer than 4096"), std::string::npos) << reason;
+  EXPECT_FALSE(app::PublishFile(dir + "/fifo/x", "x", error));
+  EXPECT_FALSE(error.empty());
+}
+
+// ---- the application layer: what a front end asks of RunGame ----
+
+// Runs `lines` through app::RunGame in this process, in the data directory.
+int RunInProcess(const std::vector<std::string>& lines, const app::GameStart& start) {
+  std::error_code ec;
+  const std::filesystem::path before = std::filesystem::current_path(ec);
+  std::filesystem::current_path(testsupport::DataDir(), ec);
+  headless::ScriptHost host(lines);
+  host.Prepare();
+  const int code = app::RunGame(host, start);
+  std::filesystem::current_path(before, ec);
+  return code;
+}
+
+TEST(KeptGameRun, RunGameTakesUpTheKeptGameAndItsActionsLastOneRun) {
+  const KeptGame kept = SampleGame();  // game 417 at the start of year 4
+  ASSERT_EQ(kept.state.Year, 4);
+  std::vector<int> closed;  // the year begun at each close
+  int finished = 0;
+  uint32_t game = 0;
+  app::GameStart start;
+  start.continued = kept;
+  start.game_number = 5;  // not used: the kept game has its own
+  start.on_year_closed = [&] {
+    closed.push_back(model::GameState.Year);
+    game = platform::GameNumber();
+  };
+  start.on_game_finished = [&] {
+    ++finished;
+    EXPECT_EQ(model::GameState.Year, model::LastYear) << "finished before the last year closed";
+  };
+  std::vector<std::string> script{"key x"};
+  for (int y = 4; y <= model::LastYear; ++y) script.insert(script.end(), {"key F8", "key Esc"});
+  script.push_back("key Esc");  // leaves the final page
+  EXPECT_EQ(RunInProcess(script, start), 0);
+  EXPECT_EQ(closed, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(game, 417u);
+
+  // The next run asks for nothing: a new game, and the earlier run's actions are gone.
+  EXPECT_EQ(RunInProcess({"key x", "key F8", "key Esc"}, app::GameStart{}), 0);
+  EXPECT_EQ(closed.size(), 11u);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(model::GameState.Year, 2);
+}
+
+// ---- runner level: keep after year k, continue, and the rest of the game as before ----
+
+// The decisions of year y: allocations that change from year to year, a ship bought now and
+// then, one sold now and then.
+std::vector<std::string> DecisionsOf(int y) {
+  std::vector<std::string> l{"key F4", "key Left"};
+  for (int i = 0; i < y % 3; ++i) l.push_back("key Up");
+  l.push_back("key Right");
+  for (int i = 0; i < (y + 1) % 2; ++i) l.push_back("key Up");
+  l.push_back("key Esc");
+  if (y % 4 == 1) l.insert(l.end(), {"key F5", "key Up", "key Esc"});
+  if (y % 5 == 3) l.insert(l.end(), {"key F6", "key Up", "key Esc"});
+  l.push_back("key F8");
+  return l;
+}
+
+// Years from..15 played; shots of the main screen after each closed year, a dump on the final
+// page; the card is written by the runner.
+std::vector<std::string> Years(int from, const std::string& out) {
+  std::vector<std::string> lines;
+  for (int y = from; y <= 15; ++y) {
+    for (const std::string& l : DecisionsOf(y)) lines.push_back(l);
+    if (y == 15) lines.push_back("dump " + out + "/final.json");
+    lines.push_back("key Esc");
+    if (y < 15) lines.push_back("shot " + out + "/main" + std::to_string(y + 1) + ".png");
+  }
+  return lines;
+}
+
+struct Card {
+  std::string csv, png, dump;  // dump: GameState on the final page
+};
+
+Card CardIn(const std::string& cards, const std::string& out) {
+  Card c;
+  for (const auto& e : std::filesystem::directory_iterator(cards)) {
+    const std::string p = e.path().string();
+    testsupport::ReadFileBytes(p, p.size() > 4 && p.substr(p.size() - 4) == ".csv" ? c.csv : c.png);
+  }
+  // The figures on the final page; the virtual clock of the input record differs with the run.
+  std::string dump;
+  testsupport::ReadFileBytes(out + "/final.json", dump);
+  const nlohmann::json j = nlohmann::json::parse(dump, nullptr, false);
+  if (j.is_object() && j.contains("GameState")) c.dump = j["GameState"].dump(1);
+  return c;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+TEST(KeptGameRunner, AGameContinuedAfterAnyYearEndsWithTheSameCard) {
+  const std::string dir = testsupport::MakeScratchDir("kept-runner");
+  const std::string whole = dir + "/whole", whole_cards = dir + "/whole-cards";
+  std::filesystem::create_directories(whole_cards);
+  std::filesystem::create_directories(whole);
+  std::vector<std::string> script{"game 417", "keep " + whole + "/game.kept", "key x"};
+  for (const std::string& l : Years(1, whole)) script.push_back(l);
+  const testsupport::RunResult w = testsupport::RunScript(script, "", whole_cards);
+  ASSERT_EQ(w.exit_code, 0) << w.out << w.err;
+  const Card expected = CardIn(whole_cards, whole);
+  ASSERT_FALSE(expected.csv.empty());
+  ASSERT_FALSE(expected.dump.empty());
+  EXPECT_FALSE(Exists(whole + "/game.kept")) << "a finished game was kept";
+
+  std::cout << "closed year | kept year | card csv | card png | final dump | main screen\n";
+  for (int k = 1; k <= 14; ++k) {
+    const std::string tag = dir + "/k" + std::to_string(k);
+    const std::string cards = tag + "-cards", kept = tag + ".kept";
+    std::filesystem::create_directories(cards);
+    std::filesystem::create_directories(tag);
+    // Up to the end of year k, then the program is gone (the script ends).
+    std::vector<std::string> first{"game 417", "key x", "keep " + kept};
+    for (int y = 1; y <= k; ++y) {
+      for (const std::string& l : DecisionsOf(y)) first.push_back(l);
+      first.push_back("key Esc");
+    }
+    const testsupport::RunResult a = testsupport::RunScript(first);
+    ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
+    KeptGame read;
+    std::string reason;
+    ASSERT_EQ(app::ReadKeptGameFile(kept, read, reason), app::KeptFile::Read) << reason;
+
+    // The continued game: the title, its main screen, then the same remaining decisions.
+    std::vector<std::string> second{"continue " + kept, "key x",
+                                    "shot " + tag + "/main" + std::to_string(k + 1) + ".png"};
+    for (const std::string& l : Years(k + 1, tag)) second.push_back(l);
+    const testsupport::RunResult b = testsupport::RunScript(second, "", cards);
+    ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
+    const Card got = CardIn(cards, tag);
+    const std::string shot = "/main" + std::to_string(k + 1) + ".png";
+    const bool same_screen =
+        testsupport::ReadPng(tag + shot) == testsupport::ReadPng(whole + shot) &&
+        testsupport::ReadPng(tag + shot).width == 640;
+    std::cout << "         " << (k < 10 ? " " : "") << k << " |        "
+              << (read.state.Year < 10 ? " " : "") << read.state.Year << " | "
+              << (got.csv == expected.csv ? "same    " : "DIFFERS ") << " | "
+              << (got.png == expected.png ? "same    " : "DIFFERS ") << " | "
+              << (got.dump == expected.dump ? "same      " : "DIFFERS   ") << " | "
+              << (same_screen ? "same" : "DIFFERS") << "\n";
+    EXPECT_EQ(read.state.Year, k + 1);
+    EXPECT_EQ(got.csv, expected.csv) << "continued after year " << k;
+    EXPECT_EQ(got.png, expected.png) << "continued after year " << k;
+    EXPECT_EQ(got.dump, expected.dump) << "continued after year " << k;
+    EXPECT_TRUE(same_screen) << "main screen of year " << k + 1;
+  }
+}
+
+TEST(KeptGameRunner, KeepAndContinueLinesAreCheckedAndAFileRefusedStopsWithCodeTwo) {
+  const std::string dir = testsupport::MakeScratchDir("kept-lines");
+  struct Case {
+    std::vector<std::string> lines;
+    const char* err;
+  };
+  std::string error;
+  ASSERT_TRUE(app::PublishFile(dir + "/damaged.kept", "fishery-kept 1\ngame=1\n", error));
+  const Case cases[] = {
+      {{"continue " + dir + "/damaged.kept", "key x"}, "fishery-script: line 1: cannot continue "},
+      {{"# a comment", "continue " + dir + "/none.kept"},
+       "fishery-script: line 2: cannot continue "},
+      {{"continue " + dir}, "not a regular file"},
+      {{"key x", "continue " + dir + "/none.kept"}, "line 2: allowed only before the first event"},
+      {{"continue"}, "line 1: missing argument (continue FILE)"},
+      {{"keep"}, "line 1: missing argument (keep FILE)"},
+  };
+  for (const Case& c : cases) {
+    const testsupport::RunResult r = testsupport::RunScript(c.lines);
+    EXPECT_EQ(r.exit_code, 2) << c.lines[0];
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  // A keep before the settings is no event; a relative file is the runner's own directory's.
+  const testsupport::RunResult r = testsupport::RunProgram(
+      {"/bin/sh", "-c",
+       "cd '" + dir +
+           "' && printf 'keep rel.kept\\ngame 5\\nkey x\\nkey F8\\nkey Esc\\n' > s && '" +
+           testsupport::BinaryDir() + "/fishery-script' s '" + testsupport::DataDir() + "'"},
+      dir);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  KeptGame read;
+  std::string reason;
+  ASSERT_EQ(app::ReadKeptGameFile(dir + "/rel.kept", read, reason), app::KeptFile::Read) << reason;
+  EXPECT_EQ(read.game, 5u);
+  EXPECT_EQ(read.state.Year, 2);
+}
+
+}  // namespace
