@@ -11,6 +11,7 @@ enum class Action { Play, Help, Version, Refuse };
 struct Options {
   Action action = Action::Play;
   uint32_t game_number = 0;  // 0: none asked for
+  std::string player_name;   // --name: as given (cleaned where it is used)
   std::string error;         // for Refuse: one line, without the program name
 };
 

@@ -19,8 +19,9 @@
 namespace app {
 namespace {
 
-// The final page takes a plain function; the start's handler lives here for the run.
+// The final page takes a plain function; the start's handler and name live here for the run.
 std::function<void()> FinalPageAction;
+std::string PlayerName;
 
 void OnFinalPage() {
   if (FinalPageAction) FinalPageAction();
@@ -57,11 +58,17 @@ int RunGame(platform::Host& host, const GameStart& start) {
   platform::SetGameNumber(start.game_number);
   platform::SetHost(&host);
   InstallFinalPageHandler(start.on_final_page);
+  PlayerName = start.player_name;
   const int code = platform::RunProgram(shell::GameMain);
+  PlayerName.clear();
   InstallFinalPageHandler(nullptr);
   platform::SetHost(nullptr);
   platform::HeapReset();  // gives back what the game still held
   return code;
+}
+
+const std::string& RunningPlayerName() {
+  return PlayerName;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -13,6 +14,8 @@ struct GameStart {
   uint32_t game_number = 0;  // 1..kMaxGameNumber, or 0: the clock picks it
   bool mouse = true;         // a mouse driver is installed
   uint32_t heap_capacity = platform::kDefaultHeapCapacity;
+  // The pupil's name (UTF-8, free text, may be empty) for the result card; cleaned where used.
+  std::string player_name;
   // Called when the final page has been drawn, with the finished game still in the layers
   // (see final_card.h); empty: the figures go nowhere.
   std::function<void()> on_final_page;
@@ -24,5 +27,8 @@ void ResetAllLayers();
 
 // Runs the whole game under `host` and returns its exit code.
 int RunGame(platform::Host& host, const GameStart& start);
+
+// The player_name of the game RunGame is running ("" outside a run).
+const std::string& RunningPlayerName();
 
 }  // namespace app

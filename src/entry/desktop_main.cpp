@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   }
   app::GameStart start;
   start.game_number = options.game_number;
+  start.player_name = options.player_name;
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
   const int code = app::RunGame(host, start);

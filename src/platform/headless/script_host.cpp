@@ -76,6 +76,8 @@ void ScriptHost::Prepare() {
       mouse_ = false;
     } else if (c.verb == ScriptVerb::Game) {
       game_number_ = static_cast<uint32_t>(c.number);
+    } else if (c.verb == ScriptVerb::Name) {
+      player_name_ = c.text;
     } else {
       break;
     }
@@ -195,6 +197,7 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:
     case ScriptVerb::Game:
+    case ScriptVerb::Name:
       break;  // the parser keeps settings before the first event, where Prepare took them
   }
   return true;

@@ -27,6 +27,7 @@ class ScriptHost : public platform::Host {
   bool mouse() const { return mouse_; }                      // false after `nomouse`
   uint32_t heap_capacity() const { return heap_capacity_; }  // 0: none asked for
   uint32_t game_number() const { return game_number_; }      // 0: none asked for
+  const std::string& player_name() const { return player_name_; }  // "" when none is given
 
   void Poll() override;
   void Wait(uint32_t ms) override;
@@ -60,6 +61,7 @@ class ScriptHost : public platform::Host {
   bool mouse_ = true;
   uint32_t heap_capacity_ = 0;
   uint32_t game_number_ = 0;
+  std::string player_name_;
   std::string error_;
 };
 

@@ -14,6 +14,7 @@ enum class ScriptVerb {
   Heap,
   NoMouse,
   Game,
+  Name,
   // Events and outputs.
   Key,
   ScrollLock,
@@ -44,7 +45,8 @@ struct ScriptCommand {
   platform::PcKey key = platform::PcKey::None;
   uint8_t character = 0;  // key: the code page 866 character of PcKey::Character
   uint8_t modifiers = 0;  // key: shift/ctrl/alt flags held for this key only
-  std::string text;       // text: code page 866 characters; shot, dump: the file name
+  std::string text;       // text: code page 866 characters; shot, dump: the file name;
+                          // name: the player's name as written (UTF-8, cleaned where used)
 };
 
 // Parses every line (a byte-order mark may open the first); on the first bad one returns false with error "line N: what: \"quote\"".
