@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/card_replay.h"
+#include "model/player_text.h"
 
 namespace classtable {
 
@@ -145,6 +146,10 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
                    card.steady_capital)) {
     return "no steady policy";
   }
+  if (!WholeNumber(p.figures[card_label::kSteadyFallA], 0, 100, v)) return "no steady fall in A";
+  card.steady_fall_a = static_cast<long>(v);
+  if (!WholeNumber(p.figures[card_label::kSteadyFallB], 0, 100, v)) return "no steady fall in B";
+  card.steady_fall_b = static_cast<long>(v);
   for (const char* label : kLabels) {
     if (p.figures.count(label) == 0) return std::string("no row of ") + label;
   }

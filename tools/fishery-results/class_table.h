@@ -16,6 +16,8 @@ struct Card {
   long fall_b = 0;
   model::Grade grade = model::Grade::Unsatisfactory;
   long long steady_capital = 0;
+  long steady_fall_a = 0;
+  long steady_fall_b = 0;
   // The card's rows without their line ends: the same figures give the same text.
   std::string figures;
 };
