@@ -146,13 +146,13 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
                    card.steady_capital)) {
     return "no steady policy";
   }
+  for (const char* label : kLabels) {
+    if (p.figures.count(label) == 0) return std::string("no row of ") + label;
+  }
   if (!WholeNumber(p.figures[card_label::kSteadyFallA], 0, 100, v)) return "no steady fall in A";
   card.steady_fall_a = static_cast<long>(v);
   if (!WholeNumber(p.figures[card_label::kSteadyFallB], 0, 100, v)) return "no steady fall in B";
   card.steady_fall_b = static_cast<long>(v);
-  for (const char* label : kLabels) {
-    if (p.figures.count(label) == 0) return std::string("no row of ") + label;
-  }
   return "";
 }
 
