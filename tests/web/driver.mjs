@@ -36,14 +36,14 @@ const FAKE_CLOCK = `(() => {
   window.Date = FakeDate;
 })();`;
 
-export async function openPage(browser, file, { hash = "", fakeClock = true } = {}) {
+export async function openPage(browser, file, { hash = "", query = "", fakeClock = true } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   if (fakeClock) await page.evaluateOnNewDocument(FAKE_CLOCK);
-  await page.goto("file://" + path.resolve(file) + hash, { waitUntil: "load" });
+  await page.goto("file://" + path.resolve(file) + query + hash, { waitUntil: "load" });
   return { page, errors, client: await page.createCDPSession() };
 }
 
@@ -165,8 +165,8 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       left = lines.length - i;
       break;
     }
-    if (verb === "game") {
-      // Taken by the page from its address (gameHash); nothing to play.
+    if (verb === "game" || verb === "name") {
+      // Taken by the page from its address (gameHash, ?name=); nothing to play.
     } else if (verb === "clock" || verb === "heap" || verb === "nomouse") {
       throw new Error(`"${line}" cannot be played in the page`);
     } else if (verb === "key") {
