@@ -205,9 +205,9 @@ async function checkResultCard() {
     if (got.length === 2) break;
     await new Promise((r) => setTimeout(r, 50));
   }
-  const base = csvName.slice(0, -".csv".length);
-  if (got.length !== 2 || !got.every((n) => n.startsWith(base + ".")) || !base.endsWith("-Иванов_Пётр_7Б_b")) {
-    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${base}`);
+  const named = /^fishery-00321-\d{4}-\d\d-\d\d-Иванов_Пётр_7Б_b\.(csv|png)$/;
+  if (got.length !== 2 || !got.every((n) => named.test(n)) || got[0] !== csvName) {
+    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${named}`);
   } else {
     const pageCsv = fs.readFileSync(path.join(downloads, got.find((n) => n.endsWith(".csv"))), "utf8");
     if (pageCsv !== runnerCsv) problems.push("the downloaded CSV differs from the runner's card");

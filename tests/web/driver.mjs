@@ -25,7 +25,9 @@ export async function launch() {
 // play the same game.
 const FAKE_CLOCK = `(() => {
   const RealDate = Date;
-  const base = new RealDate(2000, 0, 1, 10, 0, 0, 0).getTime();
+  // Today at 10:00: the time of day is fixed, the date is the runner's (cards are named by it).
+  const today = new RealDate();
+  const base = new RealDate(today.getFullYear(), today.getMonth(), today.getDate(), 10, 0, 0, 0).getTime();
   let releasedAt = null;
   window.__releaseClock = () => { if (releasedAt === null) releasedAt = performance.now(); };
   const now = () => base + (releasedAt === null ? 0 : performance.now() - releasedAt);
