@@ -18,7 +18,7 @@ namespace {
 struct Player {
   const char* clock;
   uint32_t game;
-  int a, b;  // ships sent to zones A and B every year
+  int a, b;               // ships sent to zones A and B every year
   const char* name = "";  // none: a card as older games wrote it
 };
 
@@ -130,9 +130,9 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
     const size_t i = order[k];
     const model::SteadyOutcome& o = want[i];
     const std::string row =
-        model::CsvField(players[i].name) + "," + std::to_string(players[i].game) + "," + std::to_string(std::llround(o.capital)) + "," +
-        std::to_string(o.fall_a) + "," + std::to_string(o.fall_b) + "," +
-        model::GradeWords(o.grade) + "," +
+        model::CsvField(players[i].name) + "," + std::to_string(players[i].game) + "," +
+        std::to_string(std::llround(o.capital)) + "," + std::to_string(o.fall_a) + "," +
+        std::to_string(o.fall_b) + "," + model::GradeWords(o.grade) + "," +
         std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + "," + files[i];
     EXPECT_EQ(rows[k + 1], row);
   }

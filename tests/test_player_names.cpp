@@ -23,7 +23,8 @@ const std::vector<std::string> kHostileNames = {
     "Иванов Пётр, 7Б",
     std::string(10000, 'Z'),  // 10 KB
     std::string("Nul\0in\r\nthe\tmiddle", 18),
-    "\xE2\x80\xAE" "evil.exe\xE2\x80\xAC txt",  // right-to-left override
+    "\xE2\x80\xAE"
+    "evil.exe\xE2\x80\xAC txt",  // right-to-left override
     "=cmd|' /C calc'!A0",
     "<script>alert('x')</script>",
     "../../x",
@@ -81,9 +82,9 @@ std::vector<std::string> NamedGame(const std::string& name) {
   return lines;
 }
 
-// Whole games under hostile names (as a script line can hold them: no line ends, no NUL) give cards the
-// class table takes, with one quoted, defused name row, a safe file name and a captioned picture
-// whose upper part is the final page; the class page shows no name as markup.
+// Whole games under hostile names (as a script line can hold them: no line ends, no NUL) give cards
+// the class table takes, with one quoted, defused name row, a safe file name and a captioned
+// picture whose upper part is the final page; the class page shows no name as markup.
 TEST(PlayerNames, HostileNamesReachCardsCaptionsAndTheClassPageDefused) {
   const std::string cards = testsupport::MakeScratchDir("names");
   const testsupport::RunResult plain = testsupport::RunScript(NamedGame(""), "", cards);
@@ -171,7 +172,8 @@ TEST(PlayerNames, HostileNamesReachCardsCaptionsAndTheClassPageDefused) {
       "  def handle_starttag(self, t, a):\n"
       "    tags.add(t)\n"
       "    for k, v in a:\n"
-      "      if k in ('src', 'href') or (v or '').lower().startswith('javascript'): print('ext', k)\n"
+      "      if k in ('src', 'href') or (v or '').lower().startswith('javascript'): print('ext', "
+      "k)\n"
       "P().feed(open(sys.argv[1], encoding='utf-8').read())\n"
       "print(' '.join(sorted(tags)))\n";
   const testsupport::RunResult parsed =

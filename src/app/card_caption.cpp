@@ -10,10 +10,10 @@ namespace app {
 namespace {
 
 constexpr int kMargin = 10;
-constexpr int kGap = 6;                // between the band's parts
-constexpr int kLineSpacing = 4;        // between lines of one part
+constexpr int kGap = 6;          // between the band's parts
+constexpr int kLineSpacing = 4;  // between lines of one part
 constexpr int kMaxNameLines = 2;
-constexpr uint8_t kRule[3] = {0x40, 0x48, 0x50};   // the line between picture and band
+constexpr uint8_t kRule[3] = {0x40, 0x48, 0x50};  // the line between picture and band
 constexpr uint8_t kInk[3] = {0x18, 0x1C, 0x22};
 constexpr uint8_t kPlayerInk[3] = {0x10, 0x2C, 0x78};
 constexpr uint8_t kSteadyInk[3] = {0x1E, 0x4E, 0x22};
@@ -68,7 +68,8 @@ class Canvas {
  public:
   Canvas(int width, int height) : width_(width), height_(height) {
     rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (size_t i = 0; i < rgb_.size(); i += 3) std::copy(kCaptionGround, kCaptionGround + 3, &rgb_[i]);
+    for (size_t i = 0; i < rgb_.size(); i += 3)
+      std::copy(kCaptionGround, kCaptionGround + 3, &rgb_[i]);
   }
   void Fill(int x, int y, int w, int h, const uint8_t* color) {
     for (int yy = std::max(y, 0); yy < std::min(y + h, height_); ++yy) {

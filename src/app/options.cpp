@@ -45,10 +45,8 @@ bool ApplyPlayerName(const std::string& value, Options& options) {
 }
 
 const OptionRule kOptionRules[] = {
-    {"--help", Action::Help, nullptr},
-    {"-h", Action::Help, nullptr},
-    {"--version", Action::Version, nullptr},
-    {"--game", Action::Play, ApplyGameNumber},
+    {"--help", Action::Help, nullptr},         {"-h", Action::Help, nullptr},
+    {"--version", Action::Version, nullptr},   {"--game", Action::Play, ApplyGameNumber},
     {"--name", Action::Play, ApplyPlayerName},
 };
 

@@ -13,9 +13,8 @@
 
 EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
 // The page's name, cut to whole characters that fit the buffer (the card cuts it further).
-EM_JS(void, fishery_js_player_name, (char* buffer, int size), {
-  stringToUTF8(String(Fishery.playerName() || "").slice(0, 1000), buffer, size);
-});
+EM_JS(void, fishery_js_player_name, (char* buffer, int size),
+      { stringToUTF8(String(Fishery.playerName() || "").slice(0, 1000), buffer, size); });
 EM_JS(void, fishery_js_card,
       (const char* name, const char* base, const char* csv, int csv_bytes, const char* player,
        const char* steady, const uint8_t* rgba, int w, int h),

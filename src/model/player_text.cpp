@@ -14,7 +14,10 @@ size_t DecodeAt(const std::string& text, size_t i, uint32_t& cp) {
     cp = b;
     return 1;
   }
-  size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+             : b >= 0xE0 && b <= 0xEF ? 3
+             : b >= 0xF0 && b <= 0xF4 ? 4
+                                      : 0;
   if (n == 0 || i + n > text.size()) return 0;
   cp = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
   for (size_t k = 1; k < n; ++k) {
@@ -56,7 +59,8 @@ bool IsReordering(uint32_t cp) {
 }
 
 bool IsFileNameLetter(uint32_t cp) {
-  const bool ascii = (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+  const bool ascii =
+      (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
   const bool latin = cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
   const bool greek = cp >= 0x386 && cp <= 0x3CE && cp != 0x387;
   const bool cyrillic = cp >= 0x400 && cp <= 0x4FF && !(cp >= 0x482 && cp <= 0x489);

@@ -53,7 +53,6 @@ struct ResultCard {
   std::string player_line;
   std::string steady_line;
 };
-ResultCard MakeResultCard(uint32_t game, const CardDate& date,
-                          const std::string& player_name = "");
+ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name = "");
 
 }  // namespace model

@@ -83,8 +83,8 @@ std::string Chart(const std::vector<Card>& cards) {
   lo = (static_cast<long long>(lo / step) - (lo < 0 ? 1 : 0)) * step;
   hi = (static_cast<long long>(hi / step) + 1) * step;
   const Plane p(lo, hi);
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(kWidth) +
-                    " " + Num(kHeight) +
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(kWidth) + " " +
+                    Num(kHeight) +
                     "\" role=\"img\" aria-label=\"Капитал и сокращение популяции\">\n";
   // The grade regions where both zones fall alike (see the note under the chart).
   svg += p.Region(0, kPreservedFall, kVeryHighCapital, hi, Grade::Excellent);
@@ -101,13 +101,12 @@ std::string Chart(const std::vector<Card>& cards) {
   }
   for (double c = lo; c <= hi + 1; c += step) {
     svg += "<line x1=\"" + Num(kLeft - 5) + "\" y1=\"" + Num(p.Y(c)) + "\" x2=\"" + Num(kRight) +
-           "\" y2=\"" + Num(p.Y(c)) + "\" class=\"grid\"/><text x=\"" + Num(kLeft - 8) +
-           "\" y=\"" + Num(p.Y(c) + 4) + "\" text-anchor=\"end\">" +
-           std::to_string(static_cast<long long>(c)) + "</text>\n";
+           "\" y2=\"" + Num(p.Y(c)) + "\" class=\"grid\"/><text x=\"" + Num(kLeft - 8) + "\" y=\"" +
+           Num(p.Y(c) + 4) + "\" text-anchor=\"end\">" + std::to_string(static_cast<long long>(c)) +
+           "</text>\n";
   }
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" +
-         Num(kRight - kLeft) + "\" height=\"" + Num(kBottom - kTop) +
-         "\" fill=\"none\" stroke=\"#333\"/>\n";
+  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kRight - kLeft) +
+         "\" height=\"" + Num(kBottom - kTop) + "\" fill=\"none\" stroke=\"#333\"/>\n";
   svg += "<text x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(kHeight - 8) +
          "\" text-anchor=\"middle\">Среднее сокращение популяции в зонах А и Б, %</text>\n";
   svg += "<text transform=\"translate(14 " + Num((kTop + kBottom) / 2) +
@@ -121,7 +120,8 @@ std::string Chart(const std::vector<Card>& cards) {
            LookOf(c.grade).point + "\"/><text x=\"" + Num(x) + "\" y=\"" + Num(y + 3.5) +
            "\" text-anchor=\"middle\">" + std::to_string(i + 1) + "</text></g>\n";
   }
-  // The steady policy of each game once, over the pupils' points, hollow so that a pupil who played it shows.
+  // The steady policy of each game once, over the pupils' points, hollow so that a pupil who played
+  // it shows.
   std::map<long, const Card*> games;
   for (const Card& c : cards) games.emplace(c.game, &c);
   for (const auto& [game, c] : games) {
@@ -129,8 +129,7 @@ std::string Chart(const std::vector<Card>& cards) {
     const double y = p.Y(static_cast<double>(c->steady_capital));
     svg += "<g class=\"steady\"><title>Лучшая постоянная политика игры " + std::to_string(game) +
            "</title><rect x=\"" + Num(x - 10) + "\" y=\"" + Num(y - 10) +
-           "\" width=\"20\" height=\"20\" transform=\"rotate(45 " + Num(x) + " " + Num(y) +
-           ")\"/>";
+           "\" width=\"20\" height=\"20\" transform=\"rotate(45 " + Num(x) + " " + Num(y) + ")\"/>";
     if (games.size() > 1) {
       svg += "<text x=\"" + Num(x + 12) + "\" y=\"" + Num(y + 4) + "\">" + std::to_string(game) +
              "</text>";

@@ -69,8 +69,8 @@ std::vector<std::string> WarnAboutMixedCards(const std::vector<classtable::Card>
     for (const auto& [game, count] : games) {
       list += (list.empty() ? "" : ", ") + std::to_string(game) + " (" + std::to_string(count) +
               (count == 1 ? " card)" : " cards)");
-      russian += (russian.empty() ? "" : ", ") + std::to_string(game) + " (" +
-                 std::to_string(count) + ")";
+      russian +=
+          (russian.empty() ? "" : ", ") + std::to_string(game) + " (" + std::to_string(count) + ")";
     }
     std::fprintf(stderr, "fishery-results: warning: cards of different games: %s\n", list.c_str());
     notes.push_back("Внимание: карточки разных игр — " + russian +
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
                                                  "Постоянная политика: капитал", "Файл"}};
   for (const classtable::Card& c : cards) {
     rows.push_back({c.name, std::to_string(c.game), std::to_string(c.capital),
-                    std::to_string(c.fall_a), std::to_string(c.fall_b),
-                    model::GradeWords(c.grade), std::to_string(c.steady_capital), c.file});
+                    std::to_string(c.fall_a), std::to_string(c.fall_b), model::GradeWords(c.grade),
+                    std::to_string(c.steady_capital), c.file});
   }
   PrintTable(rows, csv);
   return skipped ? 1 : 0;

@@ -24,9 +24,9 @@ class ScriptHost : public platform::Host {
   // Takes the settings that come before the first event: the clock is set here, the others
   // are read below for the start of the game.
   void Prepare();
-  bool mouse() const { return mouse_; }                      // false after `nomouse`
-  uint32_t heap_capacity() const { return heap_capacity_; }  // 0: none asked for
-  uint32_t game_number() const { return game_number_; }      // 0: none asked for
+  bool mouse() const { return mouse_; }                            // false after `nomouse`
+  uint32_t heap_capacity() const { return heap_capacity_; }        // 0: none asked for
+  uint32_t game_number() const { return game_number_; }            // 0: none asked for
   const std::string& player_name() const { return player_name_; }  // "" when none is given
 
   void Poll() override;

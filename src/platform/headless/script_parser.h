@@ -49,7 +49,8 @@ struct ScriptCommand {
                           // name: the player's name as written (UTF-8, cleaned where used)
 };
 
-// Parses every line (a byte-order mark may open the first); on the first bad one returns false with error "line N: what: \"quote\"".
+// Parses every line (a byte-order mark may open the first); on the first bad one returns false with
+// error "line N: what: \"quote\"".
 bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
                  std::string& error);
 
