@@ -76,6 +76,28 @@ TEST(EntryOptions, NewStartsAfreshAndTakesNoValue) {
   EXPECT_EQ(app::ParseOptions({"--new", "--help"}).action, Action::Help);
 }
 
+// The name is free text, taken as given (the card cleans it), also when it looks like an option.
+TEST(EntryOptions, TheNameIsTakenAsGiven) {
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+  } cases[] = {
+      {{"--name", "Иванов Пётр, 7Б"}, "Иванов Пётр, 7Б"},
+      {{"--name=<script>"}, "<script>"},
+      {{"--name", "--game"}, "--game"},
+      {{"--name", "a=b", "--game", "3"}, "a=b"},
+      {{"--name="}, ""},
+      {{"--name", std::string(10000, 'x')}, std::string(10000, 'x')},
+  };
+  for (const auto& c : cases) {
+    const app::Options o = app::ParseOptions(c.args);
+    EXPECT_EQ(o.action, Action::Play) << c.args[0];
+    EXPECT_EQ(o.player_name, c.name);
+  }
+  EXPECT_EQ(app::ParseOptions({"--name"}).error, "--name needs a value");
+  EXPECT_NE(app::UsageText({}).find("--name TEXT"), std::string::npos);
+}
+
 TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
   const app::Options o = app::ParseOptions({"--" + std::string(5000, 'z')});
   EXPECT_EQ(o.action, Action::Refuse);

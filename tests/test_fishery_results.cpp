@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/card_format.h"
 #include "model/steady_policy.h"
 #include "support.h"
 
@@ -17,11 +18,13 @@ namespace {
 struct Player {
   const char* clock;
   uint32_t game;
-  int a, b;  // ships sent to zones A and B every year
+  int a, b;               // ships sent to zones A and B every year
+  const char* name = "";  // none: a card as older games wrote it
 };
 
 std::vector<std::string> SteadyGame(const Player& p) {
   std::vector<std::string> lines = {p.clock, "key x"};
+  if (*p.name != '\0') lines.insert(lines.begin() + 1, std::string("name ") + p.name);
   for (int y = 1; y <= 15; ++y) {
     if (p.a + p.b > 0) {
       lines.push_back("key F4");
@@ -68,9 +71,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   const std::string scratch = testsupport::MakeScratchDir("class");
-  const Player players[] = {{"clock 09:55:00.00", 70036, 2, 1},
+  const Player players[] = {{"clock 09:55:00.00", 70036, 2, 1, "Иванов Пётр"},
                             {"clock 16:21:00.00", 86059, 0, 0},
-                            {"clock 09:55:00.00", 70036, 1, 1}};
+                            {"clock 09:55:00.00", 70036, 1, 1, "Смирнова Анна, 7Б"}};
   std::vector<std::string> files;
   std::vector<model::SteadyOutcome> want;
   for (const Player& p : players) {
@@ -121,15 +124,15 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   const std::vector<std::string> rows = Lines(csv.out);
   ASSERT_EQ(rows.size(), 4u) << csv.out;
   EXPECT_EQ(rows[0],
-            "\xEF\xBB\xBFИгра,Капитал,\"Сокращение в А, %\",\"Сокращение в Б, %\",Оценка,"
+            "\xEF\xBB\xBFИмя,Игра,Капитал,\"Сокращение в А, %\",\"Сокращение в Б, %\",Оценка,"
             "Постоянная политика: капитал,Файл");
   for (size_t k = 0; k < 3; ++k) {
     const size_t i = order[k];
     const model::SteadyOutcome& o = want[i];
     const std::string row =
-        std::to_string(players[i].game) + "," + std::to_string(std::llround(o.capital)) + "," +
-        std::to_string(o.fall_a) + "," + std::to_string(o.fall_b) + "," +
-        model::GradeWords(o.grade) + "," +
+        model::CsvField(players[i].name) + "," + std::to_string(players[i].game) + "," +
+        std::to_string(std::llround(o.capital)) + "," + std::to_string(o.fall_a) + "," +
+        std::to_string(o.fall_b) + "," + model::GradeWords(o.grade) + "," +
         std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + "," + files[i];
     EXPECT_EQ(rows[k + 1], row);
   }
@@ -141,7 +144,12 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   ASSERT_EQ(table.size(), 4u) << r.out;
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_NE(table[k + 1].find(files[order[k]]), std::string::npos) << table[k + 1];
-    EXPECT_EQ(table[k + 1].find(std::to_string(players[order[k]].game)), 0u) << table[k + 1];
+    const std::string name = players[order[k]].name;
+    const std::string game = std::to_string(players[order[k]].game);
+    // The name leads the row; without one the game's number does, after the column's spaces.
+    EXPECT_EQ(table[k + 1].find(name.empty() ? game : name + "  "),
+              name.empty() ? table[k + 1].find_first_not_of(' ') : 0u)
+        << table[k + 1];
   }
 }
 

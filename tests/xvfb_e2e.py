@@ -5,7 +5,7 @@ probes and key injection, and the small checks of the test's files.
     xvfb_e2e.py point|match|latency GEOMETRY ...   probes of the game's window
     xvfb_e2e.py window-at DUMP N X Y               window N of a state dump has its corner at X, Y
     xvfb_e2e.py cpu-percent TICKS HZ SECONDS       CPU use as a percentage of one core
-    xvfb_e2e.py png-size FILE WIDTH HEIGHT         the file is a PNG of that size
+    xvfb_e2e.py png-size FILE WIDTH HEIGHT[+]      the file is a PNG of that size (+: at least)
 """
 import ctypes, ctypes.util, json, struct, sys, time, zlib
 
@@ -19,9 +19,12 @@ if cmd == "cpu-percent":  # clock ticks used over seconds, as a percentage of on
     ticks, hz, seconds = (float(v) for v in sys.argv[2:5])
     print("%.2f %%" % (ticks * 100.0 / hz / seconds))
     sys.exit(0)
-if cmd == "png-size":  # the file is a PNG of width x height
+if cmd == "png-size":  # the file is a PNG of width x height, or at least that high
     head = open(sys.argv[2], "rb").read(24)
-    ok = head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (int(sys.argv[3]), int(sys.argv[4]))
+    w, h = struct.unpack(">II", head[16:24]) if len(head) == 24 else (0, 0)
+    want_h = int(sys.argv[4].rstrip("+"))
+    ok = head[:8] == b"\x89PNG\r\n\x1a\n" and w == int(sys.argv[3]) and (
+        h >= want_h if sys.argv[4].endswith("+") else h == want_h)
     sys.exit(0 if ok else 1)
 
 X = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")

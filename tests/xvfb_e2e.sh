@@ -210,7 +210,8 @@ card="$(cd "$OUT" && pwd -P)/docs/fishery-04242-$(date +%Y-%m-%d)"
   fail "the card run printed '$(cat "$OUT/card.out")'"
 head -c 3 "$card.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "$card.csv has no byte-order mark"
 grep -q '^Номер игры,4242' "$card.csv" || fail "$card.csv does not name game 4242"
-python3 "$XPROBE" png-size "$card.png" 640 480 || fail "$card.png is not a 640 x 480 PNG"
+# The page at 4:3 with the caption band below it.
+python3 "$XPROBE" png-size "$card.png" 640 480+ || fail "$card.png is not a 640 x 480+ PNG"
 
 # ---- a FIFO for the rules text: the start-up stops with its message and exit code 1 ----
 mkdir -p "$OUT/fifo-data"

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/final_card.h"
-#include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
 #include "platform/publish_file.h"
@@ -22,10 +21,11 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
 
 }  // namespace
 
-std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date) {
+std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  const model::ResultCard card = model::MakeResultCard(game, date);
-  const std::string first = prefix + model::CardBaseName(game, date);
+  const uint32_t game = final_card.game;
+  const model::ResultCard& card = final_card.card;
+  const std::string first = prefix + card.base_name;
   // Both files are whole on the disk under temporary names before either takes its own.
   platform::PendingFile csv, png;
   errno = 0;
@@ -34,8 +34,8 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
   }
   errno = 0;
   if (!png.Create(first + ".png") ||
-      !platform::WriteRgbPng(png.stream(), platform::kCardWidth, platform::kCardHeight,
-                             platform::VisiblePageRgb43()) ||
+      !platform::WriteRgbPng(png.stream(), platform::kCardWidth, final_card.picture_height,
+                             final_card.picture_rgb) ||
       !png.Finish()) {
     return Failure(game, first + ".png", errno);
   }
@@ -43,7 +43,8 @@ std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDa
   // taking it never replaces nor follows anything, so that games ending together each keep
   // their own card.
   for (int copy = 1;; ++copy) {
-    const std::string base = prefix + model::CardBaseName(game, date, copy);
+    const std::string base =
+        prefix + model::CardBaseName(game, final_card.date, copy, card.player_name);
     const std::string csv_path = base + ".csv", png_path = base + ".png";
     const platform::PublishOutcome text = csv.PublishAs(csv_path);
     if (text == platform::PublishOutcome::Taken) continue;
@@ -70,7 +71,7 @@ namespace app {
 
 std::function<void()> CardFilesInto(const std::string& dir) {
   return [dir] {
-    const std::string line = card::WriteCard(dir, platform::GameNumber(), CardDateToday());
+    const std::string line = card::WriteCard(dir, CardOfFinalPage());
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

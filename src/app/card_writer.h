@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "model/result_card.h"
+#include "app/final_card.h"
 
 namespace card {
 
-// Both files of the finished game in GameState into `dir`, never over an earlier card. Returns
-// the one line that says where they went or why they could not be written.
-std::string WriteCard(const std::string& dir, uint32_t game, const model::CardDate& date);
+// Both files of the card into `dir`, never over an earlier card. Returns the one line that says
+// where they went or why they could not be written.
+std::string WriteCard(const std::string& dir, const app::FinalCard& card);
 
 }  // namespace card

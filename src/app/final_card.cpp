@@ -1,5 +1,7 @@
 #include "app/final_card.h"
 
+#include "app/card_caption.h"
+#include "app/run_game.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 
@@ -11,10 +13,25 @@ model::CardDate CardDateToday() {
 }
 
 FinalCard CardOfFinalPage() {
+  return CardOfFinalPage(RunningPlayerName(), CardDateToday());
+}
+
+FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date) {
   FinalCard final_card;
   final_card.game = platform::GameNumber();
-  final_card.card = model::MakeResultCard(final_card.game, CardDateToday());
+  final_card.date = date;
+  final_card.card = model::MakeResultCard(final_card.game, date, player_name);
+  CaptionText caption;
+  caption.name = final_card.card.player_name;
+  caption.game_and_date =
+      "Игра № " + std::to_string(final_card.game) + "   " + model::CardDateText(date);
+  caption.player_line = final_card.card.player_line;
+  caption.steady_line = final_card.card.steady_line;
+  int band_height = 0;
+  const std::vector<uint8_t> band = CaptionBandRgb(caption, platform::kCardWidth, band_height);
   final_card.picture_rgb = platform::VisiblePageRgb43();
+  final_card.picture_rgb.insert(final_card.picture_rgb.end(), band.begin(), band.end());
+  final_card.picture_height = platform::kCardHeight + band_height;
   return final_card;
 }
 

@@ -12,15 +12,21 @@ namespace app {
 
 struct FinalCard {
   uint32_t game = 0;
-  model::ResultCard card;
-  std::vector<uint8_t> picture_rgb;  // the final page at 4:3, kCardWidth x kCardHeight
+  model::CardDate date;
+  model::ResultCard card;  // card.player_name: the cleaned name, "" for none
+  // The final page at 4:3 (kCardWidth x kCardHeight) with the caption band below it:
+  // kCardWidth x picture_height pixels, 3 bytes each.
+  std::vector<uint8_t> picture_rgb;
+  int picture_height = 0;
 };
 
 // Today's date on the computer, as a card names it.
 model::CardDate CardDateToday();
 
-// The card of the game on the final page (call it from GameStart::on_final_page).
+// The card of the game on the final page (call it from GameStart::on_final_page), for the
+// running game's player (GameStart::player_name) and today.
 FinalCard CardOfFinalPage();
+FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date);
 
 // A final-page action that writes the card's files into `dir` and prints the line saying where
 // they went or why not.

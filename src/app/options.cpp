@@ -1,4 +1,5 @@
-// The desktop's command-line options: a game number, a new game, help and the version.
+// The desktop's command-line options: a game number, a new game, the player's name, help and
+// the version.
 #include "app/options.h"
 
 #include <string>
@@ -38,12 +39,19 @@ bool ApplyGameNumber(const std::string& value, Options& options) {
   return false;
 }
 
+// Any text is a name; it is made safe where it is written or shown.
+bool ApplyPlayerName(const std::string& value, Options& options) {
+  options.player_name = value;
+  return true;
+}
+
 const OptionRule kOptionRules[] = {
     {"--help", Action::Help, nullptr},
     {"-h", Action::Help, nullptr},
     {"--version", Action::Version, nullptr},
     {"--game", Action::Play, ApplyGameNumber},
     {"--new", Action::Play, nullptr},
+    {"--name", Action::Play, ApplyPlayerName},
 };
 
 }  // namespace
@@ -99,12 +107,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::vector<std::string>& data_dirs) {
   std::string text =
-      "Usage: fishery [--new] [--game N] [--help] [--version]\n"
+      "Usage: fishery [--new] [--game N] [--name TEXT] [--help] [--version]\n"
       "«Рыбный промысел» (fishery): an educational management game in Russian. Run a fishing\n"
       "company for 15 years in two zones without emptying the sea.\n"
       "\n"
       "  --new       start a new game instead of continuing the one kept after its last year\n"
       "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
+      "  --name TEXT the player's name, written on the result card and in its file name\n"
       "  --help      show this text\n"
       "  --version   show the version\n"
       "\n"

@@ -12,6 +12,7 @@ struct Options {
   Action action = Action::Play;
   uint32_t game_number = 0;  // 0: none asked for
   bool new_game = false;     // --new: the kept game is dropped
+  std::string player_name;   // --name: as given (cleaned where it is used)
   std::string error;         // for Refuse: one line, without the program name
 };
 

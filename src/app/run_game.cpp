@@ -21,10 +21,11 @@
 namespace app {
 namespace {
 
-// The game's hooks take plain functions; the start's actions live here for the run.
+// The game's hooks take plain functions; the start's actions and name live here for the run.
 std::function<void()> FinalPageAction;
 std::function<void()> YearClosedAction;
 std::function<void()> GameFinishedAction;
+std::string PlayerName;
 
 template <std::function<void()>* Action>
 void CallAction() {
@@ -75,12 +76,18 @@ int RunGame(platform::Host& host, const GameStart& start) {
   platform::SetHost(&host);
   if (start.continued) shell::SetGameToContinue(*start.continued);
   InstallActions(&start);
+  PlayerName = start.player_name;
   const int code = platform::RunProgram(shell::GameMain);
+  PlayerName.clear();
   InstallActions(nullptr);
   shell::ForgetGameToContinue();  // a start-up that failed early never took it
   platform::SetHost(nullptr);
   platform::HeapReset();  // gives back what the game still held
   return code;
+}
+
+const std::string& RunningPlayerName() {
+  return PlayerName;
 }
 
 }  // namespace app

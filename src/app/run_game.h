@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "model/kept_game.h"
 #include "platform/host.h"
@@ -15,6 +16,8 @@ struct GameStart {
   uint32_t game_number = 0;  // 1..kMaxGameNumber, or 0: the clock picks it
   bool mouse = true;         // a mouse driver is installed
   uint32_t heap_capacity = platform::kDefaultHeapCapacity;
+  // The pupil's name (UTF-8, free text, may be empty) for the result card; cleaned where used.
+  std::string player_name;
   // Called when the final page has been drawn, with the finished game still in the layers
   // (see final_card.h); empty: the figures go nowhere.
   std::function<void()> on_final_page;
@@ -34,5 +37,8 @@ void ResetAllLayers();
 
 // Runs the whole game under `host` and returns its exit code.
 int RunGame(platform::Host& host, const GameStart& start);
+
+// The player_name of the game RunGame is running ("" outside a run).
+const std::string& RunningPlayerName();
 
 }  // namespace app

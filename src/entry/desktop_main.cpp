@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   }
   app::GameStart start;
   start.game_number = options.game_number;
+  start.player_name = options.player_name;
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
   // A game asked for by its number starts anew; it replaces the kept one when its year closes.

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   app::GameStart start;
   start.game_number = host.game_number();
   start.mouse = host.mouse();
+  start.player_name = host.player_name();
   if (host.heap_capacity() != 0) start.heap_capacity = host.heap_capacity();
   if (!card_dir.empty()) start.on_final_page = app::CardFilesInto(card_dir);
   if (!runner::FillKeeping(host, start)) return 2;

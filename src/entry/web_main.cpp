@@ -12,11 +12,15 @@
 #include "platform/web/web_page.h"
 
 EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
+// The page's name, cut to whole characters that fit the buffer (the card cuts it further).
+EM_JS(void, fishery_js_player_name, (char* buffer, int size),
+      { stringToUTF8(String(Fishery.playerName() || "").slice(0, 1000), buffer, size); });
 EM_JS(void, fishery_js_card,
-      (const char* base, const char* csv, int csv_bytes, const char* player, const char* steady,
-       const uint8_t* rgba, int w, int h),
+      (const char* name, const char* base, const char* csv, int csv_bytes, const char* player,
+       const char* steady, const uint8_t* rgba, int w, int h),
       {
         Fishery.card({
+          playerName : UTF8ToString(name),
           baseName : UTF8ToString(base),
           csv : HEAPU8.slice(csv, csv + csv_bytes),
           playerLine : UTF8ToString(player),
@@ -42,9 +46,10 @@ void OfferCardOfFinalPage() {
   }
   const model::ResultCard& card = final_card.card;
   // The CSV goes over as bytes: a text decoder would drop its byte-order mark.
-  fishery_js_card(card.base_name.c_str(), card.csv.data(), static_cast<int>(card.csv.size()),
-                  card.player_line.c_str(), card.steady_line.c_str(), rgba.data(),
-                  platform::kCardWidth, platform::kCardHeight);
+  fishery_js_card(card.player_name.c_str(), card.base_name.c_str(), card.csv.data(),
+                  static_cast<int>(card.csv.size()), card.player_line.c_str(),
+                  card.steady_line.c_str(), rgba.data(), platform::kCardWidth,
+                  final_card.picture_height);
 }
 
 }  // namespace
@@ -54,6 +59,9 @@ int main() {
   app::GameStart start;
   start.game_number = static_cast<uint32_t>(fishery_js_requested_game());
   start.mouse = true;  // a page always has a pointer
+  char name[1024] = {};
+  fishery_js_player_name(name, static_cast<int>(sizeof name));
+  start.player_name = name;
   start.on_final_page = &OfferCardOfFinalPage;
   webhost::SetPageRunning(true);
   const int code = app::RunGame(webhost::PageHost(), start);

@@ -42,6 +42,10 @@ const char* const kCardHeader =
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  return CsvQuoted(text);
+}
+
+std::string CsvQuoted(const std::string& text) {
   std::string q = "\"";
   for (char c : text) {
     if (c == '"') q += '"';

@@ -27,6 +27,8 @@ constexpr int kCardColumns = 11;
 // Labels of the final figures, one row each after the years: label, value.
 namespace card_label {
 constexpr const char* kGame = "Номер игры";
+// The player's name, right after the game's number; only on cards of a named player.
+constexpr const char* kName = "Имя";
 constexpr const char* kCapital = "Капитал (тыс. руб.)";
 constexpr const char* kFallA = "Сокращение популяции в зоне А (%)";
 constexpr const char* kFallB = "Сокращение популяции в зоне Б (%)";
@@ -43,6 +45,8 @@ constexpr const char* kSteadyGrade = "Постоянная политика: о�
 
 // One CSV field, quoted when it holds a separator, a quote or a line end.
 std::string CsvField(const std::string& text);
+// One CSV field, always quoted.
+std::string CsvQuoted(const std::string& text);
 // The fields of one CSV line without line ends inside fields, as the cards are written.
 std::vector<std::string> SplitCsvLine(const std::string& line);
 

@@ -4,6 +4,7 @@
 
 #include "model/assessment.h"
 #include "model/number_format.h"
+#include "model/player_text.h"
 #include "model/year_transition.h"
 #include "platform/random.h"
 
@@ -86,7 +87,8 @@ std::string VerdictSentence(int verdict) {
   return one;
 }
 
-std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
+std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
+                          const std::string& player_name) {
   const GameStateRecord& g = GameState;
   const OtherShipsByYear others = OtherShipsOfGame(game);
   // The mark lets spreadsheets that guess the encoding read the Russian text as UTF-8.
@@ -105,6 +107,9 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   const FinalFigures f = FinalFiguresOfGame();
   csv += "\r\n";
   Row(csv, card_label::kGame, FormatInt(game, 0));
+  if (const std::string name = CleanPlayerName(player_name); !name.empty()) {
+    csv += CsvField(card_label::kName) + "," + CsvQuoted(FormulaSafe(name)) + "\r\n";
+  }
   Row(csv, card_label::kCapital, FormatReal(f.capital, 0));
   Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
   Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
@@ -120,23 +125,29 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady) {
   return csv;
 }
 
-std::string CardBaseName(uint32_t game, const CardDate& date, int copy) {
+std::string CardBaseName(uint32_t game, const CardDate& date, int copy,
+                         const std::string& player_name) {
   char buf[80] = {};
-  if (copy > 1) {
-    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d-%d", game, date.year, date.month,
-                  date.day, copy);
-  } else {
-    std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
-                  date.day);
-  }
+  std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
+                date.day);
+  std::string base = buf;
+  if (const std::string part = FileNamePart(player_name); !part.empty()) base += "-" + part;
+  if (copy > 1) base += "-" + std::to_string(copy);
+  return base;
+}
+
+std::string CardDateText(const CardDate& date) {
+  char buf[40] = {};
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date.day, date.month, date.year);
   return buf;
 }
 
-ResultCard MakeResultCard(uint32_t game, const CardDate& date) {
+ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name) {
   const SteadyOutcome steady = BestSteadyPolicy(game);
   ResultCard card;
-  card.base_name = CardBaseName(game, date);
-  card.csv = ResultCardCsv(game, steady);
+  card.player_name = CleanPlayerName(player_name);
+  card.base_name = CardBaseName(game, date, 1, card.player_name);
+  card.csv = ResultCardCsv(game, steady, card.player_name);
   card.player_line = PlayerResultLine(FinalFiguresOfGame());
   card.steady_line = SteadyPolicyLine(steady);
   return card;

@@ -28,23 +28,31 @@ std::string SteadyPolicyLine(const SteadyOutcome& steady);
 std::string VerdictSentence(int verdict);
 
 // The card of the finished game in GameState: UTF-8 with a byte-order mark, a header row, one
-// row per year, then the final figures and the steady policy.
-std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady);
+// row per year, then the final figures and the steady policy. A player's name (cleaned, see
+// player_text.h) follows the game's number, always quoted and never read as a formula.
+std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
+                          const std::string& player_name = "");
 
 struct CardDate {
   int year = 0, month = 0, day = 0;
 };
-// "fishery-70036-2026-12-22"; `copy` above 1 adds "-2", "-3"… for another card of the same day.
-std::string CardBaseName(uint32_t game, const CardDate& date, int copy = 1);
+// "fishery-70036-2026-12-22", with the name's file name part when there is one
+// ("fishery-70036-2026-12-22-Иванов_Пётр_7Б"); `copy` above 1 adds "-2", "-3"… for another card
+// of the same day.
+std::string CardBaseName(uint32_t game, const CardDate& date, int copy = 1,
+                         const std::string& player_name = "");
+// "25.12.2026"
+std::string CardDateText(const CardDate& date);
 
 // Everything a front end needs to offer the card of the finished game in GameState: the files'
 // name without extension, the CSV text and the two Russian lines to show beside each other.
 struct ResultCard {
+  std::string player_name;  // cleaned; "" for a game without a name
   std::string base_name;
   std::string csv;
   std::string player_line;
   std::string steady_line;
 };
-ResultCard MakeResultCard(uint32_t game, const CardDate& date);
+ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name = "");
 
 }  // namespace model

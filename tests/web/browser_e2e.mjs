@@ -38,7 +38,8 @@ try {
     runRunner(runner, dataDir, lines, dir);
     // The last shot is missing when the program ended before the script did.
     const ended = !fs.existsSync(path.join(dir, "end.png"));
-    const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
+    const session = await openPage(browser, pageFile,
+                                 { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name) });
     const t0 = Date.now();
     const { results, left } = await play(session, lines, dir);
     const problems = [];
@@ -171,7 +172,9 @@ async function checkResultCard() {
   fs.mkdirSync(cards, { recursive: true });
   fs.mkdirSync(downloads);
   const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "result_card.script");
-  const lines = fs.readFileSync(script, "utf8").split("\n");
+  // A name as a pupil may type it: the page takes it from its address, the runner from a line.
+  const name = "Иванов Пётр, 7Б <b>";
+  const lines = ["name " + name, ...fs.readFileSync(script, "utf8").split("\n")];
   runRunner(runner, dataDir, lines, dir, { FISHERY_CARD_DIR: cards });
   const written = fs.readdirSync(cards).sort();
   const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
@@ -179,12 +182,15 @@ async function checkResultCard() {
   const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
   const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
 
-  const session = await openPage(browser, pageFile, { hash: gameHash(lines) });
+  const session = await openPage(browser, pageFile,
+                                 { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name) });
   const cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await play(session, lines, dir);
   const { page } = session;
   await page.waitForFunction(() => Fishery.over && document.getElementById("card-png"), { timeout: 20000 });
+  const shownName = await page.$eval("#card-name", (p) => p.textContent).catch(() => null);
+  if (shownName !== name) problems.push(`the game-over view names ${JSON.stringify(shownName)}`);
   const shown = await page.$$eval("#card-lines p", (ps) => ps.map((p) => p.textContent));
   if (shown.length !== 2 || !shown[0].startsWith("Ваш результат: капитал ") ||
       steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
@@ -199,9 +205,9 @@ async function checkResultCard() {
     if (got.length === 2) break;
     await new Promise((r) => setTimeout(r, 50));
   }
-  const base = csvName.slice(0, "fishery-00321".length);
-  if (got.length !== 2 || !got.every((n) => n.startsWith(base + "-"))) {
-    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${base}-DATE`);
+  const named = /^fishery-00321-\d{4}-\d\d-\d\d-Иванов_Пётр_7Б_b\.(csv|png)$/;
+  if (got.length !== 2 || !got.every((n) => named.test(n)) || got[0] !== csvName) {
+    problems.push(`downloaded ${JSON.stringify(got)}, not two files named ${named}`);
   } else {
     const pageCsv = fs.readFileSync(path.join(downloads, got.find((n) => n.endsWith(".csv"))), "utf8");
     if (pageCsv !== runnerCsv) problems.push("the downloaded CSV differs from the runner's card");
@@ -220,7 +226,8 @@ async function checkResultCard() {
         return { w: img.width, h: img.height, d: ctx.getImageData(0, 0, img.width, img.height).data };
       };
       const x = await pixels(a), y = await pixels(b);
-      if (x.w !== 640 || x.h !== 480 || y.w !== x.w || y.h !== x.h) return `sizes ${x.w}x${x.h}, ${y.w}x${y.h}`;
+      // The page at 4:3 and the caption band below it.
+      if (x.w !== 640 || x.h <= 480 || y.w !== x.w || y.h !== x.h) return `sizes ${x.w}x${x.h}, ${y.w}x${y.h}`;
       let n = 0;
       for (let i = 0; i < x.d.length; ++i) if (x.d[i] !== y.d[i]) ++n;
       return n === 0 ? "" : `${n} bytes differ`;

@@ -25,7 +25,9 @@ export async function launch() {
 // play the same game.
 const FAKE_CLOCK = `(() => {
   const RealDate = Date;
-  const base = new RealDate(2000, 0, 1, 10, 0, 0, 0).getTime();
+  // Today at 10:00: the time of day is fixed, the date is the runner's (cards are named by it).
+  const today = new RealDate();
+  const base = new RealDate(today.getFullYear(), today.getMonth(), today.getDate(), 10, 0, 0, 0).getTime();
   let releasedAt = null;
   window.__releaseClock = () => { if (releasedAt === null) releasedAt = performance.now(); };
   const now = () => base + (releasedAt === null ? 0 : performance.now() - releasedAt);
@@ -36,14 +38,14 @@ const FAKE_CLOCK = `(() => {
   window.Date = FakeDate;
 })();`;
 
-export async function openPage(browser, file, { hash = "", fakeClock = true } = {}) {
+export async function openPage(browser, file, { hash = "", query = "", fakeClock = true } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   if (fakeClock) await page.evaluateOnNewDocument(FAKE_CLOCK);
-  await page.goto("file://" + path.resolve(file) + hash, { waitUntil: "load" });
+  await page.goto("file://" + path.resolve(file) + query + hash, { waitUntil: "load" });
   return { page, errors, client: await page.createCDPSession() };
 }
 
@@ -165,8 +167,8 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       left = lines.length - i;
       break;
     }
-    if (verb === "game") {
-      // Taken by the page from its address (gameHash); nothing to play.
+    if (verb === "game" || verb === "name") {
+      // Taken by the page from its address (gameHash, ?name=); nothing to play.
     } else if (verb === "clock" || verb === "heap" || verb === "nomouse") {
       throw new Error(`"${line}" cannot be played in the page`);
     } else if (verb === "key") {

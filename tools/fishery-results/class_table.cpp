@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/card_replay.h"
+#include "model/player_text.h"
 
 namespace classtable {
 
@@ -111,15 +112,24 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
     p.decisions.money[y] = reals[2];
     p.years[y] = f;
   }
+  for (size_t i = 0; i < 16; ++i) card.figures += lines[i] + "\n";
+  bool named = false;
   for (size_t i = 16; i < lines.size(); ++i) {
     const std::vector<std::string> f = model::SplitCsvLine(lines[i]);
     if (!Balanced(lines[i]) || f.size() != 2) return "row " + std::to_string(i + 1) + " is damaged";
+    // The name is no figure: older cards have none, and a copy given another name is a copy.
+    if (f[0] == card_label::kName) {
+      if (named) return "two rows of " + f[0];
+      named = true;
+      card.name = model::NameOfCell(f[1]);
+      continue;
+    }
     bool known = false;
     for (const char* label : kLabels) known = known || f[0] == label;
     if (!known) return "row " + std::to_string(i + 1) + " is no figure of a card";
     if (!p.figures.emplace(f[0], f[1]).second) return "two rows of " + f[0];
+    card.figures += lines[i] + "\n";
   }
-  for (const std::string& l : lines) card.figures += l + "\n";
   long long v = 0;
   if (!WholeNumber(p.figures[card_label::kGame], 1, 99999, v)) return "no game number";
   card.game = static_cast<long>(v);
@@ -139,6 +149,10 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
   for (const char* label : kLabels) {
     if (p.figures.count(label) == 0) return std::string("no row of ") + label;
   }
+  if (!WholeNumber(p.figures[card_label::kSteadyFallA], 0, 100, v)) return "no steady fall in A";
+  card.steady_fall_a = static_cast<long>(v);
+  if (!WholeNumber(p.figures[card_label::kSteadyFallB], 0, 100, v)) return "no steady fall in B";
+  card.steady_fall_b = static_cast<long>(v);
   return "";
 }
 
@@ -203,69 +217,6 @@ std::string ReadAndCheckCard(const std::string& text, Card& card) {
     return std::string(label) + " is not the game's";
   }
   return "";
-}
-
-std::string Printable(const std::string& text) {
-  std::string out;
-  char esc[16] = {};
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      if (b < 0x20 || b == 0x7F || b == '\\') {
-        std::snprintf(esc, sizeof esc, "\\x%02X", b);
-        out += esc;
-      } else {
-        out += static_cast<char>(b);
-      }
-      ++i;
-      continue;
-    }
-    size_t n = b >= 0xC2 && b <= 0xDF   ? 2
-               : b >= 0xE0 && b <= 0xEF ? 3
-               : b >= 0xF0 && b <= 0xF4 ? 4
-                                        : 0;
-    uint32_t cp = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    if (n != 0 && i + n <= text.size()) {
-      for (size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) n = 0;
-        cp = cp << 6 | (c & 0x3F);
-      }
-    } else {
-      n = 0;
-    }
-    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-    if (n == 0 || overlong || surrogate) {
-      std::snprintf(esc, sizeof esc, "\\x%02X", b);
-      out += esc;
-      ++i;
-      continue;
-    }
-    // C1 controls (CSI among them), and marks that reorder what follows on the line.
-    const bool hidden = (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
-                        (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
-                        cp == 0x061C;
-    if (hidden) {
-      std::snprintf(esc, sizeof esc, "\\u{%04X}", static_cast<unsigned>(cp));
-      out += esc;
-    } else {
-      out.append(text, i, n);
-    }
-    i += n;
-  }
-  return out;
-}
-
-std::string SpreadsheetCell(const std::string& text) {
-  const std::string cell = Printable(text);
-  long long number = 0;
-  if (cell.empty() || WholeNumber(cell, -9000000000000000000LL, 9000000000000000000LL, number)) {
-    return cell;
-  }
-  const char c = cell[0];
-  if (c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') return "'" + cell;
-  return cell;
 }
 
 }  // namespace classtable

@@ -3,17 +3,21 @@
 #include <string>
 
 #include "model/card_format.h"
+#include "model/player_text.h"
 
 namespace classtable {
 
 struct Card {
   std::string file;
+  std::string name;  // cleaned (model::CleanPlayerName); "" on cards without one
   long game = 0;
   long long capital = 0;
   long fall_a = 0;
   long fall_b = 0;
   model::Grade grade = model::Grade::Unsatisfactory;
   long long steady_capital = 0;
+  long steady_fall_a = 0;
+  long steady_fall_b = 0;
   // The card's rows without their line ends: the same figures give the same text.
   std::string figures;
 };
@@ -27,11 +31,8 @@ std::string ReadCard(const std::string& text, Card& card);
 // the final figures and the steady policy must be those the game gives for them.
 std::string ReadAndCheckCard(const std::string& text, Card& card);
 
-// Text for a terminal: control characters (C0, DEL, C1), bidirectional overrides and bytes that
-// are no UTF-8 shown as \xNN or \u{NNNN}, so that no name can move the cursor or clear a screen.
-std::string Printable(const std::string& text);
-// A cell for a spreadsheet: Printable, and a text that would start a formula (= + - @, a tab or
-// a carriage return) is given a leading apostrophe. Plain numbers stay numbers.
-std::string SpreadsheetCell(const std::string& text);
+// The escapes of what the table prints (see model/player_text.h).
+using model::Printable;
+using model::SpreadsheetCell;
 
 }  // namespace classtable

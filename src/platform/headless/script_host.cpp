@@ -85,6 +85,8 @@ void ScriptHost::Prepare() {
       continue_line_ = c.line;
     } else if (c.verb == ScriptVerb::Keep) {
       keeper_(c.text);  // a keep among the settings is not yet an event
+    } else if (c.verb == ScriptVerb::Name) {
+      player_name_ = c.text;
     } else {
       break;
     }
@@ -208,6 +210,7 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:
     case ScriptVerb::Game:
+    case ScriptVerb::Name:
       break;  // the parser keeps settings before the first event, where Prepare took them
   }
   return true;

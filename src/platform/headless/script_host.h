@@ -33,6 +33,7 @@ class ScriptHost : public platform::Host {
   // The file of a `continue` line (after Prepare), "" for none, and its line number.
   const std::string& continue_file() const { return continue_file_; }
   int continue_line() const { return continue_line_; }
+  const std::string& player_name() const { return player_name_; }  // "" when none is given
 
   void Poll() override;
   void Wait(uint32_t ms) override;
@@ -69,6 +70,7 @@ class ScriptHost : public platform::Host {
   bool mouse_ = true;
   uint32_t heap_capacity_ = 0;
   uint32_t game_number_ = 0;
+  std::string player_name_;
   std::string error_;
 };
 

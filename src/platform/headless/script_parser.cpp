@@ -45,6 +45,7 @@ const VerbForm kVerbs[] = {
     {"heap", ScriptVerb::Heap, "heap BYTES", 1, false},
     {"nomouse", ScriptVerb::NoMouse, "nomouse", 0, false},
     {"game", ScriptVerb::Game, "game N", 1, false},
+    {"name", ScriptVerb::Name, "name TEXT", 1, true},
     {"key", ScriptVerb::Key, "key NAME", 1, false},
     {"scrolllock", ScriptVerb::ScrollLock, "scrolllock on|off", 1, false},
     {"text", ScriptVerb::Text, "text CHARACTERS", 1, true},
@@ -257,6 +258,7 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
     case ScriptVerb::Dump:
     case ScriptVerb::Keep:
     case ScriptVerb::Continue:
+    case ScriptVerb::Name:
       c.text = rest;
       break;
     case ScriptVerb::NoMouse:
@@ -269,7 +271,7 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
 
 bool IsSetting(ScriptVerb v) {
   return v == ScriptVerb::Clock || v == ScriptVerb::Heap || v == ScriptVerb::NoMouse ||
-         v == ScriptVerb::Game || v == ScriptVerb::Continue;
+         v == ScriptVerb::Game || v == ScriptVerb::Continue || v == ScriptVerb::Name;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class ScriptVerb {
   NoMouse,
   Game,
   Continue,  // the game starts from the kept game in a file
+  Name,      // the player's name
   // Events and outputs.
   Key,
   ScrollLock,
@@ -46,10 +47,12 @@ struct ScriptCommand {
   platform::PcKey key = platform::PcKey::None;
   uint8_t character = 0;  // key: the code page 866 character of PcKey::Character
   uint8_t modifiers = 0;  // key: shift/ctrl/alt flags held for this key only
-  std::string text;       // text: code page 866 characters; shot, dump, keep, continue: the file
+  std::string text;       // text: code page 866 characters; shot, dump, keep, continue: the file;
+                          // name: the player's name as written (UTF-8, cleaned where used)
 };
 
-// Parses every line (a byte-order mark may open the first); on the first bad one returns false with error "line N: what: \"quote\"".
+// Parses every line (a byte-order mark may open the first); on the first bad one returns false with
+// error "line N: what: \"quote\"".
 bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptCommand>& commands,
                  std::string& error);
 

@@ -1,0 +1,187 @@
+#include "model/player_text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace model {
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i] and its code point, or 0 when the byte
+// there starts none (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
+size_t DecodeAt(const std::string& text, size_t i, uint32_t& cp) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+             : b >= 0xE0 && b <= 0xEF ? 3
+             : b >= 0xF0 && b <= 0xF4 ? 4
+                                      : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  cp = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (c & 0x3F);
+  }
+  const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+  return overlong || surrogate ? 0 : n;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsControl(uint32_t cp) {
+  return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
+}
+
+// Marks that reorder what follows them on the line: a name could turn a table's row around.
+bool IsReordering(uint32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+         cp == 0x200F || cp == 0x061C;
+}
+
+bool IsFileNameLetter(uint32_t cp) {
+  const bool ascii =
+      (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+  const bool latin = cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+  const bool greek = cp >= 0x386 && cp <= 0x3CE && cp != 0x387;
+  const bool cyrillic = cp >= 0x400 && cp <= 0x4FF && !(cp >= 0x482 && cp <= 0x489);
+  return ascii || latin || greek || cyrillic;
+}
+
+bool IsWholeNumber(const std::string& s) {
+  const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == first || s.size() > 19) return false;
+  for (size_t i = first; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+bool StartsFormula(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+}  // namespace
+
+std::string CleanPlayerName(const std::string& raw) {
+  std::string out;
+  size_t chars = 0;
+  bool space = false;  // a space is owed before the next character
+  for (size_t i = 0; i < raw.size() && chars < kMaxPlayerNameChars;) {
+    uint32_t cp = 0;
+    size_t n = DecodeAt(raw, i, cp);
+    if (n == 0) {
+      cp = 0xFFFD;
+      n = 1;
+    }
+    i += n;
+    if (IsReordering(cp) || cp == 0xFEFF) continue;
+    if (IsControl(cp) || cp == ' ' || cp == 0x2028 || cp == 0x2029 || cp == 0xA0) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) {
+      if (chars + 1 >= kMaxPlayerNameChars) break;
+      out += ' ';
+      ++chars;
+      space = false;
+    }
+    AppendUtf8(out, cp);
+    ++chars;
+  }
+  return out;
+}
+
+std::string FileNamePart(const std::string& name) {
+  const std::string clean = CleanPlayerName(name);
+  std::string out;
+  size_t chars = 0;
+  bool gap = false;
+  for (size_t i = 0; i < clean.size() && chars < kMaxFileNameChars;) {
+    uint32_t cp = 0;
+    const size_t n = DecodeAt(clean, i, cp);  // always valid: the name is clean
+    if (!IsFileNameLetter(cp)) {
+      gap = !out.empty();
+      i += n;
+      continue;
+    }
+    if (gap) {
+      if (chars + 1 >= kMaxFileNameChars) break;
+      out += '_';
+      ++chars;
+      gap = false;
+    }
+    out.append(clean, i, n);
+    ++chars;
+    i += n;
+  }
+  return out;
+}
+
+std::string FormulaSafe(const std::string& cell) {
+  if (cell.empty() || IsWholeNumber(cell) || !StartsFormula(cell[0])) return cell;
+  return "'" + cell;
+}
+
+std::string NameOfCell(const std::string& cell) {
+  const bool guarded = cell.size() >= 2 && cell[0] == '\'' && StartsFormula(cell[1]);
+  return CleanPlayerName(guarded ? cell.substr(1) : cell);
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  char esc[16] = {};
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    const size_t n = DecodeAt(text, i, cp);
+    if (n == 0 || (cp < 0x80 && (IsControl(cp) || cp == '\\'))) {
+      std::snprintf(esc, sizeof esc, "\\x%02X", static_cast<unsigned char>(text[i]));
+      out += esc;
+      ++i;
+      continue;
+    }
+    if (IsControl(cp) || IsReordering(cp)) {
+      std::snprintf(esc, sizeof esc, "\\u{%04X}", static_cast<unsigned>(cp));
+      out += esc;
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string SpreadsheetCell(const std::string& text) {
+  return FormulaSafe(Printable(text));
+}
+
+size_t CharCount(const std::string& utf8) {
+  size_t chars = 0;
+  for (size_t i = 0; i < utf8.size(); ++chars) {
+    uint32_t cp = 0;
+    const size_t n = DecodeAt(utf8, i, cp);
+    i += n == 0 ? 1 : n;
+  }
+  return chars;
+}
+
+}  // namespace model
