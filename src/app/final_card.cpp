@@ -18,4 +18,10 @@ FinalCard CardOfFinalPage() {
   return final_card;
 }
 
+model::LessonResult LessonOfFinalPage() {
+  const model::FinalFigures figures = model::FinalFiguresOfGame();
+  const model::SteadyOutcome steady = model::BestSteadyPolicy(platform::GameNumber());
+  return model::LessonResultOf(figures.grade, figures.capital, steady.capital);
+}
+
 }  // namespace app

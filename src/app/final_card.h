@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lesson_score.h"
 #include "model/result_card.h"
 
 namespace app {
@@ -15,6 +16,9 @@ struct FinalCard {
   model::ResultCard card;
   std::vector<uint8_t> picture_rgb;  // the final page at 4:3, kCardWidth x kCardHeight
 };
+
+// The finished game in the layers as a learning platform scores it (see model/lesson_score.h).
+model::LessonResult LessonOfFinalPage();
 
 // Today's date on the computer, as a card names it.
 model::CardDate CardDateToday();
