@@ -29,9 +29,9 @@ const ScoreCase kScoreCases[] = {
     {Grade::Satisfactory, 5000, 5000, 69, true},
     {Grade::Unsatisfactory, 5000, 5000, 49, false},
     // Half of it: the middle, rounded.
-    {Grade::Excellent, 2500, 5000, 93, true},  // 85 + 7.5
-    {Grade::Good, 2500, 5000, 77, true},       // 70 + 7
-    {Grade::Satisfactory, 2500, 5000, 60, true},  // 50 + 9.5
+    {Grade::Excellent, 2500, 5000, 93, true},        // 85 + 7.5
+    {Grade::Good, 2500, 5000, 77, true},             // 70 + 7
+    {Grade::Satisfactory, 2500, 5000, 60, true},     // 50 + 9.5
     {Grade::Unsatisfactory, 2500, 5000, 25, false},  // 0 + 24.5
     // Nothing or a loss: the bottom.
     {Grade::Good, 0, 5000, 70, true},
@@ -50,14 +50,14 @@ const ScoreCase kScoreCases[] = {
 TEST(LessonScore, BandsAndPlacesByCapital) {
   for (const ScoreCase& c : kScoreCases) {
     const model::LessonResult r = model::LessonResultOf(c.grade, c.capital, c.steady);
-    EXPECT_EQ(r.score, c.score) << model::GradeWords(c.grade) << " " << c.capital << "/" << c.steady;
+    EXPECT_EQ(r.score, c.score) << model::GradeWords(c.grade) << " " << c.capital << "/"
+                                << c.steady;
     EXPECT_EQ(r.passed, c.passed) << model::GradeWords(c.grade);
   }
 }
 
 TEST(LessonScore, BandsMeetWithoutGapsAndScoresGrowWithCapital) {
-  const Grade order[] = {Grade::Unsatisfactory, Grade::Satisfactory, Grade::Good,
-                         Grade::Excellent};
+  const Grade order[] = {Grade::Unsatisfactory, Grade::Satisfactory, Grade::Good, Grade::Excellent};
   EXPECT_EQ(model::ScoreBandOf(order[0]).low, 0);
   EXPECT_EQ(model::ScoreBandOf(order[3]).high, 100);
   for (int i = 1; i < 4; ++i) {
@@ -88,10 +88,21 @@ TEST(PlayerName, KeepsTextAndDropsWhatCannotBeShown) {
       {"spaces only", " \t \n ", ""},
       {"spaces made one and trimmed", "  Пётр\t\tСидоров \r\n 8а  ", "Пётр Сидоров 8а"},
       {"controls are spaces", std::string("a\0b\x1b[31mc\x7f", 11), "a b [31mc"},
-      {"C1 and line separators", "a\xc2\x85" "b\xe2\x80\xa8" "c", "a b c"},
-      {"direction marks", "\xe2\x80\xae" "evil\xe2\x80\xac", "evil"},
+      {"C1 and line separators",
+       "a\xc2\x85"
+       "b\xe2\x80\xa8"
+       "c",
+       "a b c"},
+      {"direction marks",
+       "\xe2\x80\xae"
+       "evil\xe2\x80\xac",
+       "evil"},
       {"byte-order mark", "\xef\xbb\xbfИмя", "Имя"},
-      {"stray bytes", "a\xff\xfe" "b\x80" "c", "abc"},
+      {"stray bytes",
+       "a\xff\xfe"
+       "b\x80"
+       "c",
+       "abc"},
       {"overlong", "a\xc0\xafz\xe0\x80\xafz", "azz"},
       {"surrogate", "a\xed\xa0\x80z", "az"},
       {"beyond Unicode", "a\xf4\x90\x80\x80z", "az"},

@@ -39,8 +39,8 @@ bool NextCodePoint(std::string_view text, size_t at, char32_t& cp, size_t& lengt
 // Control characters, line and paragraph separators, the byte-order mark and the marks that
 // turn text around: nothing of them is shown.
 bool IsBlank(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0x2028 || cp == 0x2029 ||
-         cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF ||
+         (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
          (cp >= 0x2066 && cp <= 0x2069) || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A);
 }
 

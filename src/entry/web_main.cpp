@@ -115,8 +115,8 @@ int main() {
   }
   // Room for the longest name in four-byte characters, and for blanks the cleaning drops.
   bool whole = false;
-  start.player_name = app::CleanPlayerName(
-      PageText(&fishery_js_player_name, 16 * app::kMaxPlayerName, whole));
+  start.player_name =
+      app::CleanPlayerName(PageText(&fishery_js_player_name, 16 * app::kMaxPlayerName, whole));
   fishery_js_show_player(start.player_name.c_str());
   start.mouse = true;  // a page always has a pointer
   start.on_final_page = &OfferCardOfFinalPage;

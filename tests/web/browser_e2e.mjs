@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -68,6 +69,8 @@ try {
   failures += await checkToggleAndPointer();
   failures += await checkFullScreen();
   failures += await checkResultCard();
+  failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
+  failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
 } finally {
   await browser.close();
 }
