@@ -35,4 +35,10 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
   return final_card;
 }
 
+model::LessonResult LessonOfFinalPage() {
+  const model::FinalFigures figures = model::FinalFiguresOfGame();
+  const model::SteadyOutcome steady = model::BestSteadyPolicy(platform::GameNumber());
+  return model::LessonResultOf(figures.grade, figures.capital, steady.capital);
+}
+
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lesson_score.h"
 #include "model/result_card.h"
 
 namespace app {
@@ -19,6 +20,9 @@ struct FinalCard {
   std::vector<uint8_t> picture_rgb;
   int picture_height = 0;
 };
+
+// The finished game in the layers as a learning platform scores it (see model/lesson_score.h).
+model::LessonResult LessonOfFinalPage();
 
 // Today's date on the computer, as a card names it.
 model::CardDate CardDateToday();

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "game/game_keeper.h"
+#include "app/kept_game_text.h"
 #include "platform/user_dirs.h"
 
 namespace app {
@@ -100,10 +100,10 @@ KeptFile ReadKeptGameFile(const std::string& path, model::KeptGame& kept, std::s
 }
 
 void KeepRunningGame(const std::string& path) {
-  const model::KeptGame kept = game::RunningGame();
-  if (!model::CheckKeptGame(kept).empty()) return;  // not a year that can be continued
+  const std::string text = KeptTextOfRunningGame();
+  if (text.empty()) return;  // not a year that can be continued
   std::string error;
-  if (!PublishFile(path, model::EncodeKeptGame(kept), error)) {
+  if (!PublishFile(path, text, error)) {
     std::fprintf(stderr, "fishery: the game could not be kept: %s: %s\n", path.c_str(),
                  error.c_str());
   }

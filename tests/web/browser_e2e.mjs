@@ -4,7 +4,8 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { gameHash, launch, openPage, play, pressKey, runRunner, waitSettled } from "./driver.mjs";
+import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -56,6 +57,7 @@ try {
       // "Играть снова" starts afresh: the title waits for its key again.
       await Promise.all([session.page.waitForNavigation({ waitUntil: "load" }),
                          session.page.click("#again")]);
+      await startGame(session.page);
       await waitSettled(session.page);
       if (await session.page.evaluate(() => Fishery.over)) problems.push("playing again did not start a game");
     }
@@ -68,6 +70,8 @@ try {
   failures += await checkToggleAndPointer();
   failures += await checkFullScreen();
   failures += await checkResultCard();
+  failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
+  failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
 } finally {
   await browser.close();
 }

@@ -38,15 +38,26 @@ const FAKE_CLOCK = `(() => {
   window.Date = FakeDate;
 })();`;
 
-export async function openPage(browser, file, { hash = "", query = "", fakeClock = true } = {}) {
+// Opens the page and, unless `start` is null, leaves its start page by the button of a new game
+// ("new") or of the kept one ("continue").
+export async function openPage(browser, file, { hash = "", query = "", fakeClock = true, start = "new" } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   if (fakeClock) await page.evaluateOnNewDocument(FAKE_CLOCK);
-  await page.goto("file://" + path.resolve(file) + query + hash, { waitUntil: "load" });
+  await page.goto(/^https?:/.test(file) ? file + query + hash : "file://" + path.resolve(file) + query + hash,
+                  { waitUntil: "load" });
+  if (start) await startGame(page, start);
   return { page, errors, client: await page.createCDPSession() };
+}
+
+// Presses the start page's button once the program is ready for it; `page` may be a frame.
+export async function startGame(page, which = "new") {
+  const id = which === "continue" ? "#start-continue" : "#start-new";
+  await page.waitForSelector(`${id}:not([disabled]):not([hidden])`, { timeout: 20000 });
+  await page.click(id);
 }
 
 export async function waitSettled(page, timeoutMs = 20000) {

@@ -1,0 +1,23 @@
+#include "app/kept_game_text.h"
+
+#include "game/game_keeper.h"
+
+namespace app {
+
+std::string KeptTextOfRunningGame() {
+  const model::KeptGame kept = game::RunningGame();
+  if (!model::CheckKeptGame(kept).empty()) return "";
+  return model::EncodeKeptGame(kept);
+}
+
+std::optional<model::KeptGame> KeptGameOfText(std::string_view text, std::string& reason) {
+  if (text.empty()) {
+    reason = "empty";
+    return std::nullopt;
+  }
+  model::KeptGame kept;
+  if (!model::DecodeKeptGame(text, kept, reason)) return std::nullopt;
+  return kept;
+}
+
+}  // namespace app
