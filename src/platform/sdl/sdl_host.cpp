@@ -17,6 +17,8 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_picture.h"
+#include "platform/sdl/sdl_session.h"
+#include "platform/sdl/sdl_title.h"
 
 namespace sdlhost {
 namespace {
@@ -79,6 +81,7 @@ bool OpenGlAccelerated() {
     int code = 1;
     {
       const QuietStderr quiet;
+      KeepNoShaderCache();  // a software driver found here is not used, and leaves nothing
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       SDL_Window* window = nullptr;
       if (SDL_Init(SDL_INIT_VIDEO) == 0) {
@@ -126,10 +129,14 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(std::string& error) {
-  // Signals end the program the ordinary way instead of arriving as a close request.
+  // SDL's own handlers would turn a signal into a close request, which asks first; ours end
+  // the program at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  CatchEndSignals();
+  RemoveStaleTemporaries(settings_path_);
   const bool gpu = WantsProbe() && OpenGlAccelerated();
+  if (!gpu) KeepNoShaderCache();
   int init = 0;
   {
     const QuietStderr quiet;  // the probing of absent display servers talks on stderr
@@ -155,6 +162,7 @@ bool SdlHost::Open(std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
+  place_.Asked(place);
   window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, titled_game_).c_str(), place.x, place.y,
                              place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -163,6 +171,7 @@ bool SdlHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_));
   CreateRenderer(gpu);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
@@ -271,7 +280,7 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
       const SDL_Keysym& k = event.key.keysym;
       if (k.scancode == SDL_SCANCODE_SCROLLLOCK && event.key.repeat == 0) {
         scroll_lock_ = !scroll_lock_;
-        SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
+        SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_));
       }
       flags_ = FlagsForKeyEvent(k.mod, k.scancode, true, scroll_lock_);
       if (platform::KeyBufferEmpty()) platform::SetKeyboardFlags(flags_);
@@ -323,6 +332,9 @@ bool SdlHost::HandleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+          place_.Moved(window_);
+          break;
         case SDL_WINDOWEVENT_LEAVE:
           if (!desktop_cursor_shown_) SDL_ShowCursor(SDL_ENABLE);
           desktop_cursor_shown_ = true;
@@ -394,10 +406,11 @@ void SdlHost::Present() {
 }
 
 void SdlHost::Poll() {
+  if (EndSignalled()) platform::EndProgram(0);
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   if (window_ != nullptr && platform::GameNumber() != titled_game_) {
     titled_game_ = platform::GameNumber();
-    SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_).c_str());
+    SetWindowTitle(window_, WindowTitle(scroll_lock_, titled_game_));
   }
   const bool delivered = PumpEvents();
   FeedAudio();
@@ -436,6 +449,7 @@ void SdlHost::Wait(uint32_t ms) {
   if (PictureChanged()) Present();
   for (;;) {
     if (PumpEvents()) last_activity_ms_ = Ticks();
+    if (EndSignalled()) platform::EndProgram(0);
     FeedAudio();
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) break;
@@ -513,13 +527,17 @@ void SdlHost::GraphicsMode(bool on) {
     fullscreen_pending_ = false;
     dirty_ = true;
   } else {
+    // A hidden window's position is its frame's: the one to keep is taken while it shows.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      windowed_ = place_.Geometry(window_);
+    }
     SDL_HideWindow(window_);
   }
 }
 
 void SdlHost::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) windowed_ = sdlsettings::Windowed(window_);
+  if (!full) windowed_ = place_.Geometry(window_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }

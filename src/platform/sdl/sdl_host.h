@@ -9,6 +9,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/host.h"
+#include "platform/sdl/sdl_position.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_settings.h"
 
@@ -56,6 +57,7 @@ class SdlHost : public platform::Host {
   uint32_t titled_game_ = 0;              // the game number the window title shows
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
+  WindowPlace place_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   PagePresenter presenter_;
