@@ -11,3 +11,7 @@ endforeach()
 add_test(NAME desktop_xvfb_e2e
          COMMAND ${CMAKE_SOURCE_DIR}/tests/xvfb_e2e.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(desktop_xvfb_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+
+add_test(NAME desktop_xvfb_window_manager
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/xvfb_wm.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(desktop_xvfb_window_manager PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
