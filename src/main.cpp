@@ -191,6 +191,13 @@ bool HoldsDataFiles(const std::string& dir) {
   return true;
 }
 
+std::string MissingDataDirNote(const char* env_dir) {
+  std::error_code ec;
+  if (env_dir == nullptr || env_dir[0] == '\0' || fs::is_directory(env_dir, ec)) return "";
+  return std::string("fishery: FISHERY_DATA_DIR names no directory ('") + env_dir +
+         "'); looking further\n";
+}
+
 std::string FindDataDir(const std::vector<std::string>& candidates) {
   for (const std::string& dir : candidates) {
     if (HoldsDataFiles(dir)) return dir;
@@ -221,6 +228,7 @@ int main(int argc, char** argv) {
   }
   // Taken before the change of directory below, which would move a relative one.
   const std::string documents = platform::DocumentsDirectory();
+  std::fputs(entry::MissingDataDirNote(std::getenv("FISHERY_DATA_DIR")).c_str(), stderr);
   // The game reads its files from the current directory.
   const std::string data_dir = entry::FindDataDir(candidates);
   if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {

@@ -25,7 +25,7 @@ DEB=${debs[0]}
 echo "package: $DEB"
 
 # Informational tags are shown; an error or a warning fails the test.
-lintian --fail-on error,warning --info "$DEB" >"$OUT/lintian.log" 2>&1
+lintian --fail-on error,warning --display-info "$DEB" >"$OUT/lintian.log" 2>&1
 lint=$?
 grep -v 'running with root privileges' "$OUT/lintian.log"
 [ "$lint" -eq 0 ] || fail "lintian found errors or warnings (see $OUT/lintian.log)"
