@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/sdl_position.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_settings.h"
 
@@ -30,6 +31,8 @@ class SdlWindow {
   void ToggleFullscreen();
   void ShowScrollLock(bool on);
   void ShowGame(uint32_t game);
+  // The window moved (its frame may have become known).
+  void Moved() { place_.Moved(window_); }
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -51,6 +54,7 @@ class SdlWindow {
   std::string settings_path_;
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
+  WindowPlace place_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
