@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target fishery fishery-script makedata data
+cmake --build build -j"$(nproc)" --target fishery fishery-results fishery-script data
 exec build/fishery "$@"

@@ -8,7 +8,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev
       console-setup-linux)
 TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xvfb xdotool xautomation desktop-file-utils file libstorm-dev)
+           xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev)
 case "${1:-}" in
   "") ;;
   --tests) PKGS+=("${TEST_PKGS[@]}") ;;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: cpack builds it from BUILD_DIR, its control data and file list are checked,
+# lintian finds no error or warning in it,
 # it is unpacked into a scratch root (dpkg -x) and the launcher found there plays the desktop
 # end-to-end test under Xvfb, started from another working directory.
 #   deb_e2e.sh BUILD_DIR    (exit 77 = skipped: no dpkg tools, or no virtual X server)
@@ -9,7 +10,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file lintian; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 OUT="$BUILD/Testing/deb_e2e"
@@ -23,7 +24,14 @@ debs=("$OUT"/pkg/*.deb)
 DEB=${debs[0]}
 echo "package: $DEB"
 
+# Informational tags are shown; an error or a warning fails the test.
+lintian --fail-on error,warning --display-info "$DEB" >"$OUT/lintian.log" 2>&1
+lint=$?
+grep -v 'running with root privileges' "$OUT/lintian.log"
+[ "$lint" -eq 0 ] || fail "lintian found errors or warnings (see $OUT/lintian.log)"
+
 field() { dpkg-deb -f "$DEB" "$1"; }
+[ "$(field Section)" = education ] || fail "section '$(field Section)', not education"
 [ "$(field Package)" = fishery ] || fail "package name '$(field Package)'"
 [ -n "$(field Version)" ] || fail "no version"
 field Description | grep -q "Рыбный промысел" || fail "the description does not name the game"
@@ -44,6 +52,8 @@ prefix=${prefix#.}
 mapfile -t data_files < <(sed 's|^|share/fishery/|' "$BUILD/data_files.txt")
 [ ${#data_files[@]} -gt 0 ] || fail "$BUILD/data_files.txt names no data files"
 for f in bin/fishery bin/fishery-results libexec/fishery/fishery "${data_files[@]}" \
+         share/doc/fishery/changelog.gz share/doc/fishery/copyright \
+         share/man/man1/fishery.1.gz share/man/man1/fishery-results.1.gz \
          share/applications/fishery.desktop share/icons/hicolor/scalable/apps/fishery.svg; do
   echo "$files" | grep -qxF ".$prefix/$f" || fail "the package lacks $prefix/$f"
 done

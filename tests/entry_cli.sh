@@ -83,6 +83,18 @@ else
     env FISHERY_DATA_DIR="$OUT/empty" "$OUT/lonely/fishery"
 fi
 check variable_falls_back 1 "" "$NO_WINDOW" env FISHERY_DATA_DIR="$OUT/empty" "$GAME"
+# A variable naming no directory is said in a line of its own, and the search goes on.
+(cd "$OUT/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none \
+  FISHERY_DATA_DIR="$OUT/nowhere" "$GAME") >"$OUT/variable_missing.out" 2>"$OUT/variable_missing.err" </dev/null
+code=$?
+if [ "$code" -eq 1 ] && [ ! -s "$OUT/variable_missing.out" ] &&
+   [ "$(sed -n 1p "$OUT/variable_missing.err")" = "fishery: FISHERY_DATA_DIR names no directory ('$OUT/nowhere'); looking further" ] &&
+   sed -n 2p "$OUT/variable_missing.err" | grep -q "$NO_WINDOW" && [ "$(grep -c '' "$OUT/variable_missing.err")" -eq 2 ]; then
+  echo "ok   variable_missing"
+else
+  echo "FAIL variable_missing: exit code $code (see $OUT/variable_missing.out, .err)"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then echo "FAIL: $failures case(s)"; exit 1; fi
 echo "PASS"

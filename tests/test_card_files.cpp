@@ -176,6 +176,40 @@ TEST(CardFiles, APendingFileIsPublishedOnceAndNeverOverAnything) {
   EXPECT_FALSE(nowhere.Create(scratch + "/missing/dir/x.txt"));
 }
 
+// A sweep of stale temporaries recognises exactly the names a PendingFile makes, and their writer.
+TEST(CardFiles, APendingFilesTemporaryNameTellsItsWriter) {
+  const std::string scratch = testsupport::MakeScratchDir("pending-names");
+  {
+    platform::PendingFile f;
+    ASSERT_TRUE(f.Create(scratch + "/window.conf"));
+    const std::vector<std::string> names = Names(scratch);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(platform::PendingFileWriter(names[0], "window.conf"), static_cast<long>(::getpid()));
+    EXPECT_EQ(platform::PendingFileWriter(names[0], "window"), 0);
+    EXPECT_EQ(platform::PendingFileWriter(names[0], "indow.conf"), 0);
+  }
+  const struct {
+    const char* entry;
+    long writer;
+  } cases[] = {
+      {".window.conf.123-0-1f.tmp", 123},
+      {".window.conf.123-0-1f", 0},
+      {"window.conf.123-0-1f.tmp", 0},
+      {".window.conf.123.tmp", 0},
+      {".window.conf.12a-0-1f.tmp", 0},
+      {".window.conf.-0-1f.tmp", 0},
+      {".window.conf.1234567890-0-1f.tmp", 0},
+      {".window.conf..tmp", 0},
+      {".window.conf.tmp", 0},
+      {"window.conf", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::PendingFileWriter(c.entry, "window.conf"), c.writer) << c.entry;
+  }
+  EXPECT_EQ(platform::PendingFileWriter("..1-2-3.tmp", ""), 0);
+}
+
 // Every small file is read only when it is a regular file within its limit.
 TEST(SmallFiles, OnlyRegularFilesWithinTheLimitAreRead) {
   const std::string scratch = testsupport::MakeScratchDir("small-files");

@@ -134,6 +134,19 @@ TEST(DataSearch, ADirectoryCountsOnlyWithEveryDataFile) {
   EXPECT_FALSE(app::HoldsDataFiles("/nonexistent/fishery"));
 }
 
+// Only a variable that is set and names no directory is remarked on; an empty directory is one.
+TEST(DataSearch, AVariableNamingNoDirectoryIsSaid) {
+  const std::string empty = testsupport::MakeScratchDir("note-empty");
+  const std::string file = DataDirWithout("note-file", "") + "/Message.txt";
+  EXPECT_EQ(app::MissingDataDirNote(nullptr), "");
+  EXPECT_EQ(app::MissingDataDirNote(""), "");
+  EXPECT_EQ(app::MissingDataDirNote(empty.c_str()), "");
+  EXPECT_EQ(app::MissingDataDirNote("/nonexistent/fishery"),
+            "fishery: FISHERY_DATA_DIR names no directory ('/nonexistent/fishery'); looking "
+            "further\n");
+  EXPECT_NE(app::MissingDataDirNote(file.c_str()), "");
+}
+
 TEST(DataSearch, TheFirstCandidateHoldingTheFilesWins) {
   const std::string a = DataDirWithout("a", "karta.pic");
   const std::string b = DataDirWithout("b", "");

@@ -54,6 +54,13 @@ bool HoldsDataFiles(const std::string& dir) {
   return true;
 }
 
+std::string MissingDataDirNote(const char* env_dir) {
+  std::error_code ec;
+  if (env_dir == nullptr || env_dir[0] == '\0' || fs::is_directory(env_dir, ec)) return "";
+  return std::string("fishery: FISHERY_DATA_DIR names no directory ('") + env_dir +
+         "'); looking further\n";
+}
+
 std::string FindDataDir(const std::vector<std::string>& candidates) {
   for (const std::string& dir : candidates) {
     if (HoldsDataFiles(dir)) return dir;

@@ -12,6 +12,8 @@ std::string ExecutableDir(const char* argv0);
 // empty: not set) and exe_dir the directory of the running executable ("" when unknown).
 std::vector<std::string> DataCandidates(const char* env_dir, const std::string& exe_dir);
 bool HoldsDataFiles(const std::string& dir);
+// A line for standard error when FISHERY_DATA_DIR (env_dir) is set but is no directory, else "".
+std::string MissingDataDirNote(const char* env_dir);
 // The first candidate that holds the data files, or "" when none does.
 std::string FindDataDir(const std::vector<std::string>& candidates);
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   }
   // Taken before the change of directory below, which would move a relative one.
   const std::string documents = platform::DocumentsDirectory();
+  std::fputs(app::MissingDataDirNote(std::getenv("FISHERY_DATA_DIR")).c_str(), stderr);
   // The game reads its files from the current directory.
   const std::string data_dir = app::FindDataDir(candidates);
   if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {

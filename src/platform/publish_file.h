@@ -35,4 +35,8 @@ class PendingFile {
   bool finished_ = false;
 };
 
+// The process id in `entry`, a directory entry's name, when it is a temporary name PendingFile
+// makes for a file named `final_name` (no directory); 0 when it is none.
+long PendingFileWriter(const std::string& entry, const std::string& final_name);
+
 }  // namespace platform

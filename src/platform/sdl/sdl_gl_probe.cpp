@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_quiet_stderr.h"
+#include "platform/sdl/sdl_session.h"
 
 namespace sdlhost {
 namespace {
@@ -34,6 +35,7 @@ bool OpenGlAccelerated() {
     int code = 1;
     {
       const QuietStderr quiet;
+      KeepNoShaderCache();  // a software driver found here is not used, and leaves nothing
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       SDL_Window* window = nullptr;
       if (SDL_Init(SDL_INIT_VIDEO) == 0) {

@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_session.h"
 
 namespace sdlhost {
 namespace {
@@ -25,6 +26,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(std::string& error) {
+  CatchEndSignals();
+  RemoveStaleTemporaries(settings_path_);
   if (!window_.Open(settings_path_, error)) return false;
   speaker_.Open();
   pacer_.Activity(Ticks());
@@ -48,6 +51,7 @@ void SdlHost::Present(const platform::PictureState& picture) {
 }
 
 void SdlHost::Poll() {
+  if (EndSignalled()) platform::EndProgram(0);
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   window_.ShowGame(platform::GameNumber());
   const bool delivered = Pump();
@@ -77,6 +81,7 @@ void SdlHost::Wait(uint32_t ms) {
   if (pacer_.DelayStarts(Ticks(), picture) != platform::Show::Nothing) Present(picture);
   for (;;) {
     if (Pump()) pacer_.Activity(Ticks());
+    if (EndSignalled()) platform::EndProgram(0);
     speaker_.Feed();
     picture = platform::MachinePicture();
     if (pacer_.DelayStep(Ticks(), picture) != platform::Show::Nothing) Present(picture);

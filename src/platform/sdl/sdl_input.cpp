@@ -118,6 +118,9 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+          window.Moved();
+          break;
         case SDL_WINDOWEVENT_LEAVE:
           window.DesktopPointerLeft();
           break;

@@ -195,9 +195,11 @@ WindowSettings Windowed(SDL_Window* window) {
 
 void SaveWindow(const std::string& path, SDL_Window* window, const WindowSettings& windowed) {
   if (path.empty() || window == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  // A full-screen window's own size is the display's: keep the size it had as a window.
-  WindowSettings s = full ? windowed : Windowed(window);
+  const uint32_t flags = SDL_GetWindowFlags(window);
+  const bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // A full-screen window's own size is the display's, and a hidden one's position its frame's:
+  // keep the geometry it had when last shown as a window.
+  WindowSettings s = full || (flags & SDL_WINDOW_HIDDEN) != 0 ? windowed : Windowed(window);
   s.fullscreen = full;
   SaveSettings(path, s);  // a settings file that cannot be written costs only the settings
 }

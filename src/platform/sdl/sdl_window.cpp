@@ -6,6 +6,8 @@
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/sdl_quiet_stderr.h"
+#include "platform/sdl/sdl_session.h"
+#include "platform/sdl/sdl_title.h"
 
 namespace sdlhost {
 
@@ -15,10 +17,12 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
   settings_path_ = settings_path;
-  // Signals end the program the ordinary way instead of arriving as a close request.
+  // SDL's own handlers would turn a signal into a close request, which asks first; the host's
+  // (sdl_session.h) end the program at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool gpu = GraphicsCardDrawsOpenGl();
+  if (!gpu) KeepNoShaderCache();
   int init = 0;
   {
     const QuietStderr quiet;  // the probing of absent display servers talks on stderr
@@ -44,6 +48,7 @@ bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
+  place_.Asked(place);
   window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, game_, continued_year_).c_str(), place.x,
                              place.y, place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -52,6 +57,7 @@ bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  UpdateTitle();
   CreateRenderer(gpu);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
@@ -102,6 +108,10 @@ void SdlWindow::CreateRenderer(bool gpu) {
 bool SdlWindow::Show(bool on) {
   if (window_ == nullptr) return false;
   if (!on) {
+    // A hidden window's position is its frame's: the one to keep is taken while it shows.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      windowed_ = place_.Geometry(window_);
+    }
     SDL_HideWindow(window_);
     return false;
   }
@@ -114,7 +124,7 @@ bool SdlWindow::Show(bool on) {
 
 void SdlWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) windowed_ = sdlsettings::Windowed(window_);
+  if (!full) windowed_ = place_.Geometry(window_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -137,7 +147,7 @@ void SdlWindow::ShowContinuedYear(int year) {
 }
 
 void SdlWindow::UpdateTitle() {
-  SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, game_, continued_year_).c_str());
+  SetWindowTitle(window_, WindowTitle(scroll_lock_, game_, continued_year_));
 }
 
 bool SdlWindow::Present(const PointerAt& pointer) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/sdl_position.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_settings.h"
 
@@ -32,6 +33,8 @@ class SdlWindow {
   void ShowGame(uint32_t game);
   // A continued game's title says so, with the year it was taken up at (0: a new game).
   void ShowContinuedYear(int year);
+  // The window moved (its frame may have become known).
+  void Moved() { place_.Moved(window_); }
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -53,6 +56,7 @@ class SdlWindow {
   std::string settings_path_;
   sdlsettings::WindowSettings windowed_;  // the geometry the window has when not full-screen
   bool fullscreen_pending_ = false;       // the settings ask for full screen once shown
+  WindowPlace place_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

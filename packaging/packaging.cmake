@@ -1,0 +1,72 @@
+# Installation: the program and its data, a launcher in the binary directory that starts it, a
+# desktop entry and an icon.
+install(TARGETS fishery RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/fishery)
+install(TARGETS fishery-results RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/fishery)
+set(FISHERY_BIN_FULL ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+file(RELATIVE_PATH FISHERY_BIN_TO_EXE ${FISHERY_BIN_FULL}
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/fishery/fishery)
+configure_file(packaging/fishery.in ${CMAKE_BINARY_DIR}/packaging/fishery @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/fishery DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/fishery.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The entry names the launcher by its full path, taken when installing (--prefix may differ).
+install(CODE "
+  set(FISHERY_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/fishery\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/fishery.desktop.in\"
+                 \"${CMAKE_BINARY_DIR}/packaging/fishery.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/fishery.desktop\")
+")
+
+# The documentation every Debian package carries: the changelog (a native package's, so named
+# changelog.gz), the copyright file and the manual pages, compressed as Debian's policy asks
+# (gzip -9n: no name or time stamp, so the same text gives the same file). Made when
+# configuring, so that whatever builds the programs leaves them ready to install.
+set(FISHERY_MAINTAINER "fishery developers <fishery@example.org>" CACHE STRING
+    "The package's maintainer, as NAME <ADDRESS>")
+set(FISHERY_DOC_DIR ${CMAKE_BINARY_DIR}/packaging/doc)
+configure_file(packaging/changelog.in ${FISHERY_DOC_DIR}/changelog @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/fishery.1
+                                                               packaging/fishery-results.1)
+foreach(doc ${FISHERY_DOC_DIR}/changelog ${CMAKE_SOURCE_DIR}/packaging/fishery.1
+            ${CMAKE_SOURCE_DIR}/packaging/fishery-results.1)
+  get_filename_component(name ${doc} NAME)
+  execute_process(COMMAND gzip -9n -c ${doc} OUTPUT_FILE ${FISHERY_DOC_DIR}/${name}.gz
+                  RESULT_VARIABLE gzipped)
+  if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${doc}")
+  endif()
+endforeach()
+install(FILES ${FISHERY_DOC_DIR}/changelog.gz packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fishery)
+install(FILES ${FISHERY_DOC_DIR}/fishery.1.gz ${FISHERY_DOC_DIR}/fishery-results.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME fishery)
+
+# Debian package of the installed files: `cpack -G DEB` in the build tree. It always installs
+# into /usr (configure with -DCMAKE_INSTALL_PREFIX=/usr so the program's own idea of its place
+# agrees); staging through DESTDIR lets the desktop entry name the launcher by its final path.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fishery)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "educational fishing-company management game in Russian")
+set(CPACK_PACKAGE_CONTACT "${FISHERY_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Рыбный промысел is an educational management game in Russian: you run a fishing
+company for 15 years, send ships into two fishing zones, buy and sell ships and
+close each year through a fish-population model, and are graded on both your
+capital and what is left of the fish. It draws a 640x350 16-colour EGA screen
+in a desktop window, played with the keyboard and the mouse.")
+# A teaching game with a tool for the class's results: education, so its programs stay in
+# /usr/bin (the games section would ask for /usr/games).
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/strip_notes.cmake)
+include(CPack)
