@@ -3,6 +3,7 @@
 probes and key injection, and the small checks of the test's files.
 
     xvfb_e2e.py point|match|latency GEOMETRY ...   probes of the game's window
+    xvfb_e2e.py shot GEOMETRY FILE                 the window's picture as a PNG
     xvfb_e2e.py window-at DUMP N X Y               window N of a state dump has its corner at X, Y
     xvfb_e2e.py cpu-percent TICKS HZ SECONDS       CPU use as a percentage of one core
     xvfb_e2e.py png-size FILE WIDTH HEIGHT         the file is a PNG of that size
@@ -200,6 +201,9 @@ geom = tuple(int(v) for v in sys.argv[2].split(","))
 if cmd == "point":  # the screen point of page pixel (x, y)
     x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
     print(geom[0] + x, geom[1] + y)
+    sys.exit(0)
+if cmd == "shot":  # the window's picture as a PNG
+    write_png(sys.argv[3], capture(*geom))
     sys.exit(0)
 if cmd == "match":
     sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)

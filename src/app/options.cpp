@@ -1,4 +1,4 @@
-// The desktop's command-line options: a game number, a new game, help and the version.
+// The desktop's command-line options: a game number, a new game, a name, help and the version.
 #include "app/options.h"
 
 #include <string>
@@ -38,12 +38,15 @@ bool ApplyGameNumber(const std::string& value, Options& options) {
   return false;
 }
 
+bool ApplyName(const std::string& value, Options& options) {
+  options.player_name = value;
+  return true;
+}
+
 const OptionRule kOptionRules[] = {
-    {"--help", Action::Help, nullptr},
-    {"-h", Action::Help, nullptr},
-    {"--version", Action::Version, nullptr},
-    {"--game", Action::Play, ApplyGameNumber},
-    {"--new", Action::Play, nullptr},
+    {"--help", Action::Help, nullptr},       {"-h", Action::Help, nullptr},
+    {"--version", Action::Version, nullptr}, {"--game", Action::Play, ApplyGameNumber},
+    {"--new", Action::Play, nullptr},        {"--name", Action::Play, ApplyName},
 };
 
 }  // namespace
@@ -99,14 +102,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::vector<std::string>& data_dirs) {
   std::string text =
-      "Usage: fishery [--new] [--game N] [--help] [--version]\n"
+      "Usage: fishery [--new] [--game N] [--name TEXT] [--help] [--version]\n"
       "«Рыбный промысел» (fishery): an educational management game in Russian. Run a fishing\n"
       "company for 15 years in two zones without emptying the sea.\n"
       "\n"
       "  --new       start a new game instead of continuing the one kept after its last year\n"
       "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
+      "  --name TEXT the pupil's name, class and all, for the result card\n"
       "  --help      show this text\n"
       "  --version   show the version\n"
+      "Without --game or --name a start page asks for the name and the game number first.\n"
       "\n"
       "The data files are taken from the first of these directories that holds them:\n"
       "$FISHERY_DATA_DIR, the 'data' directory beside the program, the installed one.\n";

@@ -12,6 +12,7 @@ struct Options {
   Action action = Action::Play;
   uint32_t game_number = 0;  // 0: none asked for
   bool new_game = false;     // --new: the kept game is dropped
+  std::string player_name;   // --name: the pupil's name as given (UTF-8), "" when not given
   std::string error;         // for Refuse: one line, without the program name
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "model/kept_game.h"
 #include "platform/host.h"
@@ -14,6 +15,7 @@ namespace app {
 struct GameStart {
   uint32_t game_number = 0;  // 1..kMaxGameNumber, or 0: the clock picks it
   bool mouse = true;         // a mouse driver is installed
+  std::string player_name;   // the pupil's name (UTF-8), "" when not known
   uint32_t heap_capacity = platform::kDefaultHeapCapacity;
   // Called when the final page has been drawn, with the finished game still in the layers
   // (see final_card.h); empty: the figures go nowhere.

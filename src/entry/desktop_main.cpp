@@ -1,6 +1,7 @@
 // The game on the desktop: options, the data directory, an SDL window around the game.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/kept_game_file.h"
 #include "app/options.h"
 #include "app/run_game.h"
+#include "platform/data_file.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
@@ -54,12 +56,38 @@ int main(int argc, char** argv) {
   }
   app::GameStart start;
   start.game_number = options.game_number;
+  start.player_name = options.player_name;
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
   // A game asked for by its number starts anew; it replaces the kept one when its year closes.
   const std::string kept = app::DefaultKeptGamePath();
   if (options.new_game) std::remove(kept.c_str());
   if (!options.new_game && options.game_number == 0) start.continued = app::GameKeptIn(kept);
+  // Started from the menu, nothing says who plays which game: the start page asks.
+  if (options.player_name.empty() && options.game_number == 0) {
+    sdlhost::StartOffer offer;
+    offer.name = platform::AccountName();
+    if (start.continued) {
+      offer.kept_game = start.continued->game;
+      offer.kept_year = start.continued->state.Year;
+    }
+    sdlhost::StartForm form(offer);
+    std::string font, why;
+    platform::ReadSmallFile("ega!font.fnt", platform::kSettingsFileLimit, font, why);
+    switch (host.ShowStartPage(form, std::vector<uint8_t>(font.begin(), font.end()))) {
+      case sdlhost::StartChoice::Continue:
+        break;
+      case sdlhost::StartChoice::NewGame:
+        start.continued.reset();
+        start.game_number = form.game_number();
+        break;
+      case sdlhost::StartChoice::Quit:
+      case sdlhost::StartChoice::Waiting:
+        host.Close();
+        return 0;
+    }
+    start.player_name = form.chosen_name();
+  }
   app::KeepGameIn(kept, start);
   host.ShowContinuedYear(start.continued ? start.continued->state.Year : 0);
   const int code = app::RunGame(host, start);
