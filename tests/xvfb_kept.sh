@@ -92,6 +92,8 @@ ls "$XDG_STATE_HOME/fishery" | grep -v '^game.kept$' && fail "a temporary file w
 # ---- continued: year 6 as it began, played to the end ----
 start_game second
 sleep 0.5
+xdotool type --delay 50 "Pupil"
+press Return  # the start page: continuing is what Enter chooses
 press x
 title "Рыбный промысел - игра 417, продолжение, год 6"
 for _ in $(seq 6 14); do close_year; done
@@ -118,7 +120,7 @@ echo "continued card = uninterrupted card: $(basename "$OUT"/docs/*.csv)"
 # ---- a damaged kept game is named and ignored; --new drops a kept game ----
 mkdir -p "$XDG_STATE_HOME/fishery"
 printf 'fishery-kept 1\ngame=417\nYear=9\n' >"$KEPT"
-start_game damaged
+start_game damaged --name Pupil
 sleep 0.5
 press x
 t="$(xdotool getwindowname "$WID")"
