@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real desktop binary under a virtual X server, played with synthetic key presses:
-# a key on the title, F2, F3, a mouse drag of window 2 from behind window 3 begun 50 ms after the
-# press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
+# The real desktop binary under a virtual X server, played with synthetic key presses: the start
+# page left with a name and Enter, a key on the title, F2, F3, a mouse drag of window 2 from
+# behind window 3 begun 50 ms after the press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
 # Enter; the program must end with exit code 0. After each
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
