@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       offer.kept_year = start.continued->state.Year;
     }
     sdlhost::StartForm form(offer);
-    std::string font, why;
+    std::string font, why;  // the game's 8x14 font; unreadable, the page uses the built-in glyphs
     platform::ReadSmallFile("ega!font.fnt", platform::kSettingsFileLimit, font, why);
     switch (host.ShowStartPage(form, std::vector<uint8_t>(font.begin(), font.end()))) {
       case sdlhost::StartChoice::Continue:
