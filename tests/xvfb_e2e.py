@@ -3,6 +3,9 @@
 probes and key injection, and the small checks of the test's files.
 
     xvfb_e2e.py point|match|latency GEOMETRY ...   probes of the game's window
+    xvfb_e2e.py shot GEOMETRY FILE                 the window's picture as a PNG
+    xvfb_e2e.py color GEOMETRY X Y RRGGBB SECONDS  waits for a page pixel's colour
+    xvfb_e2e.py close WINDOW_ID                    asks the window to close
     xvfb_e2e.py window-at DUMP N X Y               window N of a state dump has its corner at X, Y
     xvfb_e2e.py cpu-percent TICKS HZ SECONDS       CPU use as a percentage of one core
     xvfb_e2e.py png-size FILE WIDTH HEIGHT[+]      the file is a PNG of that size (+: at least)
@@ -199,10 +202,43 @@ def key_latency(geom, before_path, after_path, keyname, rounds_path):
     print("timeout")
     return False
 
+if cmd == "close":  # asks the window to close, as a window manager's close button does
+    wid = int(sys.argv[2])
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+    X.XInternAtom.restype = ctypes.c_ulong
+    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    ev = (ctypes.c_char * 192)()  # the size of an XEvent
+    msg = ctypes.cast(ev, ctypes.POINTER(ClientMessage)).contents
+    msg.type, msg.window, msg.format = 33, wid, 32  # ClientMessage
+    msg.message_type = X.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    msg.data[0] = X.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    X.XSendEvent(dpy, wid, 0, 0, ev)
+    X.XFlush(dpy)
+    sys.exit(0)
+
 geom = tuple(int(v) for v in sys.argv[2].split(","))
 if cmd == "point":  # the screen point of page pixel (x, y)
     x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
     print(geom[0] + x, geom[1] + y)
+    sys.exit(0)
+if cmd == "color":  # waits up to SECONDS for page pixel (x, y) to show colour RRGGBB
+    x, y = window_point(geom, int(sys.argv[3]), int(sys.argv[4]))
+    want = bytes.fromhex(sys.argv[5])
+    deadline = time.time() + float(sys.argv[6])
+    while capture(geom[0] + x, geom[1] + y, 1, 1)[0] != want:
+        if time.time() > deadline:
+            sys.exit("page pixel %s, %s is %s, not %s" % (sys.argv[3], sys.argv[4],
+                     capture(geom[0] + x, geom[1] + y, 1, 1)[0].hex(), sys.argv[5]))
+        time.sleep(0.05)
+    sys.exit(0)
+if cmd == "shot":  # the window's picture as a PNG
+    write_png(sys.argv[3], capture(*geom))
     sys.exit(0)
 if cmd == "match":
     sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real desktop binary under a virtual X server, played with synthetic key presses:
-# a key on the title, F2, F3, a mouse drag of window 2 from behind window 3 begun 50 ms after the
-# press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
+# The real desktop binary under a virtual X server, played with synthetic key presses: the start
+# page left with a name and Enter, a key on the title, F2, F3, a mouse drag of window 2 from
+# behind window 3 begun 50 ms after the press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
 # Enter; the program must end with exit code 0. After each
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
@@ -110,6 +110,10 @@ end_game() {  # end_game NAME [CODE]: waits for the game to end and checks its e
 start_game game
 [ "$(xdotool getwindowname "$WID")" = "Рыбный промысел" ] ||
   fail "the window is titled '$(xdotool getwindowname "$WID")'"
+# Started without options: the start page first, left with a name and Enter for a drawn game.
+sleep 0.5
+xdotool type --delay 50 "Pupil"
+xdotool key --clearmodifiers Return
 
 step() {  # step KEY REFERENCE: press KEY (unless -), then wait for the picture of REFERENCE
   if [ "$1" != "-" ]; then xdotool key --clearmodifiers "$1"; fi
@@ -176,7 +180,7 @@ grep -qx "size $WIDTH $HEIGHT" "$SETTINGS" 2>/dev/null ||
 
 # ---- the next run takes its window from the settings, and keeps them ----
 printf 'fishery-window 1\nsize 700 420\nposition 33 44\nfullscreen 0\n' >"$SETTINGS"
-start_game again
+start_game again --name Pupil
 [ "$WIDTH,$HEIGHT,$X,$Y" = "700,420,33,44" ] ||
   fail "the window is $WIDTH x $HEIGHT at $X,$Y, not 700 x 420 at 33,44 as the settings say"
 step - title
@@ -219,7 +223,7 @@ cp "$BUILD"/data/* "$OUT/fifo-data/"
 rm "$OUT/fifo-data/Thelp.cmp"
 mkfifo "$OUT/fifo-data/Thelp.cmp"
 export FISHERY_DATA_DIR="$OUT/fifo-data"
-start_game fifo
+start_game fifo --name Pupil
 unset FISHERY_DATA_DIR
 step - title
 xdotool key x

@@ -29,6 +29,7 @@ KEPT="$XDG_STATE_HOME/fishery/game.kept"
 # ---- the runner's card of the game played without a break ----
 {
   echo "game 417"
+  echo "name Pupil"  # the name the continued game is given on the start page below
   echo "key x"
   for _ in 1 2 3 4 5; do printf 'key F4\nkey Up\nkey Esc\nkey F8\nkey Esc\n'; done
   for _ in $(seq 6 15); do printf 'key F8\nkey Esc\n'; done
@@ -92,6 +93,10 @@ ls "$XDG_STATE_HOME/fishery" | grep -v '^game.kept$' && fail "a temporary file w
 # ---- continued: year 6 as it began, played to the end ----
 start_game second
 sleep 0.5
+# The account's name the field starts with goes first: the card is made out to "Pupil".
+xdotool key --clearmodifiers --repeat 45 --delay 10 BackSpace
+xdotool type --delay 50 "Pupil"
+press Return  # the start page: continuing is what Enter chooses
 press x
 title "Рыбный промысел - игра 417, продолжение, год 6"
 for _ in $(seq 6 14); do close_year; done
@@ -118,7 +123,7 @@ echo "continued card = uninterrupted card: $(basename "$OUT"/docs/*.csv)"
 # ---- a damaged kept game is named and ignored; --new drops a kept game ----
 mkdir -p "$XDG_STATE_HOME/fishery"
 printf 'fishery-kept 1\ngame=417\nYear=9\n' >"$KEPT"
-start_game damaged
+start_game damaged --name Pupil
 sleep 0.5
 press x
 t="$(xdotool getwindowname "$WID")"

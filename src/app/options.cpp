@@ -116,6 +116,7 @@ std::string UsageText(const std::vector<std::string>& data_dirs) {
       "  --name TEXT the player's name, written on the result card and in its file name\n"
       "  --help      show this text\n"
       "  --version   show the version\n"
+      "Without --game or --name a start page asks for the name and the game number first.\n"
       "\n"
       "The data files are taken from the first of these directories that holds them:\n"
       "$FISHERY_DATA_DIR, the 'data' directory beside the program, the installed one.\n";

@@ -1,6 +1,7 @@
 // The game on the desktop: options, the data directory, an SDL window around the game.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/kept_game_file.h"
 #include "app/options.h"
 #include "app/run_game.h"
+#include "platform/data_file.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
@@ -62,6 +64,31 @@ int main(int argc, char** argv) {
   const std::string kept = app::DefaultKeptGamePath();
   if (options.new_game) std::remove(kept.c_str());
   if (!options.new_game && options.game_number == 0) start.continued = app::GameKeptIn(kept);
+  // Started from the menu, nothing says who plays which game: the start page asks.
+  if (options.player_name.empty() && options.game_number == 0) {
+    sdlhost::StartOffer offer;
+    offer.name = platform::AccountName();
+    if (start.continued) {
+      offer.kept_game = start.continued->game;
+      offer.kept_year = start.continued->state.Year;
+    }
+    sdlhost::StartForm form(offer);
+    std::string font, why;  // the game's 8x14 font; unreadable, the page uses the built-in glyphs
+    platform::ReadSmallFile("ega!font.fnt", platform::kSettingsFileLimit, font, why);
+    switch (host.ShowStartPage(form, std::vector<uint8_t>(font.begin(), font.end()))) {
+      case sdlhost::StartChoice::Continue:
+        break;
+      case sdlhost::StartChoice::NewGame:
+        start.continued.reset();
+        start.game_number = form.game_number();
+        break;
+      case sdlhost::StartChoice::Quit:
+      case sdlhost::StartChoice::Waiting:
+        host.Close();
+        return 0;
+    }
+    start.player_name = form.chosen_name();
+  }
   app::KeepGameIn(kept, start);
   host.ShowContinuedYear(start.continued ? start.continued->state.Year : 0);
   const int code = app::RunGame(host, start);

@@ -1,6 +1,8 @@
 #include "platform/user_dirs.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +91,23 @@ std::string DocumentsDirectory() {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
   return ec ? dir : absolute.string();
+}
+
+std::string AccountNameFrom(const char* gecos, const char* login) {
+  const auto trimmed = [](const char* text) {
+    std::string s = text != nullptr ? text : "";
+    s = s.substr(0, s.find(','));
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  };
+  const std::string full = trimmed(gecos);
+  return full.empty() ? trimmed(login) : full;
+}
+
+std::string AccountName() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry != nullptr ? AccountNameFrom(entry->pw_gecos, entry->pw_name) : std::string();
 }
 
 }  // namespace platform

@@ -22,4 +22,10 @@ std::string DocumentsDirectoryFrom(const std::string& env_value, const std::stri
 // absolute, so that a later change of directory does not move it.
 std::string DocumentsDirectory();
 
+// The person's name as the account gives it: the full-name field of the password entry (`gecos`)
+// up to its first comma, else the login name; surrounding spaces trimmed.
+std::string AccountNameFrom(const char* gecos, const char* login);
+// The same for the user running the program ("" when the account has no entry).
+std::string AccountName();
+
 }  // namespace platform

@@ -34,6 +34,12 @@ bool SdlHost::Open(std::string& error) {
   return true;
 }
 
+StartChoice SdlHost::ShowStartPage(StartForm& form, const std::vector<uint8_t>& font) {
+  RunStartPage(window_, form, font);
+  pacer_.Invalidate();  // the game's first picture replaces the page's
+  return form.choice();
+}
+
 void SdlHost::Close() {
   speaker_.Close();
   window_.Close();

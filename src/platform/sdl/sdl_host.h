@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/pacing.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_speaker.h"
+#include "platform/sdl/sdl_start_page.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace sdlhost {
@@ -29,6 +31,9 @@ class SdlHost : public platform::Host {
   void KeepWindowSettings(const std::string& path) { settings_path_ = path; }
   // A continued game's title says so, with the year it was taken up at (0: a new game).
   void ShowContinuedYear(int year) { window_.ShowContinuedYear(year); }
+  // After Open, before the game: the start page in the window until the pupil chooses (see
+  // sdl_start_page.h); `font` is the game's 8x14 font file as read, or empty.
+  StartChoice ShowStartPage(StartForm& form, const std::vector<uint8_t>& font);
   void Close();
 
   void Poll() override;

@@ -48,6 +48,7 @@ class SdlWindow {
   void ToPage(int wx, int wy, int& px, int& py) const;
 
   SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
 
  private:
   void CreateRenderer(bool gpu);  // gpu: a graphics card draws OpenGL here

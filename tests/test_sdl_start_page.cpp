@@ -1,0 +1,510 @@
+// The desktop's start page: the form's answers to sequences of keys, text and clicks (hostile
+// text among them), what it draws, and the page run in a window on SDL's dummy video driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_start_page.h"
+#include "platform/user_dirs.h"
+
+namespace {
+
+using sdlhost::StartChoice;
+using sdlhost::StartForm;
+using sdlhost::StartItem;
+using sdlhost::StartKey;
+using sdlhost::StartNotice;
+using sdlhost::StartOffer;
+
+// One event of a sequence: text typed, a key, a press or release of the left button at the
+// centre of an item (or at a page pixel), the window closed.
+struct Event {
+  enum class Kind { Text, Key, Down, Up, Click, Close } kind = Kind::Text;
+  std::string text;
+  StartKey key = StartKey::Esc;
+  StartItem item = StartItem::None;  // None: at (x, y)
+  int x = 0, y = 0;
+};
+Event Make(Event::Kind kind, StartItem item = StartItem::None, int x = 0, int y = 0) {
+  Event e;
+  e.kind = kind;
+  e.item = item;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+Event T(std::string text) {
+  Event e = Make(Event::Kind::Text);
+  e.text = std::move(text);
+  return e;
+}
+Event K(StartKey key) {
+  Event e = Make(Event::Kind::Key);
+  e.key = key;
+  return e;
+}
+Event Down(StartItem item) {
+  return Make(Event::Kind::Down, item);
+}
+Event Up(StartItem item) {
+  return Make(Event::Kind::Up, item);
+}
+Event Click(StartItem item) {
+  return Make(Event::Kind::Click, item);
+}
+Event ClickAt(int x, int y) {
+  return Make(Event::Kind::Click, StartItem::None, x, y);
+}
+Event CloseWindow() {
+  return Make(Event::Kind::Close);
+}
+
+void Play(StartForm& form, const std::vector<Event>& events) {
+  for (const Event& e : events) {
+    int x = e.x, y = e.y;
+    if (e.item != StartItem::None) {
+      const sdlhost::PageBox b = form.Box(e.item);
+      x = b.x + b.w / 2;
+      y = b.y + b.h / 2;
+    }
+    switch (e.kind) {
+      case Event::Kind::Text:
+        form.Type(e.text);
+        break;
+      case Event::Kind::Key:
+        form.Press(e.key);
+        break;
+      case Event::Kind::Down:
+        form.MouseDown(x, y);
+        break;
+      case Event::Kind::Up:
+        form.MouseUp(x, y);
+        break;
+      case Event::Kind::Click:
+        form.MouseDown(x, y);
+        form.MouseUp(x, y);
+        break;
+      case Event::Kind::Close:
+        form.Close();
+        break;
+    }
+  }
+}
+
+struct Case {
+  const char* what;
+  StartOffer offer;
+  std::vector<Event> events;
+  StartChoice choice;
+  std::string name;    // as the form holds it
+  std::string number;  // the digits typed
+  uint32_t game = 0;   // for a new game
+  StartItem focus = StartItem::Name;
+  StartNotice notice = StartNotice::None;
+};
+
+const StartOffer kNobody{};
+const StartOffer kAccount{"Иванова Маша", 0, 0};
+const StartOffer kKept{"Иванова Маша", 417, 9};
+
+TEST(StartForm, EventSequencesGiveTheirAnswers) {
+  const Case cases[] = {
+      {"the account's name as it stands",
+       kAccount,
+       {K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "",
+       0},
+      {"a typed name and number",
+       kNobody,
+       {T("Петров Пётр, 7"), T("Б"), K(StartKey::Tab), T("00417"), K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Петров Пётр, 7Б",
+       "00417",
+       417,
+       StartItem::Number},
+      {"Backspace takes whole characters, also past the start",
+       kNobody,
+       {T("Пётр"), K(StartKey::Backspace), K(StartKey::Backspace), T("я"), K(StartKey::Tab),
+        T("12"), K(StartKey::Backspace), K(StartKey::Backspace), K(StartKey::Backspace),
+        K(StartKey::BackTab), K(StartKey::Backspace), K(StartKey::Backspace),
+        K(StartKey::Backspace), K(StartKey::Backspace), T("Ё")},
+       StartChoice::Waiting,
+       "Ё",
+       "",
+       0},
+      {"digits only, five at most",
+       kAccount,
+       {K(StartKey::Tab), T("4a1-7 "), T("٣"), T("1234567")},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "41712",
+       0,
+       StartItem::Number},
+      {"a number of zeros is refused and can be mended",
+       kAccount,
+       {K(StartKey::Down), T("00000"), K(StartKey::Up), K(StartKey::Enter)},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "00000",
+       0,
+       StartItem::Number,
+       StartNotice::NumberOutOfRange},
+      {"the mended number",
+       kAccount,
+       {K(StartKey::Tab), T("00000"), K(StartKey::Enter), K(StartKey::Backspace), T("1"),
+        K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "00001",
+       1,
+       StartItem::Number},
+      {"no game without a name",
+       kNobody,
+       {T("   "), K(StartKey::Tab), K(StartKey::Enter)},
+       StartChoice::Waiting,
+       "   ",
+       "",
+       0,
+       StartItem::Name,
+       StartNotice::NameMissing},
+      {"Esc ends",
+       kKept,
+       {T("x"), K(StartKey::Esc), T("y"), K(StartKey::Enter)},
+       StartChoice::Quit,
+       "Иванова Машаx",
+       "",
+       0},
+      {"closing the window ends",
+       kKept,
+       {CloseWindow(), K(StartKey::Enter)},
+       StartChoice::Quit,
+       "Иванова Маша",
+       "",
+       0},
+      {"Enter continues a kept game",
+       kKept,
+       {K(StartKey::Enter)},
+       StartChoice::Continue,
+       "Иванова Маша",
+       "",
+       0},
+      {"a typed number makes Enter start a new game",
+       kKept,
+       {K(StartKey::Tab), T("5"), K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "5",
+       5,
+       StartItem::Number},
+      {"Tab goes round: name, number, continue, new game, name",
+       kKept,
+       {K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab)},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::Number},
+      {"back from the name to the last button; Enter there starts a new game",
+       kKept,
+       {K(StartKey::BackTab), T("7"), K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::NewGame},
+      {"Left and Right between the buttons, Space presses",
+       kKept,
+       {K(StartKey::BackTab), K(StartKey::Left), K(StartKey::Space)},
+       StartChoice::Continue,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::Continue},
+      {"Space in a field is typed, not pressed",
+       kAccount,
+       {K(StartKey::Space), T(" "), T("7А")},
+       StartChoice::Waiting,
+       "Иванова Маша 7А",
+       "",
+       0},
+      {"without a kept game Tab skips the continue button",
+       kAccount,
+       {K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Left), K(StartKey::Enter)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::NewGame},
+      {"a click focuses a field",
+       kKept,
+       {Click(StartItem::Number), T("99999"), Click(StartItem::Name), T("!")},
+       StartChoice::Waiting,
+       "Иванова Маша!",
+       "99999",
+       0},
+      {"a click on a button chooses it",
+       kKept,
+       {Click(StartItem::Number), T("0042"), Click(StartItem::NewGame)},
+       StartChoice::NewGame,
+       "Иванова Маша",
+       "0042",
+       42,
+       StartItem::NewGame},
+      {"a click on continue",
+       kKept,
+       {Click(StartItem::Continue)},
+       StartChoice::Continue,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::Continue},
+      {"a press carried off its button chooses nothing",
+       kKept,
+       {Down(StartItem::Continue), Up(StartItem::NewGame), Down(StartItem::NewGame),
+        Up(StartItem::Name)},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "",
+       0,
+       StartItem::NewGame},
+      {"a click beside everything changes nothing",
+       kAccount,
+       {ClickAt(5, 5), ClickAt(639, 349), ClickAt(-10, 400), T("!")},
+       StartChoice::Waiting,
+       "Иванова Маша!",
+       "",
+       0},
+      {"a click on the continue button's place without a kept game",
+       kAccount,
+       {ClickAt(200, 243), T("!")},
+       StartChoice::Waiting,
+       "Иванова Маша!",
+       "",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartForm form(c.offer);
+    Play(form, c.events);
+    EXPECT_EQ(form.choice(), c.choice);
+    EXPECT_EQ(form.name(), c.name);
+    EXPECT_EQ(form.number(), c.number);
+    if (c.choice == StartChoice::NewGame) {
+      EXPECT_EQ(form.game_number(), c.game);
+    }
+    EXPECT_EQ(form.focus(), c.focus);
+    EXPECT_EQ(form.notice(), c.notice);
+    EXPECT_EQ(form.pressed(), StartItem::None);
+  }
+}
+
+TEST(StartForm, HostileTextStaysOutOfTheName) {
+  struct Typed {
+    const char* what;
+    std::string text;
+    std::string name;
+  };
+  const Typed typed[] = {
+      {"control characters", std::string("a\x01\tb\n\r\x1b\x7f", 8) + std::string(1, '\0') + "c",
+       "abc"},
+      {"C1 controls and a no-break space", "a\xC2\x85\xC2\x9B\xC2\xA0z", "az"},
+      {"stray and impossible bytes", "\xFF\xFEx\x80\xBFy\xF8\x88\x80\x80\x80", "xy"},
+      {"overlong forms", "\xC0\xC1\xC1\x81\xE0\x80\xAF\xF0\x80\x80\x81q", "q"},
+      {"surrogates and beyond U+10FFFF", "\xED\xA0\x80\xED\xBF\xBF\xF4\x90\x80\x80r", "r"},
+      {"a sequence cut short, then a letter",
+       "\xE2\x84"
+       "A\xD0",
+       "A"},
+      {"characters without a glyph or not of a name", "😀░№€ü\u202Eя", "я"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.what);
+    StartForm form(kNobody);
+    form.Type(t.text);
+    EXPECT_EQ(form.name(), t.name);
+    StartForm offered(StartOffer{t.text, 0, 0});  // the same filter for the account's name
+    EXPECT_EQ(offered.name(), t.name);
+  }
+
+  // A 10 KB paste fills the field and no more; the rest is dropped, not kept for later.
+  std::string paste;
+  while (paste.size() < 10 * 1024) paste += "Щука ";
+  StartForm form(kNobody);
+  form.Type(paste);
+  EXPECT_EQ(form.name(), "Щука Щука Щука Щука Щука Щука Щука Щука ");
+  form.Press(StartKey::Backspace);
+  form.Type("!");
+  EXPECT_EQ(form.chosen_name(), "Щука Щука Щука Щука Щука Щука Щука Щука!");
+  form.Press(StartKey::Tab);
+  form.Type(std::string(10 * 1024, '9'));
+  EXPECT_EQ(form.number(), "99999");
+
+  // Leading spaces of the account's name are dropped; the chosen name is trimmed.
+  StartForm spaced(StartOffer{"  Аня  ", 0, 0});
+  EXPECT_EQ(spaced.name(), "Аня  ");
+  spaced.Press(StartKey::Enter);
+  EXPECT_EQ(spaced.choice(), StartChoice::NewGame);
+  EXPECT_EQ(spaced.chosen_name(), "Аня");
+}
+
+TEST(StartForm, AccountNameIsTheFullNameUpToItsFirstComma) {
+  struct Account {
+    const char* gecos;
+    const char* login;
+    const char* name;
+  };
+  const Account accounts[] = {
+      {"Мария Иванова,,,", "masha", "Мария Иванова"},
+      {"  Пётр  ,кабинет 12,+7", "petr", "Пётр"},
+      {"", "ivan", "ivan"},
+      {" , room 4", "ivan", "ivan"},
+      {nullptr, "ivan", "ivan"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Account& a : accounts) {
+    EXPECT_EQ(platform::AccountNameFrom(a.gecos, a.login), a.name) << (a.gecos ? a.gecos : "-");
+  }
+}
+
+// The items lie inside the window, apart, and each is found at its own centre.
+TEST(StartPage, ItemsAreApartAndFoundWhereTheyAreDrawn) {
+  for (const StartOffer& offer : {kAccount, kKept}) {
+    const StartForm form(offer);
+    std::vector<sdlhost::PageBox> boxes;
+    for (StartItem item :
+         {StartItem::Name, StartItem::Number, StartItem::Continue, StartItem::NewGame}) {
+      const sdlhost::PageBox b = form.Box(item);
+      if (item == StartItem::Continue && !form.can_continue()) {
+        EXPECT_EQ(b.w, 0);
+        continue;
+      }
+      ASSERT_GT(b.w, 0);
+      EXPECT_GE(b.x, 80);
+      EXPECT_LE(b.x + b.w, 560);
+      EXPECT_EQ(form.ItemAt(b.x + b.w / 2, b.y + b.h / 2), item);
+      for (const sdlhost::PageBox& o : boxes) {
+        EXPECT_TRUE(b.x >= o.x + o.w || o.x >= b.x + b.w || b.y >= o.y + o.h || o.y >= b.y + b.h);
+      }
+      boxes.push_back(b);
+    }
+  }
+  EXPECT_EQ(sdlhost::ContinueLabel(417, 9), "Продолжить: игра 417, год 9");
+}
+
+int CountColor(const std::vector<uint8_t>& pixels, const sdlhost::PageBox& b, uint8_t color) {
+  int n = 0;
+  for (int y = b.y; y < b.y + b.h; ++y) {
+    for (int x = b.x; x < b.x + b.w; ++x) n += pixels[static_cast<size_t>(y) * 640 + x] == color;
+  }
+  return n;
+}
+
+TEST(StartPage, DrawsTheFormAsItStands) {
+  const std::vector<uint8_t> no_font;               // the built-in glyphs
+  const std::vector<uint8_t> font(256 * 14, 0xFF);  // every glyph a solid block
+  StartForm form(kKept);
+  std::vector<uint8_t> pixels;
+  sdlhost::DrawStartPage(form, no_font, false, pixels);
+  ASSERT_EQ(pixels.size(), 640u * 350u);
+  for (uint8_t p : pixels) ASSERT_LT(p, 16);
+  constexpr uint8_t kRed = 4;
+  const sdlhost::PageBox name = form.Box(StartItem::Name);
+  const int with_name = CountColor(pixels, name, kRed);
+  EXPECT_GT(with_name, 0);
+  EXPECT_EQ(CountColor(pixels, form.Box(StartItem::Number), kRed), 0);
+
+  // The cursor: an 8 x 2 bar after the text of the focused field.
+  sdlhost::DrawStartPage(form, no_font, true, pixels);
+  EXPECT_EQ(CountColor(pixels, name, kRed), with_name + 16);
+
+  // The 8x14 font: each of the 12 characters a solid 8 x 14 block in the field.
+  sdlhost::DrawStartPage(form, font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, name, kRed), 12 * 8 * 14);
+
+  // Without a kept game, no continue button where it would be.
+  const sdlhost::PageBox cont = form.Box(StartItem::Continue);
+  constexpr uint8_t kWhite = 15, kGrey = 7;
+  EXPECT_GT(CountColor(pixels, cont, kWhite), 0);
+  sdlhost::DrawStartPage(StartForm(kAccount), no_font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, sdlhost::PageBox{cont.x, cont.y, 40, cont.h}, kGrey), 40 * cont.h);
+}
+
+// The page in a real (dummy) window: SDL's events reach the form, and what is left of them
+// after the choice does not reach the game.
+class StartPageWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(host_.Open(error)) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override { host_.Close(); }
+
+  static void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+  }
+  static void Key(SDL_Keycode sym, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+
+  sdlhost::SdlHost host_;
+};
+
+TEST_F(StartPageWindow, TypedNameAndNumberStartANewGame) {
+  StartForm form(kKept);
+  Key(SDLK_BACKSPACE);
+  Text("Ва");
+  Text("ня");
+  Key(SDLK_TAB);
+  Text("0");
+  Text("42");
+  Key(SDLK_KP_ENTER);
+  Text("left over");
+  Key(SDLK_F9);
+  EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::NewGame);
+  EXPECT_EQ(form.chosen_name(), "Иванова МашВаня");
+  EXPECT_EQ(form.game_number(), 42u);
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0);
+}
+
+TEST_F(StartPageWindow, ShiftTabEscAndClose) {
+  {
+    StartForm form(kKept);
+    Key(SDLK_TAB, KMOD_LSHIFT);  // to the new game button
+    Key(SDLK_RETURN);
+    EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::NewGame);
+    EXPECT_EQ(form.game_number(), 0u);
+  }
+  {
+    StartForm form(kKept);
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::Quit);
+  }
+  {
+    StartForm form(kKept);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::Quit);
+  }
+}
+
+}  // namespace
