@@ -231,6 +231,9 @@ class Server {
         beast::error_code ignored;
         socket.close(ignored);
       } else {
+        // Small messages go at once: a year's notices must not wait for delayed ACKs.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         std::make_shared<HttpSession>(std::move(socket), *this)->Read();
       }
       Accept();
@@ -393,6 +396,7 @@ void WsSession::Start(http::request<http::empty_body> request) {
       [](websocket::response_type& r) { r.set(http::field::server, "fishery-server"); }));
   ws_.read_message_max(seaserver::kMaxMessageBytes);
   ws_.text(true);
+  ws_.auto_fragment(false);
   beast::get_lowest_layer(ws_).expires_never();
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->Finish();
