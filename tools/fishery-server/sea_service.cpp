@@ -149,6 +149,13 @@ Service::Room* Service::Find(const std::string& code) {
   return it == rooms_.end() ? nullptr : &it->second;
 }
 
+void Service::Watch(ConnId conn, Room& room) {
+  Conn& c = conns_[conn];
+  if (Room* old = Find(c.watching)) old->watchers.erase(conn);
+  c.watching = room.code;
+  room.watchers.insert(conn);
+}
+
 Step Service::Refuse(ConnId conn, const std::string& reason, bool close) const {
   Step s;
   s.answers.push_back({conn, ErrorText(reason)});
@@ -411,7 +418,7 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
   if (room == nullptr) return Refuse(conn, "нет такого моря");
   Step s;
   if (type == "watch") {
-    room->watchers.insert(conn);
+    Watch(conn, *room);
     s.answers.push_back({conn, Snapshot(*room)});
   } else if (type == "start") {
     if (room->sea) return Refuse(conn, "игра уже началась");
@@ -449,7 +456,7 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
     room.game = e.game;
     order_.push_back(e.code);
     if (origin != kNoConn) {
-      room.watchers.insert(origin);
+      Watch(origin, room);
       out.push_back({origin, Dump(json{{"t", "created"}, {"sea", SeaSummary(room)}})});
       out.push_back({origin, Snapshot(room)});
     }
@@ -517,7 +524,7 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
 void Service::Disconnect(ConnId conn) {
   const auto it = conns_.find(conn);
   if (it == conns_.end()) return;
-  for (auto& [code, room] : rooms_) room.watchers.erase(conn);
+  if (Room* watched = Find(it->second.watching)) watched->watchers.erase(conn);
   if (!it->second.code.empty()) {
     Room& room = rooms_.at(it->second.code);
     room.companies[static_cast<size_t>(it->second.company)].conns.erase(conn);

@@ -96,6 +96,7 @@ class Service {
     bool teacher = false;
     std::string code;  // a pupil's sea
     int32_t company = -1;
+    std::string watching;  // a console follows one sea at a time
   };
 
   Step Refuse(ConnId conn, const std::string& reason, bool close = false) const;
@@ -107,6 +108,7 @@ class Service {
   nlohmann::json SeaSummary(const Room& room) const;
   std::string Snapshot(const Room& room) const;
   Room* Find(const std::string& code);
+  void Watch(ConnId conn, Room& room);
   const Room* FindBound(ConnId conn, int32_t* company) const;
   std::string Cards(Room& room, Entropy& entropy) const;
 
