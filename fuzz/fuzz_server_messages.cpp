@@ -20,7 +20,9 @@ class FuzzEntropy : public seaserver::Entropy {
     std::snprintf(t, sizeof t, "%032x", ++tokens_);
     return t;
   }
-  uint32_t Below(uint32_t range) override { return (draws_ = draws_ * 1103515245u + 12345u) % range; }
+  uint32_t Below(uint32_t range) override {
+    return (draws_ = draws_ * 1103515245u + 12345u) % range;
+  }
   uint32_t Hundredths() override { return 4242; }
   model::CardDate Today() override { return {2026, 1, 2}; }
 

@@ -28,7 +28,9 @@ class FixedEntropy : public seaserver::Entropy {
     std::snprintf(t, sizeof t, "%032x", ++tokens_);
     return t;
   }
-  uint32_t Below(uint32_t range) override { return (draws_ = draws_ * 1103515245u + 12345u) % range; }
+  uint32_t Below(uint32_t range) override {
+    return (draws_ = draws_ * 1103515245u + 12345u) % range;
+  }
   uint32_t Hundredths() override { return 123456; }
   model::CardDate Today() override { return {2026, 12, 26}; }
 
@@ -43,7 +45,8 @@ struct Room {
   FixedEntropy entropy;
   std::vector<Event> stored;
 
-  std::vector<json> Send(seaserver::ConnId conn, const std::string& text, Step* step_out = nullptr) {
+  std::vector<json> Send(seaserver::ConnId conn, const std::string& text,
+                         Step* step_out = nullptr) {
     Step step = service.Handle(conn, text, entropy);
     std::vector<seaserver::Outgoing> out = step.answers;
     for (const Event& e : step.events) {
@@ -90,8 +93,8 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   }
   r.First(1, json{{"t", "start"}, {"code", code}}.dump(), "sea");
   for (int year = 1; year <= 15; ++year) {
-    const json d{{"t", "decide"}, {"year", year}, {"a", year % 3}, {"b", 1}, {"bought", 0},
-                 {"sold", 0}};
+    const json d{{"t", "decide"}, {"year", year}, {"a", year % 3},
+                 {"b", 1},        {"bought", 0},  {"sold", 0}};
     r.First(2, d.dump(), "accepted");
     if (year % 2 == 0) {
       r.First(3, d.dump(), "accepted");
@@ -113,8 +116,7 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
     EXPECT_EQ(std::memcmp(&*x, &*y, sizeof(model::GameStateRecord)), 0) << k;
   }
   FixedEntropy entropy;
-  const Step rejoin =
-      again.Handle(9, json{{"t", "rejoin"}, {"token", b["token"]}}.dump(), entropy);
+  const Step rejoin = again.Handle(9, json{{"t", "rejoin"}, {"token", b["token"]}}.dump(), entropy);
   ASSERT_GE(rejoin.answers.size(), 2u);
   EXPECT_EQ(json::parse(rejoin.answers[0].text)["company"], 1);
   EXPECT_EQ(json::parse(rejoin.answers[1].text)["t"], "final");
@@ -122,7 +124,8 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
-  EXPECT_EQ(cards["cards"][0]["file"], "fishery-" + std::to_string(sea->game) + "-2026-12-26-1.csv");
+  EXPECT_EQ(cards["cards"][0]["file"],
+            "fishery-" + std::to_string(sea->game) + "-2026-12-26-1.csv");
   // The cards borrowed the global game and gave it back.
   EXPECT_EQ(model::GameState.Year, 0);
 }
@@ -181,8 +184,8 @@ TEST(SeaServerTest, HostileMessagesStoreNothing) {
   }
   EXPECT_EQ(r.stored.size(), stored);
   // A's token acts for A, whatever the message names.
-  const json d = r.First(
-      7, json{{"t", "rejoin"}, {"token", a["token"]}, {"company", 1}}.dump(), "joined");
+  const json d =
+      r.First(7, json{{"t", "rejoin"}, {"token", a["token"]}, {"company", 1}}.dump(), "joined");
   EXPECT_EQ(d["company"], 0);
 }
 

@@ -11,7 +11,8 @@
 #include "model/sea.h"
 
 int main() {
-  const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
   const nlohmann::json in = nlohmann::json::parse(text);
   std::optional<model::Sea> sea =
       model::NewSea(in.at("game").get<uint32_t>(), in.at("companies").get<int32_t>());

@@ -25,7 +25,7 @@ td.n{text-align:right}
 </style></head><body>
 <h1>Общее море — пульт учителя <span id="status">соединение…</span></h1>
 <section>
- <label>Номер игры: <input id="game" type="number" min="1" max="99999" placeholder="по часам"></label>
+ <label>Номер игры: <input id="game" style="width:100px" type="number" min="1" max="99999" placeholder="по часам"></label>
  <button id="create">Создать море</button> <span id="error"></span>
  <div id="seas"></div>
 </section>
@@ -50,7 +50,9 @@ let key = "";
 const m = /(?:^#|&)key=([^&]*)/.exec(location.hash);
 if (m) { key = decodeURIComponent(m[1]); sessionStorage.setItem("fisheryKey", key); }
 else key = sessionStorage.getItem("fisheryKey") || "";
-let ws = null, watching = "", delay = 500, current = null;
+let ws = null, delay = 500, current = null;
+const pre = /(?:^#|&)sea=([A-Z]{4})(?:&|$)/.exec(location.hash);
+let watching = pre ? pre[1] : "";
 
 function el(tag, text, cls) {
   const e = document.createElement(tag);
@@ -132,7 +134,7 @@ function chart(p) {
   const NS = "http://www.w3.org/2000/svg", W = 460, H = 240, L = 50, B = 24;
   const svg = document.createElementNS(NS, "svg");
   svg.setAttribute("width", W); svg.setAttribute("height", H);
-  const max = 3500, x = (i) => L + i * (W - L - 10) / 15, y = (v) => H - B - v / max * (H - B - 10);
+  const max = 3500, x = (i) => L + i * (W - L - 10) / 15, y = (v) => H - B - v / max * (H - B - 30);
   const line = (x1, y1, x2, y2, c) => { const e = document.createElementNS(NS, "line");
     e.setAttribute("x1", x1); e.setAttribute("y1", y1); e.setAttribute("x2", x2); e.setAttribute("y2", y2);
     e.setAttribute("stroke", c); svg.append(e); };
@@ -142,14 +144,14 @@ function chart(p) {
   for (let v = 0; v <= max; v += 500) { line(L, y(v), W - 10, y(v), "#e0e4e8"); text(4, y(v) + 4, v); }
   for (let i = 0; i <= 15; i++) text(x(i) - 4, H - 6, i + 1);
   line(L, y(0), W - 10, y(0), "#666");
-  const draw = (vals, colour, name, ty) => {
+  const draw = (vals, colour, name, lx) => {
     if (!Array.isArray(vals)) return;
     const e = document.createElementNS(NS, "polyline");
     e.setAttribute("points", vals.map((v, i) => x(i) + "," + y(Number(v))).join(" "));
     e.setAttribute("fill", "none"); e.setAttribute("stroke", colour); e.setAttribute("stroke-width", "2");
-    svg.append(e); text(W - 90, ty, name, colour);
+    svg.append(e); text(lx, 14, name, colour);
   };
-  draw(p.a, "#06c", "зона А", 20); draw(p.b, "#c50", "зона Б", 34);
+  draw(p.a, "#06c", "— зона А", L); draw(p.b, "#c50", "— зона Б", L + 80);
   $("chart").replaceChildren(svg);
 }
 

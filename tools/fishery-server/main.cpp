@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>  // before Asio, whose coroutine header needs std::exchange
-
+// Before Asio, whose coroutine header uses std::exchange without including it.
+#include <utility>
+// clang-format off
 #include <boost/asio.hpp>
+// clang-format on
 #include <boost/beast.hpp>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +43,7 @@ using seaserver::ConnId;
 
 constexpr auto kHttpTimeout = std::chrono::seconds(15);
 constexpr auto kIdleTimeout = std::chrono::seconds(60);  // pinged at half of it
-constexpr size_t kMaxQueued = 1024;                       // a reader this slow is dropped
+constexpr size_t kMaxQueued = 1024;                      // a reader this slow is dropped
 constexpr double kRatePerSecond = 20;
 constexpr int kRefusalsBeforeClose = 10;
 constexpr size_t kMaxPageBytes = 64u << 20;
@@ -377,15 +379,14 @@ void HttpSession::Answer() {
   if (request.method() == http::verb::head) response->body().clear();
   response_ = response;
   stream_.expires_after(kHttpTimeout);
-  http::async_write(stream_, *response_,
-                    [self = shared_from_this()](beast::error_code ec, size_t) {
-                      if (ec || !self->response_->keep_alive()) {
-                        beast::error_code ignored;
-                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                        return;
-                      }
-                      self->Read();
-                    });
+  http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    if (ec || !self->response_->keep_alive()) {
+      beast::error_code ignored;
+      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      return;
+    }
+    self->Read();
+  });
 }
 
 // ---- WebSocket ----
@@ -405,9 +406,8 @@ void WsSession::Start(http::request<http::empty_body> request) {
 }
 
 void WsSession::Read() {
-  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
-    self->OnRead(ec);
-  });
+  ws_.async_read(buffer_,
+                 [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
 }
 
 bool WsSession::Allowed() {
@@ -666,7 +666,8 @@ int main(int argc, char** argv) {
   signals.async_wait([&](beast::error_code, int) { io.stop(); });
   asio::steady_timer deadline(io);
   if (options.exit_after > 0) {
-    deadline.expires_after(std::chrono::milliseconds(static_cast<int64_t>(options.exit_after * 1000)));
+    deadline.expires_after(
+        std::chrono::milliseconds(static_cast<int64_t>(options.exit_after * 1000)));
     deadline.async_wait([&](beast::error_code e) {
       if (!e) io.stop();
     });

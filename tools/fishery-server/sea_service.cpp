@@ -166,11 +166,11 @@ Step Service::Refuse(ConnId conn, const std::string& reason, bool close) const {
 nlohmann::json Service::SeaSummary(const Room& room) const {
   const model::Sea* sea = room.sea ? &*room.sea : nullptr;
   return json{{"code", room.code},
-                   {"game", room.game},
-                   {"companies", room.companies.size()},
-                   {"year", sea ? sea->year : 0},
-                   {"started", sea != nullptr},
-                   {"finished", sea && sea->finished}};
+              {"game", room.game},
+              {"companies", room.companies.size()},
+              {"year", sea ? sea->year : 0},
+              {"started", sea != nullptr},
+              {"finished", sea && sea->finished}};
 }
 
 std::string Service::Snapshot(const Room& room) const {
@@ -186,11 +186,11 @@ std::string Service::Snapshot(const Room& room) const {
     }
     companies.push_back(std::move(c));
   }
-  return Dump(json{{"t", "sea"},
-                   {"sea", SeaSummary(room)},
-                   {"companies", std::move(companies)},
-                   {"population", {{"a", PopulationSeries(sea, true)},
-                                   {"b", PopulationSeries(sea, false)}}}});
+  return Dump(json{
+      {"t", "sea"},
+      {"sea", SeaSummary(room)},
+      {"companies", std::move(companies)},
+      {"population", {{"a", PopulationSeries(sea, true)}, {"b", PopulationSeries(sea, false)}}}});
 }
 
 // The company's present: waiting in the lobby, the current year with the others' fleets of the
@@ -198,17 +198,17 @@ std::string Service::Snapshot(const Room& room) const {
 void Service::TellState(const Room& room, int32_t company, ConnId to,
                         std::vector<Outgoing>& out) const {
   if (!room.sea) {
-    out.push_back({to, Dump(json{{"t", "lobby"},
-                                 {"companies", room.companies.size()},
-                                 {"started", false}})});
+    out.push_back(
+        {to, Dump(json{{"t", "lobby"}, {"companies", room.companies.size()}, {"started", false}})});
     return;
   }
   const model::Sea& sea = *room.sea;
   const model::GameStateRecord g = *model::SeaCompanyView(sea, company);
   if (sea.finished) {
-    out.push_back({to, Dump(json{{"t", "final"},
-                                 {"state", StateJson(g)},
-                                 {"figures", FiguresJson(*model::SeaFinalFigures(sea, company))}})});
+    out.push_back(
+        {to, Dump(json{{"t", "final"},
+                       {"state", StateJson(g)},
+                       {"figures", FiguresJson(*model::SeaFinalFigures(sea, company))}})});
     return;
   }
   const int last = sea.year - 1;
@@ -220,12 +220,13 @@ void Service::TellState(const Room& room, int32_t company, ConnId to,
     }
   }
   const double n = static_cast<double>(sea.company_count);
-  out.push_back({to, Dump(json{{"t", "year"},
-                               {"year", sea.year},
-                               {"state", StateJson(g)},
-                               {"others", {{"companies", sea.company_count},
-                                           {"avg_a", sum_a / n},
-                                           {"avg_b", sum_b / n}}}})});
+  out.push_back(
+      {to, Dump(json{
+               {"t", "year"},
+               {"year", sea.year},
+               {"state", StateJson(g)},
+               {"others",
+                {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}}})});
 }
 
 void Service::TellCompanies(const Room& room, std::vector<Outgoing>& out) const {
@@ -285,7 +286,8 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     sea["companies"] = room->companies.size() + 1;
     Step s;
     s.answers.push_back(
-        {conn, Dump(json{{"t", "joined"}, {"token", token}, {"company", e.company}, {"sea", sea}})});
+        {conn,
+         Dump(json{{"t", "joined"}, {"token", token}, {"company", e.company}, {"sea", sea}})});
     s.events.push_back(std::move(e));
     return s;
   }
@@ -301,10 +303,10 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     me.code = room.code;
     me.company = company;
     Step s;
-    s.answers.push_back({conn, Dump(json{{"t", "joined"},
-                                         {"token", token},
-                                         {"company", company},
-                                         {"sea", SeaSummary(room)}})});
+    s.answers.push_back(
+        {conn,
+         Dump(json{
+             {"t", "joined"}, {"token", token}, {"company", company}, {"sea", SeaSummary(room)}})});
     room.companies[static_cast<size_t>(company)].conns.insert(conn);
     TellState(room, company, conn, s.answers);
     TellWatchers(room, s.answers);
@@ -364,8 +366,7 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
   return s;
 }
 
-Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
-                      Entropy& entropy) {
+Step Service::Teacher(ConnId conn, const std::string& type, const json& message, Entropy& entropy) {
   Conn& me = conns_[conn];
   if (type == "teacher") {
     std::string key;
@@ -378,8 +379,8 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
   }
-  static const std::set<std::string> kTeacherTypes = {"create", "seas", "watch", "start",
-                                                       "close_now", "cards"};
+  static const std::set<std::string> kTeacherTypes = {"create", "seas",      "watch",
+                                                      "start",  "close_now", "cards"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
 
@@ -398,8 +399,8 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     if (rooms_.size() >= kMaxSeas) return Refuse(conn, "слишком много морей");
     Event e;
     e.kind = Event::Kind::Create;
-    e.game = game != 0 ? static_cast<uint32_t>(game)
-                       : platform::GameNumberOfTime(entropy.Hundredths());
+    e.game =
+        game != 0 ? static_cast<uint32_t>(game) : platform::GameNumberOfTime(entropy.Hundredths());
     // Codes stay unique among every sea kept, so that a finished sea's cards stay reachable.
     for (int attempt = 0; attempt < 1000 && e.code.empty(); ++attempt) {
       std::string code(4, 'A');

@@ -5,12 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "model/result_card.h"
 #include "model/sea.h"
@@ -29,13 +28,13 @@ struct Event {
   enum class Kind { Create, Join, Start, Decide, Close };
   Kind kind = Kind::Create;
   std::string code;
-  uint32_t game = 0;             // Create
-  int32_t company = -1;          // Join, Decide
-  std::string name;              // Join
-  std::string token_hash;        // Join: SHA-256 of the token, hex
-  int32_t companies = 0;         // Start
-  int32_t year = 0;              // Decide, Close
-  model::SeaDecision decision;   // Decide
+  uint32_t game = 0;            // Create
+  int32_t company = -1;         // Join, Decide
+  std::string name;             // Join
+  std::string token_hash;       // Join: SHA-256 of the token, hex
+  int32_t companies = 0;        // Start
+  int32_t year = 0;             // Decide, Close
+  model::SeaDecision decision;  // Decide
 };
 
 struct Outgoing {
@@ -47,7 +46,7 @@ struct Outgoing {
 class Entropy {
  public:
   virtual ~Entropy() = default;
-  virtual std::string Token() = 0;            // 32 hexadecimal digits, 128 random bits
+  virtual std::string Token() = 0;             // 32 hexadecimal digits, 128 random bits
   virtual uint32_t Below(uint32_t range) = 0;  // 0 .. range-1
   virtual uint32_t Hundredths() = 0;           // since midnight, for a drawn game number
   virtual model::CardDate Today() = 0;         // the cards' date
@@ -101,7 +100,8 @@ class Service {
 
   Step Refuse(ConnId conn, const std::string& reason, bool close = false) const;
   Step Pupil(ConnId conn, const std::string& type, const nlohmann::json& message, Entropy& entropy);
-  Step Teacher(ConnId conn, const std::string& type, const nlohmann::json& message, Entropy& entropy);
+  Step Teacher(ConnId conn, const std::string& type, const nlohmann::json& message,
+               Entropy& entropy);
   void TellState(const Room& room, int32_t company, ConnId to, std::vector<Outgoing>& out) const;
   void TellCompanies(const Room& room, std::vector<Outgoing>& out) const;
   void TellWatchers(const Room& room, std::vector<Outgoing>& out) const;
@@ -114,7 +114,7 @@ class Service {
 
   std::string teacher_key_;
   std::map<std::string, Room> rooms_;
-  std::vector<std::string> order_;  // codes as created
+  std::vector<std::string> order_;                                 // codes as created
   std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // hash → sea, company
   std::map<ConnId, Conn> conns_;
 };

@@ -69,8 +69,8 @@ bool Store::Open(const std::string& path, std::string& why) {
     return false;
   }
   ::close(fd);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
     why = db_ != nullptr ? sqlite3_errmsg(db_) : "sqlite3_open_v2";
     return false;
   }
@@ -86,7 +86,8 @@ bool Store::Open(const std::string& path, std::string& why) {
       {&insert_company_, "INSERT INTO companies(sea, k, name, token_hash) VALUES(?1, ?2, ?3, ?4)"},
       {&start_sea_, "UPDATE seas SET started = 1, companies = ?2 WHERE code = ?1 AND started = 0"},
       {&insert_decision_,
-       "INSERT INTO decisions(sea, k, year, a, b, bought, sold) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
+       "INSERT INTO decisions(sea, k, year, a, b, bought, sold) VALUES(?1, ?2, ?3, ?4, ?5, ?6, "
+       "?7)"},
       {&insert_closed_, "INSERT INTO closed_years(sea, year) VALUES(?1, ?2)"},
   };
   for (const auto& s : statements) {
