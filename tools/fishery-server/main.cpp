@@ -456,10 +456,9 @@ void WsSession::Write() {
   writing_ = true;
   ws_.async_write(asio::buffer(*queue_.front()),
                   [self = shared_from_this()](beast::error_code ec, size_t) {
-                    if (ec) {
-                      self->writing_ = false;
-                      return self->Finish();
-                    }
+                    self->writing_ = false;
+                    // Finished while the write was out: its queue is gone already.
+                    if (ec || self->gone_) return self->Finish();
                     self->queue_.pop_front();
                     self->Write();
                   });
