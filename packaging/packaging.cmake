@@ -26,10 +26,18 @@ set(FISHERY_MAINTAINER "fishery developers <fishery@example.org>" CACHE STRING
     "The package's maintainer, as NAME <ADDRESS>")
 set(FISHERY_DOC_DIR ${CMAKE_BINARY_DIR}/packaging/doc)
 configure_file(packaging/changelog.in ${FISHERY_DOC_DIR}/changelog @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/fishery.1
-                                                               packaging/fishery-results.1)
-foreach(doc ${FISHERY_DOC_DIR}/changelog ${CMAKE_SOURCE_DIR}/packaging/fishery.1
-            ${CMAKE_SOURCE_DIR}/packaging/fishery-results.1)
+set(FISHERY_MAN_PAGES fishery.1 fishery-results.1)
+if(TARGET fishery-server)
+  list(APPEND FISHERY_MAN_PAGES fishery-server.1)
+endif()
+set(FISHERY_MAN_SOURCES "")
+set(FISHERY_MAN_FILES "")
+foreach(page ${FISHERY_MAN_PAGES})
+  list(APPEND FISHERY_MAN_SOURCES ${CMAKE_SOURCE_DIR}/packaging/${page})
+  list(APPEND FISHERY_MAN_FILES ${FISHERY_DOC_DIR}/${page}.gz)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FISHERY_MAN_SOURCES})
+foreach(doc ${FISHERY_DOC_DIR}/changelog ${FISHERY_MAN_SOURCES})
   get_filename_component(name ${doc} NAME)
   execute_process(COMMAND gzip -9n -c ${doc} OUTPUT_FILE ${FISHERY_DOC_DIR}/${name}.gz
                   RESULT_VARIABLE gzipped)
@@ -39,8 +47,7 @@ foreach(doc ${FISHERY_DOC_DIR}/changelog ${CMAKE_SOURCE_DIR}/packaging/fishery.1
 endforeach()
 install(FILES ${FISHERY_DOC_DIR}/changelog.gz packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fishery)
-install(FILES ${FISHERY_DOC_DIR}/fishery.1.gz ${FISHERY_DOC_DIR}/fishery-results.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${FISHERY_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME fishery)
 

@@ -1,0 +1,177 @@
+#include "console_page.h"
+
+namespace seaserver {
+
+// Names and every other text from the server reach the page through textContent only.
+const char* const kConsolePage = R"page(<!doctype html>
+<html lang="ru"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Общее море — пульт учителя</title>
+<style>
+body{font-family:sans-serif;margin:16px;background:#f4f6f8;color:#123}
+h1{font-size:22px;margin:0 0 12px}
+section{background:#fff;border:1px solid #ccd;border-radius:6px;padding:12px;margin-bottom:12px}
+button{font-size:15px;padding:5px 12px;margin:2px}
+#status{float:right;font-size:14px;color:#666}
+#code{font-size:44px;font-weight:bold;letter-spacing:8px;color:#035}
+table{border-collapse:collapse;font-size:15px}
+td,th{border:1px solid #ccd;padding:3px 8px;text-align:left}
+th{background:#e8eef4}
+td.n{text-align:right}
+.yes{color:#070;font-weight:bold}.no{color:#a60}
+#seas button.sel{background:#035;color:#fff}
+.row{display:flex;gap:16px;flex-wrap:wrap;align-items:flex-start}
+#error{color:#b00}
+</style></head><body>
+<h1>Общее море — пульт учителя <span id="status">соединение…</span></h1>
+<section>
+ <label>Номер игры: <input id="game" style="width:100px" type="number" min="1" max="99999" placeholder="по часам"></label>
+ <button id="create">Создать море</button> <span id="error"></span>
+ <div id="seas"></div>
+</section>
+<section id="sea" hidden>
+ <div class="row">
+  <div><div>Код моря для учеников:</div><div id="code"></div>
+   <div id="info"></div>
+   <button id="start">Начать игру</button>
+   <button id="close">Закрыть год сейчас</button>
+   <button id="cards" hidden>Карточки результатов</button>
+   <div id="links"></div>
+  </div>
+  <div><div>Популяция рыбы в начале года (на компанию)</div><div id="chart"></div></div>
+ </div>
+ <h3 id="companiesTitle">Компании</h3>
+ <table id="companies"></table>
+</section>
+<script>
+"use strict";
+const $ = (id) => document.getElementById(id);
+let key = "";
+const m = /(?:^#|&)key=([^&]*)/.exec(location.hash);
+if (m) { key = decodeURIComponent(m[1]); sessionStorage.setItem("fisheryKey", key); }
+else key = sessionStorage.getItem("fisheryKey") || "";
+let ws = null, delay = 500, current = null;
+const pre = /(?:^#|&)sea=([A-Z]{4})(?:&|$)/.exec(location.hash);
+let watching = pre ? pre[1] : "";
+
+function el(tag, text, cls) {
+  const e = document.createElement(tag);
+  if (text !== undefined) e.textContent = String(text);
+  if (cls) e.className = cls;
+  return e;
+}
+function send(o) { if (ws && ws.readyState === 1) ws.send(JSON.stringify(o)); }
+function money(x) { return Math.round(Number(x)).toLocaleString("ru-RU"); }
+
+function connect() {
+  ws = new WebSocket((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/ws");
+  ws.onopen = () => { delay = 500; $("status").textContent = "на связи"; send({t: "teacher", key}); };
+  ws.onclose = () => {
+    $("status").textContent = "нет связи, переподключение…";
+    setTimeout(connect, delay); delay = Math.min(delay * 2, 8000);
+  };
+  ws.onmessage = (ev) => {
+    let msg; try { msg = JSON.parse(ev.data); } catch (e) { return; }
+    if (!msg || typeof msg.t !== "string") return;
+    if (msg.t === "teacher") { send({t: "seas"}); if (watching) send({t: "watch", code: watching}); }
+    else if (msg.t === "seas") showSeas(msg.list);
+    else if (msg.t === "created") { watching = msg.sea.code; send({t: "seas"}); }
+    else if (msg.t === "sea") { if (msg.sea.code === watching) showSea(msg); }
+    else if (msg.t === "cards") showCards(msg);
+    else if (msg.t === "error") $("error").textContent = msg.reason;
+  };
+}
+
+function showSeas(list) {
+  const box = $("seas"); box.replaceChildren();
+  if (!Array.isArray(list)) return;
+  for (const s of list) {
+    const state = s.finished ? "окончена" : s.started ? "год " + s.year : "набор: " + s.companies;
+    const b = el("button", s.code + " · игра " + s.game + " · " + state);
+    if (s.code === watching) b.className = "sel";
+    b.onclick = () => { watching = s.code; $("links").replaceChildren(); send({t: "watch", code: s.code}); send({t: "seas"}); };
+    box.append(b);
+  }
+}
+
+function showSea(msg) {
+  current = msg;
+  const s = msg.sea;
+  $("sea").hidden = false;
+  $("error").textContent = "";
+  $("code").textContent = s.code;
+  $("info").textContent = "Игра № " + s.game + ". " + (s.finished ? "Игра окончена." :
+      s.started ? "Год " + s.year + " из 15." : "Ждём компании: вошло " + s.companies + ".");
+  $("start").hidden = s.started;
+  $("close").hidden = !s.started || s.finished;
+  $("cards").hidden = !s.finished;
+  const t = $("companies"); t.replaceChildren();
+  const head = el("tr");
+  const cols = s.finished ? ["№", "Компания", "Капитал", "Падение А, %", "Падение Б, %", "Оценка"]
+                          : ["№", "Компания", "Год закрыт", "В сети"];
+  for (const c of cols) head.append(el("th", c));
+  t.append(head);
+  let closed = 0;
+  for (const c of msg.companies) {
+    const r = el("tr");
+    r.append(el("td", c.k + 1, "n"), el("td", c.name));
+    if (s.finished && c.figures) {
+      r.append(el("td", money(c.figures.capital), "n"), el("td", c.figures.fall_a, "n"),
+               el("td", c.figures.fall_b, "n"), el("td", c.figures.grade));
+    } else {
+      if (c.closed) closed++;
+      r.append(el("td", s.started ? (c.closed ? "да" : "думает") : "—", c.closed ? "yes" : "no"),
+               el("td", c.online ? "да" : "нет"));
+    }
+    t.append(r);
+  }
+  $("companiesTitle").textContent = s.finished ? "Итоги класса" :
+      s.started ? "Компании: год закрыли " + closed + " из " + msg.companies.length : "Компании";
+  chart(msg.population);
+}
+
+function chart(p) {
+  const NS = "http://www.w3.org/2000/svg", W = 460, H = 240, L = 50, B = 24;
+  const svg = document.createElementNS(NS, "svg");
+  svg.setAttribute("width", W); svg.setAttribute("height", H);
+  const max = 3500, x = (i) => L + i * (W - L - 10) / 15, y = (v) => H - B - v / max * (H - B - 30);
+  const line = (x1, y1, x2, y2, c) => { const e = document.createElementNS(NS, "line");
+    e.setAttribute("x1", x1); e.setAttribute("y1", y1); e.setAttribute("x2", x2); e.setAttribute("y2", y2);
+    e.setAttribute("stroke", c); svg.append(e); };
+  const text = (tx, ty, s, c) => { const e = document.createElementNS(NS, "text");
+    e.setAttribute("x", tx); e.setAttribute("y", ty); e.setAttribute("font-size", "11");
+    e.setAttribute("fill", c || "#333"); e.textContent = s; svg.append(e); };
+  for (let v = 0; v <= max; v += 500) { line(L, y(v), W - 10, y(v), "#e0e4e8"); text(4, y(v) + 4, v); }
+  for (let i = 0; i <= 15; i++) text(x(i) - 4, H - 6, i + 1);
+  line(L, y(0), W - 10, y(0), "#666");
+  const draw = (vals, colour, name, lx) => {
+    if (!Array.isArray(vals)) return;
+    const e = document.createElementNS(NS, "polyline");
+    e.setAttribute("points", vals.map((v, i) => x(i) + "," + y(Number(v))).join(" "));
+    e.setAttribute("fill", "none"); e.setAttribute("stroke", colour); e.setAttribute("stroke-width", "2");
+    svg.append(e); text(lx, 14, name, colour);
+  };
+  draw(p.a, "#06c", "— зона А", L); draw(p.b, "#c50", "— зона Б", L + 80);
+  $("chart").replaceChildren(svg);
+}
+
+function showCards(msg) {
+  const box = $("links"); box.replaceChildren();
+  for (const c of msg.cards) {
+    const a = el("a", (c.k + 1) + ". " + c.name);
+    a.href = URL.createObjectURL(new Blob([c.csv], {type: "text/csv;charset=utf-8"}));
+    a.download = c.file;
+    box.append(a, el("br"));
+  }
+}
+
+$("create").onclick = () => { const g = Number($("game").value || 0);
+  send({t: "create", game: Number.isInteger(g) ? g : 0}); };
+$("start").onclick = () => send({t: "start", code: watching});
+$("close").onclick = () => send({t: "close_now", code: watching});
+$("cards").onclick = () => send({t: "cards", code: watching});
+connect();
+</script></body></html>
+)page";
+
+}  // namespace seaserver

@@ -1,0 +1,122 @@
+// The class server's rules without sockets or files: a message from a connection becomes the
+// events to store and the answers to send; a stored event, applied, changes the seas and tells
+// the connections concerned. The network layer stores the events before it applies them, and
+// the start-up applies the stored ones again, so that every sea is rebuilt by the model itself.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/result_card.h"
+#include "model/sea.h"
+
+namespace seaserver {
+
+using ConnId = uint64_t;
+constexpr ConnId kNoConn = 0;
+
+constexpr size_t kMaxMessageBytes = 4096;
+constexpr size_t kMaxNameChars = 200;
+constexpr size_t kMaxSeas = 1000;
+
+// One stored fact. Decide and Close of the same message are stored in one transaction.
+struct Event {
+  enum class Kind { Create, Join, Start, Decide, Close };
+  Kind kind = Kind::Create;
+  std::string code;
+  uint32_t game = 0;            // Create
+  int32_t company = -1;         // Join, Decide
+  std::string name;             // Join
+  std::string token_hash;       // Join: SHA-256 of the token, hex
+  int32_t companies = 0;        // Start
+  int32_t year = 0;             // Decide, Close
+  model::SeaDecision decision;  // Decide
+};
+
+struct Outgoing {
+  ConnId to = kNoConn;
+  std::string text;
+};
+
+// What the world gives the rules: fresh secrets and codes, and the clock of a drawn game.
+class Entropy {
+ public:
+  virtual ~Entropy() = default;
+  virtual std::string Token() = 0;             // 32 hexadecimal digits, 128 random bits
+  virtual uint32_t Below(uint32_t range) = 0;  // 0 .. range-1
+  virtual uint32_t Hundredths() = 0;           // since midnight, for a drawn game number
+  virtual model::CardDate Today() = 0;         // the cards' date
+};
+
+// What one message asks: the events to store (none for a refusal or a question), the answers
+// for the asking connection, sent once the events are stored (or, when storing fails, replaced
+// by an error), and whether the connection is to be closed after them. The events' own notices
+// follow the answers.
+struct Step {
+  std::vector<Event> events;
+  std::vector<Outgoing> answers;
+  bool close = false;
+};
+
+class Service {
+ public:
+  explicit Service(std::string teacher_key);
+
+  Step Handle(ConnId conn, const std::string& text, Entropy& entropy);
+  // Applies a stored event; `origin` is the connection whose message made it (kNoConn when
+  // replayed at start), `notices` collects what the connections are told (nullptr: nothing).
+  // False when the event does not fit the seas (a damaged database): nothing changed.
+  bool Apply(const Event& event, ConnId origin, std::vector<Outgoing>* notices);
+  void Disconnect(ConnId conn);
+
+  // For the tests and the benchmark's counts.
+  size_t SeaCount() const { return rooms_.size(); }
+  const model::Sea* SeaOf(const std::string& code) const;
+
+ private:
+  struct Company {
+    std::string name;
+    std::string token_hash;
+    std::set<ConnId> conns;
+  };
+  struct Room {
+    std::string code;
+    uint32_t game = 0;
+    std::vector<Company> companies;
+    std::optional<model::Sea> sea;  // from the start
+    std::set<ConnId> watchers;
+    std::string cards;  // the cards' answer, made once the sea is finished
+  };
+  struct Conn {
+    bool teacher = false;
+    std::string code;  // a pupil's sea
+    int32_t company = -1;
+    std::string watching;  // a console follows one sea at a time
+  };
+
+  Step Refuse(ConnId conn, const std::string& reason, bool close = false) const;
+  Step Pupil(ConnId conn, const std::string& type, const nlohmann::json& message, Entropy& entropy);
+  Step Teacher(ConnId conn, const std::string& type, const nlohmann::json& message,
+               Entropy& entropy);
+  void TellState(const Room& room, int32_t company, ConnId to, std::vector<Outgoing>& out) const;
+  void TellCompanies(const Room& room, std::vector<Outgoing>& out) const;
+  void TellWatchers(const Room& room, std::vector<Outgoing>& out) const;
+  nlohmann::json SeaSummary(const Room& room) const;
+  std::string Snapshot(const Room& room) const;
+  Room* Find(const std::string& code);
+  void Watch(ConnId conn, Room& room);
+  const Room* FindBound(ConnId conn, int32_t* company) const;
+  std::string Cards(Room& room, Entropy& entropy) const;
+
+  std::string teacher_key_;
+  std::map<std::string, Room> rooms_;
+  std::vector<std::string> order_;                                 // codes as created
+  std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // hash → sea, company
+  std::map<ConnId, Conn> conns_;
+};
+
+}  // namespace seaserver

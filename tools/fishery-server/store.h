@@ -1,0 +1,42 @@
+// The class server's database: every event in SQLite, committed before it is acknowledged, and
+// read back in the order that rebuilds the seas.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sea_service.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace seaserver {
+
+class Store {
+ public:
+  Store() = default;
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Opens (creating when absent, mode 0600) and prepares the tables; false with `why`.
+  bool Open(const std::string& path, std::string& why);
+  // The events of one message in one transaction; false, and nothing kept, when it fails.
+  bool Save(const std::vector<Event>& events, std::string& why);
+  // Every stored event: per sea as created, its joins, its start, then year by year the
+  // decisions in the order accepted and the year's close.
+  bool Load(std::vector<Event>& events, std::string& why);
+
+ private:
+  bool Exec(const char* sql, std::string& why);
+  bool SaveOne(const Event& e, std::string& why);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_sea_ = nullptr;
+  sqlite3_stmt* insert_company_ = nullptr;
+  sqlite3_stmt* start_sea_ = nullptr;
+  sqlite3_stmt* insert_decision_ = nullptr;
+  sqlite3_stmt* insert_closed_ = nullptr;
+};
+
+}  // namespace seaserver
