@@ -255,6 +255,11 @@ TEST(WindowTitle, NamesTheGameNumberAndSaysScrollLockWhileItIsOn) {
   EXPECT_EQ(sdlhost::WindowTitle(true, 0), "Рыбный промысел - Scroll Lock");
   EXPECT_EQ(sdlhost::WindowTitle(false, 417), "Рыбный промысел - игра 417");
   EXPECT_EQ(sdlhost::WindowTitle(true, 99999), "Рыбный промысел - игра 99999 - Scroll Lock");
+  // The line told after the number, its dash and quotes plain for the desktop's title.
+  EXPECT_EQ(sdlhost::WindowTitle(false, 417, "Окно «Флот» уже открыто — оно под другими окнами"),
+            "Рыбный промысел - игра 417 - Окно \"Флот\" уже открыто - оно под другими окнами");
+  EXPECT_EQ(sdlhost::WindowTitle(true, 0, "Год 1 закрыт"),
+            "Рыбный промысел - Год 1 закрыт - Scroll Lock");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // icons of the control panel ask for them in this order. Window 9 is never created.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -15,5 +16,11 @@ constexpr int16_t kYearResultWindow = 7;  // "Итог за год": the last cl
 constexpr int16_t kYearPassedWindow = 8;  // "    !    ": asking for it closes the year
 
 constexpr int16_t kGameWindowCount = 8;  // numbers 1 to kGameWindowCount
+
+// What the player calls each window (UTF-8), for lines said beside the picture: the titles, and
+// for window 8, whose title is a mark, its text.
+constexpr std::string_view kWindowNames[kGameWindowCount + 1] = {
+    "",        "Помощь",  "Капитал",     "Графики",    "Управление",
+    "Покупка", "Продажа", "Итог за год", "Прошел год!"};
 
 }  // namespace game

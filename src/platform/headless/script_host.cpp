@@ -20,6 +20,13 @@ constexpr uint32_t kPressPollLimit = 100;
 // the keyboard after the button); the next line belongs after it, not inside it.
 constexpr int kReleaseSettlePolls = 4;
 
+// The lines that reach the game as a key, a button press or a wheel turn; a release, a move or
+// a wait is no new command.
+bool IsInput(ScriptVerb verb) {
+  return verb == ScriptVerb::Key || verb == ScriptVerb::Text || verb == ScriptVerb::Click ||
+         verb == ScriptVerb::Down || verb == ScriptVerb::Wheel;
+}
+
 }  // namespace
 
 ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump) : dump_(dump) {
@@ -88,6 +95,7 @@ void ScriptHost::TakeLine() {
   }
   if (next_ < commands_.size()) {
     const ScriptCommand& c = commands_[next_++];
+    if (IsInput(c.verb)) notice_.InputDelivered();
     if (!Execute(c)) {
       error_ = "line " + std::to_string(c.line) + ": cannot write " + c.text;
       std::fprintf(stderr, "fishery-script: %s\n", error_.c_str());
@@ -152,7 +160,8 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::Shot:
       return WriteShot(c.text);
     case ScriptVerb::Dump:
-      return dump_(c.text);
+      notice_.Update(now_ms_);
+      return dump_(c.text, notice_.text());
     case ScriptVerb::Clock:
     case ScriptVerb::Heap:
     case ScriptVerb::NoMouse:

@@ -53,8 +53,9 @@ void UpscaleFactors(const Rect& picture, int& kx, int& ky);
 void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
 
 // The desktop window's title: the game's name, " - игра N" once the game's number N is known
-// (0: not yet), then " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab,
-// Esc and Enter then does nothing and the player must see why.
-std::string WindowTitle(bool scroll_lock, uint32_t game);
+// (0: not yet), " - " and the line the player is told (Host::TellPlayer; "" for none), then
+// " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab, Esc and Enter then
+// does nothing and the player must see why.
+std::string WindowTitle(bool scroll_lock, uint32_t game, std::string_view notice = {});
 
 }  // namespace sdlhost

@@ -44,8 +44,8 @@ bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
   InitialWindowSize(usable.w, usable.h, w, h);
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
-  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, game_).c_str(), place.x, place.y, place.w,
-                             place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(scroll_lock_, game_, notice_).c_str(), place.x, place.y,
+                             place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -130,8 +130,14 @@ void SdlWindow::ShowGame(uint32_t game) {
   UpdateTitle();
 }
 
+void SdlWindow::ShowNotice(const std::string& utf8) {
+  if (window_ == nullptr || utf8 == notice_) return;
+  notice_ = utf8;
+  UpdateTitle();
+}
+
 void SdlWindow::UpdateTitle() {
-  SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, game_).c_str());
+  SDL_SetWindowTitle(window_, WindowTitle(scroll_lock_, game_, notice_).c_str());
 }
 
 bool SdlWindow::Present(const PointerAt& pointer) {

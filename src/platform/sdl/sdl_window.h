@@ -30,6 +30,7 @@ class SdlWindow {
   void ToggleFullscreen();
   void ShowScrollLock(bool on);
   void ShowGame(uint32_t game);
+  void ShowNotice(const std::string& utf8);
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -57,6 +58,7 @@ class SdlWindow {
   PagePresenter presenter_;
   bool scroll_lock_ = false;  // as the title shows it
   uint32_t game_ = 0;         // the game number the title shows
+  std::string notice_;        // the line the title tells
   bool desktop_cursor_shown_ = true;
 };
 
