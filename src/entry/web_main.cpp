@@ -11,7 +11,8 @@
 #include "platform/page_image.h"
 #include "platform/web/web_page.h"
 
-EM_JS(int, fishery_js_requested_game, (), { return Fishery.requestedGame(); });
+// The number the page's address asks for; a wrong one waits for the player's answer.
+EM_ASYNC_JS(int, fishery_js_requested_game, (), { return await Fishery.requestedGame(); });
 EM_JS(void, fishery_js_card,
       (const char* base, const char* csv, int csv_bytes, const char* player, const char* steady,
        const uint8_t* rgba, int w, int h),
