@@ -282,8 +282,8 @@ function checkNumberShown(shown, n, what, problems) {
   }
 }
 
-// A wrong "#game=" starts nothing: the page says what a number is and offers a field to correct
-// it, or a drawn game.
+// A wrong "#game=" starts nothing: the start page shows it in its number field with what a number
+// is, to be corrected, or offers a drawn game.
 async function checkWrongNumbers() {
   const problems = [];
   const year = ["key x", "key F8", "key Esc", "key F8"];
@@ -294,38 +294,50 @@ async function checkWrongNumbers() {
   await right.page.close();
   for (const [wrong, answer] of [["0", "417"], ["abc", "0417"], ["100000", "x1"], ["417x", null]]) {
     const what = `#game=${wrong}`;
-    const session = await openPage(browser, pageFile, { hash: what });
+    const session = await openPage(browser, pageFile, { hash: what, start: null });
     const { page } = session;
     try {
-      await page.waitForSelector("#choose:not([hidden])", { timeout: 10000 });
+      await page.waitForSelector("#start-drawn:not([hidden]):not([disabled])", { timeout: 20000 });
     } catch (e) {
-      problems.push(`${what}: no field to correct the number`);
+      problems.push(`${what}: no drawn game offered beside the number to correct`);
       await page.close();
       continue;
     }
     const asked = await page.evaluate(() => ({
-      message: document.getElementById("game-error").textContent,
-      field: document.getElementById("game-field").value,
+      message: document.getElementById("start-error").textContent,
+      field: document.getElementById("start-number").value,
       focused: document.activeElement && document.activeElement.id,
+      forms: document.querySelectorAll("form").length,
       started: Fishery.firstFrameMs > 0,
     }));
     if (!asked.message.includes("Номер игры — число от 1 до 99999")) problems.push(`${what}: says "${asked.message}"`);
-    if (asked.field !== wrong || asked.focused !== "game-field") problems.push(`${what}: the field ${JSON.stringify(asked)}`);
+    if (asked.field !== wrong || asked.focused !== "start-number" || asked.forms !== 1) {
+      problems.push(`${what}: the field ${JSON.stringify(asked)}`);
+    }
     if (asked.started) problems.push(`${what}: a game started before the number was corrected`);
+    const startShown = () => page.evaluate(() => !document.getElementById("start").hidden && !Fishery.firstFrameMs);
     if (answer === "x1") {
       // Another wrong answer is refused in its turn.
-      await page.$eval("#game-field", (f) => { f.value = ""; });
-      await page.type("#game-field", answer);
+      await page.$eval("#start-number", (f) => { f.value = ""; });
+      await page.type("#start-number", answer);
       await page.keyboard.press("Enter");
-      const still = await page.evaluate(() => !document.getElementById("choose").hidden && !Fishery.firstFrameMs);
-      if (!still) problems.push(`${what}: the wrong answer "${answer}" started a game`);
-      await page.click("#game-drawn");
+      if (!(await startShown())) problems.push(`${what}: the wrong answer "${answer}" started a game`);
+      await page.click("#start-drawn");
     } else if (answer) {
-      await page.$eval("#game-field", (f) => { f.value = ""; });
-      await page.type("#game-field", answer);
-      await page.click("#game-start");
+      await page.$eval("#start-number", (f) => { f.value = ""; });
+      await page.type("#start-number", answer);
+      await page.click("#start-new");
     } else {
-      await page.click("#game-drawn");
+      // Neither the start page nor its wrong number asks before the page is left.
+      const dialogs = [];
+      page.on("dialog", (d) => { dialogs.push(d.type()); d.accept(); });
+      const asks = await page.evaluate(() => {
+        const e = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      if (asks || dialogs.length) problems.push(`${what}: leaving the start page asks first`);
+      await page.click("#start-drawn");
     }
     await play(session, year, workDir);
     const shown = await numberShown(page);
@@ -340,16 +352,27 @@ async function checkWrongNumbers() {
     if (session.errors.length) problems.push(`${what}: page errors: ${session.errors.join("; ")}`);
     await page.close();
   }
-  return report("a wrong game number: its message, a field to correct it, or a drawn game", problems);
+  return report("a wrong game number: on the start page with its message, to correct, or a drawn game", problems);
 }
 
 // The number is in the label, the tab's title and the address from the first frame on (for a
 // drawn game, from the draw on), and it stays on the game-over view.
 async function checkNumberFromTheFirstFrame() {
   const problems = [];
-  const asked = await openPage(browser, pageFile, { hash: "#game=00417" });
+  const asked = await openPage(browser, pageFile, { hash: "#game=00417", start: null });
+  await asked.page.waitForSelector("#start-new:not([disabled])", { timeout: 20000 });
+  const onStart = await asked.page.evaluate(() => ({
+    label: document.getElementById("game").hidden, title: document.title,
+    loading: !document.getElementById("loading").hidden && !!document.getElementById("stage").offsetParent }));
+  if (JSON.stringify(onStart) !== JSON.stringify({ label: true, title: "Рыбный промысел", loading: false })) {
+    problems.push(`the start page shows ${JSON.stringify(onStart)}`);
+  }
+  await startGame(asked.page);
+  // Known from the choice on, while the picture is still loading.
+  checkNumberShown(await numberShown(asked.page), 417, "#game=00417 once chosen", problems);
   await asked.page.waitForFunction(() => Fishery.firstFrameMs > 0, { timeout: 20000 });
   checkNumberShown(await numberShown(asked.page), 417, "#game=00417 at the first frame", problems);
+  if (!(await asked.page.$eval("#loading", (l) => l.hidden))) problems.push("\"Загрузка…\" stays after the first frame");
   await asked.page.close();
 
   const drawn = await openPage(browser, pageFile);
@@ -451,9 +474,16 @@ async function checkAddressChange() {
   answer = "accept";
   await Promise.all([page.waitForNavigation({ waitUntil: "load", timeout: 20000 }).catch(() => {}),
                      page.evaluate(() => { location.hash = "#game=04712"; })]);
-  await page.waitForFunction(() => window.Fishery && Fishery.firstFrameMs > 0, { timeout: 20000 }).catch(() => {});
+  // The hash's own navigation ends first; the reload's page has no marker.
+  await page.waitForFunction(() => window.__kept !== "marker" && document.readyState === "complete",
+                             { timeout: 20000 }).catch(() => {});
   const accepted = await page.evaluate(() => window.__kept === "marker");
   if (accepted) problems.push("accepted, but the page did not start again");
+  // Started again at its start page, the new number in its field.
+  const field = await page.$eval("#start-number", (f) => f.value).catch(() => null);
+  if (field !== "4712") problems.push(`accepted: the start page's number is ${JSON.stringify(field)}`);
+  await startGame(page);
+  await page.waitForFunction(() => window.Fishery && Fishery.firstFrameMs > 0, { timeout: 20000 }).catch(() => {});
   checkNumberShown(await numberShown(page), 4712, "accepted", problems);
   if (dialogs.length !== 2 || dialogs.some(([type]) => type === "beforeunload")) {
     problems.push(`the change asked ${JSON.stringify(dialogs)}`);
