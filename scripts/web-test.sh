@@ -16,7 +16,8 @@ node tests/web/browser_e2e.mjs build-web/fishery.html build/fishery-script build
   tests/e2e/tab_cycle.script tests/e2e/stacking_and_closing.script \
   tests/e2e/buy_sell_clicks.script tests/e2e/allocation_clicks.script \
   tests/e2e/move_by_keys.script tests/e2e/commands_without_effect.script \
-  tests/e2e/year_window.script tests/e2e/whole_game_in_port.script
+  tests/e2e/year_window.script tests/e2e/whole_game_in_port.script \
+  tests/e2e/mouse_held_arrow_beat.script
 rc=$?
 set -e
 if [ "$rc" -eq 77 ]; then

@@ -258,6 +258,13 @@ TEST(WindowTitle, NamesTheGameNumberAndSaysScrollLockWhileItIsOn) {
   EXPECT_EQ(sdlhost::WindowTitle(false, 417, 9), "Рыбный промысел - игра 417, продолжение, год 9");
   EXPECT_EQ(sdlhost::WindowTitle(true, 417, 15),
             "Рыбный промысел - игра 417, продолжение, год 15 - Scroll Lock");
+  // The line told after the number, its dash and quotes plain for the desktop's title.
+  EXPECT_EQ(sdlhost::WindowTitle(false, 417, 0, "Окно «Флот» уже открыто — оно под другими окнами"),
+            "Рыбный промысел - игра 417 - Окно \"Флот\" уже открыто - оно под другими окнами");
+  EXPECT_EQ(sdlhost::WindowTitle(true, 0, 0, "Год 1 закрыт"),
+            "Рыбный промысел - Год 1 закрыт - Scroll Lock");
+  EXPECT_EQ(sdlhost::WindowTitle(false, 417, 9, "Год 9 закрыт"),
+            "Рыбный промысел - игра 417, продолжение, год 9 - Год 9 закрыт");
 }
 
 }  // namespace

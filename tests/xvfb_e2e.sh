@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real desktop binary under a virtual X server, played with synthetic key presses: the start
 # page left with a name and Enter, a key on the title, F2, F3, a mouse drag of window 2 from
-# behind window 3 begun 50 ms after the press, Esc, Esc, Scroll Lock on and off (the window title says so meanwhile), F4, Up, Esc, F9,
-# Enter; the program must end with exit code 0. After each
+# behind window 3 begun 50 ms after the press, Esc, Esc, Scroll Lock on and off (the window title
+# says so meanwhile), F4, Up, F5 (refused: the title says why), Esc, F9, Enter; the program must
+# end with exit code 0. After each
 # step the window's picture is compared with the scripted runner's shot of the same moment, so
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
 # is started outside its data directory, and a second run must take the window size and place
@@ -171,6 +172,17 @@ if [ "$MODE" = "--measure" ]; then
 else
   step Up up
 fi
+# A refused window says why in the title, after the game's number; the picture stays the same.
+xdotool key F5
+refused='Сначала закройте окно "Управление" (Esc)'
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$WID")
+  [[ "$title" =~ ^"Рыбный промысел - игра "[0-9]+" - $refused"$ ]] && break
+  sleep 0.1
+done
+[[ "$title" =~ ^"Рыбный промысел - игра "[0-9]+" - $refused"$ ]] ||
+  fail "F5 with the allocation window open, but the window title is '$title'"
+step - up
 xdotool key Escape
 step F9 confirm
 xdotool key Return

@@ -8,6 +8,7 @@
 #include "model/number_format.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "resources/font.h"
@@ -128,6 +129,11 @@ FinalPageHandler PageHandler = nullptr;
 
 }  // namespace
 
+std::string FinalLine(const model::FinalFigures& f) {
+  return "Игра окончена: капитал " + model::FormatReal(f.capital, 0) + " тыс. руб., оценка - " +
+         model::GradeWords(f.grade);
+}
+
 void SetFinalPageHandler(FinalPageHandler handler) {
   PageHandler = handler;
 }
@@ -154,6 +160,7 @@ void FinalAssessment() {
   DrawText(59, 310, "левую кнопку мыши!");
 
   winmgr::ShowMouse();
+  platform::TellPlayer(FinalLine(f));
   if (PageHandler != nullptr) PageHandler();
   WaitForKeyOrButton();
   graph::RestoreCrtMode();

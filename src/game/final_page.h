@@ -1,7 +1,13 @@
 // The closing page of the game: final capital, population falls, the grade and two charts.
 #pragma once
+#include <string>
+
+#include "model/assessment.h"
 
 namespace game {
+
+// The final figures in one sentence (UTF-8), as the player is told them beside the picture.
+std::string FinalLine(const model::FinalFigures& f);
 
 // Called once the final page has been drawn, before the wait for a key: the entry points write
 // the result card from it. nullptr (the default) does nothing.

@@ -2,6 +2,7 @@
 // icons of the control panel ask for them in this order. Window 9 is never created.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -19,5 +20,11 @@ constexpr int16_t kGameWindowCount = 8;  // numbers 1 to kGameWindowCount
 // WindowOpen[n]: game window n (1..kGameWindowCount) is on the screen; entry 0 unused. The shell
 // sets it when it opens a window, the window commands clear it when they close one.
 extern bool WindowOpen[kGameWindowCount + 1];
+
+// What the player calls each window (UTF-8), for lines said beside the picture: the titles, and
+// for window 8, whose title is a mark, its text.
+constexpr std::string_view kWindowNames[kGameWindowCount + 1] = {
+    "",        "Помощь",  "Капитал",     "Графики",    "Управление",
+    "Покупка", "Продажа", "Итог за год", "Прошел год!"};
 
 }  // namespace game

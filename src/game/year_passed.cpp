@@ -3,9 +3,12 @@
 #include "game/final_page.h"
 #include "game/game_keeper.h"
 #include "game/status_panel.h"
+#include "model/game_state.h"
+#include "model/number_format.h"
 #include "model/year_transition.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
 
@@ -17,10 +20,17 @@ void DrawYearPassedText() {
                    platform::Cp866("П р о ш е л  г о д !"));
 }
 
+std::string YearClosedLine(int year) {
+  return "Год " + model::FormatInt(year, 0) + " закрыт: улов " +
+         model::FormatReal(model::YearCatch(year), 0) + ", прибыль " +
+         model::FormatReal(model::YearProfit(year), 0) + " тыс. руб.";
+}
+
 void YearPassed() {
   // The step draws nothing, so closing the year before the text is written shows the same.
   if (!model::CloseYear()) return;
   DrawYearPassedText();
+  platform::TellPlayer(YearClosedLine(model::GameState.Year - 1));
 
   // The fields lie apart, so drawing them after all figures have changed shows the same.
   winmgr::HideMouse();

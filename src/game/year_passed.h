@@ -2,6 +2,7 @@
 // of the game after the last year.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/window_numbers.h"
 
@@ -9,6 +10,8 @@ namespace game {
 
 // Writes the window's text at its place in window 8.
 void DrawYearPassedText();
+// The closed year's result in one sentence (UTF-8), as the player is told it beside the picture.
+std::string YearClosedLine(int year);
 // Closes the current year (1..14); called right after window 8 has been drawn.
 void YearPassed();
 // Closes year 15 and shows the final assessment; does not return.

@@ -14,6 +14,7 @@ Host* Current = &DefaultHost;
 
 void SetHost(Host* host) { Current = host != nullptr ? host : &DefaultHost; }
 Host& CurrentHost() { return *Current; }
+void TellPlayer(std::string_view utf8) { Current->TellPlayer(utf8); }
 
 void ResetMachine() {
   ResetDisplay();

@@ -1,6 +1,7 @@
 // The seam between the emulated machine and a backend (desktop window or script).
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +19,10 @@ class Host {
   virtual void Silence() = 0;
   // Graphics mode entered (true) or left for the text mode (false).
   virtual void GraphicsMode(bool on) = 0;
+  // A short line (UTF-8) that says what the last command did or why it did nothing, for the
+  // player to read beside the picture (window title, a line under the canvas), never in it.
+  // A host without such a place ignores it; NoticeLine (notice_line.h) says how long it stays.
+  virtual void TellPlayer(std::string_view utf8) { (void)utf8; }
 };
 
 // A host that does nothing and whose clock only moves when told; the default until a backend
@@ -37,6 +42,9 @@ class NullHost : public Host {
 
 void SetHost(Host* host);  // nullptr restores the null host
 Host& CurrentHost();
+
+// Hands a line for beside the picture to the current host (Host::TellPlayer).
+void TellPlayer(std::string_view utf8);
 
 // Resets every machine part (display, keyboard, mouse driver, heap, exit hooks, graphics state).
 void ResetMachine();

@@ -1,11 +1,13 @@
 #include "shell/open_window.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "game/window_commands.h"
 #include "game/window_numbers.h"
 #include "game/year_passed.h"
 #include "model/game_state.h"
+#include "platform/host.h"
 #include "services/fatal.h"
 #include "shell/shell_state.h"
 #include "winmgr/background.h"
@@ -23,28 +25,42 @@ namespace shell {
 
 namespace {
 
-bool AnyOpen(std::initializer_list<int16_t> windows) {
+// The first of the windows that is open, 0 when none is.
+int16_t FirstOpen(std::initializer_list<int16_t> windows) {
   for (int16_t w : windows) {
-    if (WindowOpen[w]) return true;
+    if (WindowOpen[w]) return w;
   }
-  return false;
+  return 0;
 }
 
-// Whether a window that keeps the target from opening is open.
-bool Refused(int16_t target) {
+// An open window that keeps the target from opening, 0 when none does.
+int16_t Blocker(int16_t target) {
   switch (target) {
     case game::kControlWindow:
-      return AnyOpen({game::kBuyWindow, game::kSellWindow, game::kYearPassedWindow});
+      return FirstOpen({game::kBuyWindow, game::kSellWindow, game::kYearPassedWindow});
     case game::kBuyWindow:
-      return AnyOpen({game::kControlWindow, game::kSellWindow, game::kYearPassedWindow});
+      return FirstOpen({game::kControlWindow, game::kSellWindow, game::kYearPassedWindow});
     case game::kSellWindow:
-      return AnyOpen({game::kControlWindow, game::kBuyWindow, game::kYearPassedWindow});
+      return FirstOpen({game::kControlWindow, game::kBuyWindow, game::kYearPassedWindow});
     case game::kYearPassedWindow:
-      return AnyOpen({game::kHelpWindow, game::kCapitalWindow, game::kChartsWindow,
-                      game::kControlWindow, game::kBuyWindow, game::kSellWindow,
-                      game::kYearResultWindow});
+      return FirstOpen({game::kHelpWindow, game::kCapitalWindow, game::kChartsWindow,
+                        game::kControlWindow, game::kBuyWindow, game::kSellWindow,
+                        game::kYearResultWindow});
     default:  // the help, capital, charts and year result windows
-      return AnyOpen({game::kYearPassedWindow});
+      return FirstOpen({game::kYearPassedWindow});
+  }
+}
+
+std::string Quoted(int16_t window) {
+  return "«" + std::string(game::kWindowNames[window]) + "»";
+}
+
+// The picture shows nothing when a request is refused, so the player is told why beside it.
+void TellRefused(int16_t target, int16_t blocker) {
+  if (target == game::kYearPassedWindow) {
+    platform::TellPlayer("Сначала закройте окна (Esc), потом F8");
+  } else {
+    platform::TellPlayer("Сначала закройте окно " + Quoted(blocker) + " (Esc)");
   }
 }
 
@@ -66,8 +82,17 @@ void OpenGameWindow() {
   if (target == game::kSellWindow) model::GameState.ShipsSold = 0;
   if (target == game::kYearPassedWindow && model::GameState.Year > 14) game::EndOfGame();
   if (target < 1 || target > game::kGameWindowCount) return;
-  if (Refused(target)) return;
-  if (Win.IsOpen[target]) return;
+  if (const int16_t blocker = Blocker(target); blocker != 0) {
+    TellRefused(target, blocker);
+    return;
+  }
+  if (Win.IsOpen[target]) {
+    // The window on top is in plain sight; one under others may be hidden entirely.
+    if (Win.OpenStack[Win.OpenCount] != target) {
+      platform::TellPlayer("Окно " + Quoted(target) + " уже открыто — оно под другими окнами");
+    }
+    return;
+  }
   Win.ActiveWindow = target;
   if (!services::EnoughMemoryFor(Win.X1[target], Win.Y1[target], Win.X2[target] + 5,
                                  Win.Y2[target] + 5, 5000)) {

@@ -17,6 +17,9 @@ if (!fs.existsSync(pageFile)) {
   process.exit(1);
 }
 
+// The browser's keys that would reload or close the page, or ask about caret browsing.
+const BROWSER_KEYS = ["F5", "ctrl+r", "F7", "ctrl+F5", "lshift+F5", "ctrl+w"];
+
 // Every state dump of a script becomes a shot, and a last one follows its end.
 function withShots(lines, dir) {
   const out = lines.map((l) => {
@@ -67,6 +70,11 @@ try {
     await session.page.close();
   }
   failures += await checkGameNumbers();
+  failures += await checkWrongNumbers();
+  failures += await checkNumberFromTheFirstFrame();
+  failures += await checkNotices();
+  failures += await checkBrowserKeysDuringAGame();
+  failures += await checkAddressChange();
   failures += await checkToggleAndPointer();
   failures += await checkFullScreen();
   failures += await checkResultCard();
@@ -117,8 +125,16 @@ async function checkFullScreen() {
   await play(session, ["key x"], workDir);
   const state = () => session.page.evaluate(() => {
     const r = document.getElementById("screen").getBoundingClientRect();
+    // What lies over the picture or off the screen, of the page's own lines and buttons.
+    const covering = [];
+    for (const id of ["bar", "notice", "scroll-lock", "fullscreen"]) {
+      const b = document.getElementById(id).getBoundingClientRect();
+      const over = b.left < r.right && b.right > r.left && b.top < r.bottom && b.bottom > r.top;
+      const off = b.bottom > window.innerHeight || b.right > window.innerWidth || b.top < 0;
+      if (over || off) covering.push(id);
+    }
     return { full: document.fullscreenElement === document.getElementById("stage"),
-             ratio: r.width / r.height };
+             ratio: r.width / r.height, covering };
   });
   const before = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
   const steps = [["button", () => session.page.click("#fullscreen"), true],
@@ -132,11 +148,12 @@ async function checkFullScreen() {
     const s = await state();
     if (s.full !== full) problems.push(`${what}: full screen is ${s.full}, not ${full}`);
     if (Math.abs(s.ratio - 4 / 3) > 0.01) problems.push(`${what}: the picture is ${s.ratio.toFixed(3)}:1, not 4:3`);
+    if (s.covering.length) problems.push(`${what}: ${s.covering.join(", ")} over the picture or off the screen`);
   }
   const after = await session.page.evaluate(() => document.getElementById("picture").toDataURL());
   if (after !== before) problems.push("Alt+Enter reached the game");
   await session.page.close();
-  return report("full screen by the button and by Alt+Enter", problems);
+  return report("full screen by the button and by Alt+Enter, the buttons beside the picture", problems);
 }
 
 // fishery.html#game=N: the number seeds the game, the page shows it; anything else is ignored.
@@ -144,11 +161,11 @@ async function checkGameNumbers() {
   const problems = [];
   const year = ["key x", "key F8", "key Esc", "key F8"];
   const pictures = [];
-  // Without a valid number the clock draws one, and the page shows that.
+  // Without a number the clock draws one, and the page shows that.
   const fromClock = /^Игра № [1-9][0-9]{0,4}$/;
   for (const [hash, label] of [["#game=4711", "Игра № 4711"], ["#game=4711", "Игра № 4711"],
-                               ["#game=4712", "Игра № 4712"], ["#game=0", fromClock],
-                               ["#game=100000", fromClock], ["#game=12x", fromClock]]) {
+                               ["#game=4712", "Игра № 4712"], ["#game=04711", "Игра № 4711"],
+                               ["", fromClock]]) {
     const session = await openPage(browser, pageFile, { hash, fakeClock: false });
     await play(session, year, workDir);
     const shown = await session.page.evaluate(() => {
@@ -164,6 +181,7 @@ async function checkGameNumbers() {
   }
   if (pictures[0] !== pictures[1]) problems.push("the same game number played two different years");
   if (pictures[0] === pictures[2]) problems.push("neighbouring game numbers played the same year");
+  if (pictures[0] !== pictures[3]) problems.push("leading zeros made another game");
   return report("game numbers: same number same year, shown beside the canvas", problems);
 }
 // A numbered game played to its end: the game-over view shows the player's and the steady
@@ -200,6 +218,13 @@ async function checkResultCard() {
       steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
     problems.push(`the game-over view shows ${JSON.stringify(shown)}; the card says ${steadyRow}`);
   }
+  const overView = await page.evaluate(() => ({ game: document.getElementById("over-game").textContent,
+                                                title: document.title, hash: location.hash }));
+  if (JSON.stringify(overView) !== JSON.stringify({ game: "Игра № 321", title: "Рыбный промысел - игра 321", hash: "#game=321" })) {
+    problems.push(`the game-over view shows ${JSON.stringify(overView)}`);
+  }
+  checkKept("on the game-over view", await browserKeysKept(session, BROWSER_KEYS), problems);
+  if (!(await page.$("#card-csv"))) problems.push("the result's files are gone after the browser's keys");
   await page.click("#card-csv");
   await page.click("#card-png");
   const deadline = Date.now() + 20000;
@@ -241,6 +266,230 @@ async function checkResultCard() {
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await page.close();
   return report("result card: the game-over view and both downloads", problems);
+}
+
+// What the page shows of the game's number: beside the canvas, in the tab's title, in the address.
+function numberShown(page) {
+  return page.evaluate(() => {
+    const g = document.getElementById("game");
+    return { label: g.hidden ? "" : g.textContent, title: document.title, hash: location.hash };
+  });
+}
+function checkNumberShown(shown, n, what, problems) {
+  const want = { label: "Игра № " + n, title: "Рыбный промысел - игра " + n, hash: "#game=" + n };
+  if (JSON.stringify(shown) !== JSON.stringify(want)) {
+    problems.push(`${what}: shows ${JSON.stringify(shown)}, not ${JSON.stringify(want)}`);
+  }
+}
+
+// A wrong "#game=" starts nothing: the start page shows it in its number field with what a number
+// is, to be corrected, or offers a drawn game.
+async function checkWrongNumbers() {
+  const problems = [];
+  const year = ["key x", "key F8", "key Esc", "key F8"];
+  const picture = (page) => page.evaluate(() => document.getElementById("picture").toDataURL());
+  const right = await openPage(browser, pageFile, { hash: "#game=417" });
+  await play(right, year, workDir);
+  const want = await picture(right.page);
+  await right.page.close();
+  for (const [wrong, answer] of [["0", "417"], ["abc", "0417"], ["100000", "x1"], ["417x", null]]) {
+    const what = `#game=${wrong}`;
+    const session = await openPage(browser, pageFile, { hash: what, start: null });
+    const { page } = session;
+    try {
+      await page.waitForSelector("#start-drawn:not([hidden]):not([disabled])", { timeout: 20000 });
+    } catch (e) {
+      problems.push(`${what}: no drawn game offered beside the number to correct`);
+      await page.close();
+      continue;
+    }
+    const asked = await page.evaluate(() => ({
+      message: document.getElementById("start-error").textContent,
+      field: document.getElementById("start-number").value,
+      focused: document.activeElement && document.activeElement.id,
+      forms: document.querySelectorAll("form").length,
+      started: Fishery.firstFrameMs > 0,
+    }));
+    if (!asked.message.includes("Номер игры — число от 1 до 99999")) problems.push(`${what}: says "${asked.message}"`);
+    if (asked.field !== wrong || asked.focused !== "start-number" || asked.forms !== 1) {
+      problems.push(`${what}: the field ${JSON.stringify(asked)}`);
+    }
+    if (asked.started) problems.push(`${what}: a game started before the number was corrected`);
+    const startShown = () => page.evaluate(() => !document.getElementById("start").hidden && !Fishery.firstFrameMs);
+    if (answer === "x1") {
+      // Another wrong answer is refused in its turn.
+      await page.$eval("#start-number", (f) => { f.value = ""; });
+      await page.type("#start-number", answer);
+      await page.keyboard.press("Enter");
+      if (!(await startShown())) problems.push(`${what}: the wrong answer "${answer}" started a game`);
+      await page.click("#start-drawn");
+    } else if (answer) {
+      await page.$eval("#start-number", (f) => { f.value = ""; });
+      await page.type("#start-number", answer);
+      await page.click("#start-new");
+    } else {
+      // Neither the start page nor its wrong number asks before the page is left.
+      const dialogs = [];
+      page.on("dialog", (d) => { dialogs.push(d.type()); d.accept(); });
+      const asks = await page.evaluate(() => {
+        const e = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      if (asks || dialogs.length) problems.push(`${what}: leaving the start page asks first`);
+      await page.click("#start-drawn");
+    }
+    await play(session, year, workDir);
+    const shown = await numberShown(page);
+    if (answer && answer !== "x1") {
+      checkNumberShown(shown, 417, `${what} corrected to ${answer}`, problems);
+      if (await picture(page) !== want) problems.push(`${what} corrected to ${answer}: not game 417's year`);
+    } else {
+      const m = /^#game=([1-9][0-9]{0,4})$/.exec(shown.hash);
+      if (!m) problems.push(`${what}, drawn: the address is ${shown.hash}`);
+      else checkNumberShown(shown, Number(m[1]), `${what}, drawn`, problems);
+    }
+    if (session.errors.length) problems.push(`${what}: page errors: ${session.errors.join("; ")}`);
+    await page.close();
+  }
+  return report("a wrong game number: on the start page with its message, to correct, or a drawn game", problems);
+}
+
+// The number is in the label, the tab's title and the address from the first frame on (for a
+// drawn game, from the draw on), and it stays on the game-over view.
+async function checkNumberFromTheFirstFrame() {
+  const problems = [];
+  const asked = await openPage(browser, pageFile, { hash: "#game=00417", start: null });
+  await asked.page.waitForSelector("#start-new:not([disabled])", { timeout: 20000 });
+  const onStart = await asked.page.evaluate(() => ({
+    label: document.getElementById("game").hidden, title: document.title,
+    loading: !document.getElementById("loading").hidden && !!document.getElementById("stage").offsetParent }));
+  if (JSON.stringify(onStart) !== JSON.stringify({ label: true, title: "Рыбный промысел", loading: false })) {
+    problems.push(`the start page shows ${JSON.stringify(onStart)}`);
+  }
+  await startGame(asked.page);
+  // Known from the choice on, while the picture is still loading.
+  checkNumberShown(await numberShown(asked.page), 417, "#game=00417 once chosen", problems);
+  await asked.page.waitForFunction(() => Fishery.firstFrameMs > 0, { timeout: 20000 });
+  checkNumberShown(await numberShown(asked.page), 417, "#game=00417 at the first frame", problems);
+  if (!(await asked.page.$eval("#loading", (l) => l.hidden))) problems.push("\"Загрузка…\" stays after the first frame");
+  await asked.page.close();
+
+  const drawn = await openPage(browser, pageFile);
+  await drawn.page.waitForFunction(() => Fishery.firstFrameMs > 0, { timeout: 20000 });
+  const before = await numberShown(drawn.page);
+  if (before.label !== "" || before.hash !== "") problems.push(`a drawn game shows ${JSON.stringify(before)} before its draw`);
+  await play(drawn, ["key x"], workDir);
+  const n = await drawn.page.evaluate(() => Fishery.gameNumber);
+  if (!(n >= 1 && n <= 99999)) problems.push(`a drawn game's number is ${n}`);
+  else checkNumberShown(await numberShown(drawn.page), n, "a drawn game after its draw", problems);
+  await drawn.page.close();
+  return report("the game's number in the label, the title and the address from the first frame", problems);
+}
+
+// The line under the canvas says what the runner's dump says, and screen readers read it.
+async function checkNotices() {
+  const problems = [];
+  const dir = path.join(workDir, "notices");
+  fs.mkdirSync(dir, { recursive: true });
+  const steps = [["refused F8", ["key x", "key F2", "key F8"]],
+                 ["F5 with window 4 open", ["key Esc", "key F4", "key F5"]],
+                 ["a buried window's key", ["key F1", "key F4"]],
+                 ["a closed year", ["key Esc", "key Esc", "key F8"]]];
+  const dumpOf = (i) => path.join(dir, `step${i}.json`);
+  const lines = ["game 417"];
+  steps.forEach(([, keys], i) => lines.push(...keys, `dump ${dumpOf(i)}`));
+  runRunner(runner, dataDir, lines, dir);
+  const session = await openPage(browser, pageFile, { hash: "#game=417" });
+  const live = await session.page.$eval("#notice", (n) => n.getAttribute("aria-live"));
+  if (live !== "polite") problems.push(`the line's aria-live is ${live}`);
+  for (const [i, [what, keys]] of steps.entries()) {
+    await play(session, keys, dir);
+    const dump = JSON.parse(fs.readFileSync(dumpOf(i), "utf8"));
+    const shown = await session.page.$eval("#notice", (n) => n.textContent);
+    if (!dump.Notice || shown !== dump.Notice) problems.push(`${what}: the page says "${shown}", the runner "${dump.Notice}"`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  return report("the line under the canvas after refused and accepted commands", problems);
+}
+
+// Pressed into a bubbling listener after the page's own: whether the page kept each key from the
+// browser, and whether the page is still the one it was (a reload would lose the marker).
+async function browserKeysKept(session, chords) {
+  const { page, client } = session;
+  await page.evaluate(() => {
+    window.__kept = window.__kept || "marker";
+    window.__prevented = [];
+    window.addEventListener("keydown", (e) => window.__prevented.push([e.code, e.defaultPrevented]));
+  });
+  for (const chord of chords) {
+    await pressKey(client, chord);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return page.evaluate(() => ({ kept: window.__kept === "marker", prevented: window.__prevented }));
+}
+function checkKept(what, result, problems) {
+  if (!result.kept) problems.push(`${what}: the page was reloaded`);
+  const let_through = result.prevented.filter(([code, prevented]) =>
+      !prevented && !code.startsWith("Shift") && !code.startsWith("Control"));
+  if (let_through.length) problems.push(`${what}: ${let_through.map(([c]) => c).join(", ")} reached the browser`);
+}
+
+// During a game the browser's reload, close and caret keys stay off, and leaving asks first.
+async function checkBrowserKeysDuringAGame() {
+  const problems = [];
+  const session = await openPage(browser, pageFile, { hash: "#game=417" });
+  await play(session, ["key x"], workDir);
+  checkKept("during a game", await browserKeysKept(session, BROWSER_KEYS), problems);
+  const dialogs = [];
+  session.page.on("dialog", (d) => { dialogs.push(d.type()); d.accept(); });
+  await session.page.close({ runBeforeUnload: true });
+  await new Promise((r) => setTimeout(r, 500));
+  if (!dialogs.includes("beforeunload")) problems.push(`leaving a game asked ${JSON.stringify(dialogs)}, not beforeunload`);
+  return report("the browser's keys during a game; leaving it asks first", problems);
+}
+
+// Another number in the address of an open page: asks, then plays that number; declined, the
+// address gets its number back and the game goes on.
+async function checkAddressChange() {
+  const problems = [];
+  const session = await openPage(browser, pageFile, { hash: "#game=4711" });
+  const { page } = session;
+  await play(session, ["key x", "key F2"], workDir);
+  let answer = "dismiss";
+  const dialogs = [];
+  page.on("dialog", (d) => { dialogs.push([d.type(), d.message()]); d[answer](); });
+  await page.evaluate(() => { window.__kept = "marker"; location.hash = "#game=4712"; });
+  await page.waitForFunction(() => location.hash === "#game=4711", { timeout: 5000 }).catch(() => {});
+  await waitSettled(page);
+  const declined = await page.evaluate(() => ({ kept: window.__kept === "marker", hash: location.hash,
+                                                label: document.getElementById("game").textContent }));
+  if (dialogs.length !== 1 || dialogs[0][0] !== "confirm" || !dialogs[0][1].includes("4712")) {
+    problems.push(`the change asked ${JSON.stringify(dialogs)}`);
+  }
+  if (!declined.kept || declined.hash !== "#game=4711" || declined.label !== "Игра № 4711") {
+    problems.push(`declined: ${JSON.stringify(declined)}`);
+  }
+  answer = "accept";
+  await Promise.all([page.waitForNavigation({ waitUntil: "load", timeout: 20000 }).catch(() => {}),
+                     page.evaluate(() => { location.hash = "#game=04712"; })]);
+  // The hash's own navigation ends first; the reload's page has no marker.
+  await page.waitForFunction(() => window.__kept !== "marker" && document.readyState === "complete",
+                             { timeout: 20000 }).catch(() => {});
+  const accepted = await page.evaluate(() => window.__kept === "marker");
+  if (accepted) problems.push("accepted, but the page did not start again");
+  // Started again at its start page, the new number in its field.
+  const field = await page.$eval("#start-number", (f) => f.value).catch(() => null);
+  if (field !== "4712") problems.push(`accepted: the start page's number is ${JSON.stringify(field)}`);
+  await startGame(page);
+  await page.waitForFunction(() => window.Fishery && Fishery.firstFrameMs > 0, { timeout: 20000 }).catch(() => {});
+  checkNumberShown(await numberShown(page), 4712, "accepted", problems);
+  if (dialogs.length !== 2 || dialogs.some(([type]) => type === "beforeunload")) {
+    problems.push(`the change asked ${JSON.stringify(dialogs)}`);
+  }
+  await page.close();
+  return report("another number in the address: asked, then played, or put back", problems);
 }
 
 process.exit(failures ? 1 : 0);

@@ -22,15 +22,32 @@ export async function launch() {
 
 // The test's clock: time of day stands at 10:00:00.00, as the runner's starts, until released;
 // then it runs on from there. The game seeds its random draws from it at start-up, so both
-// play the same game.
+// play the same game. While a button is held it stands still again and moves by a script's
+// waits exactly (see play).
 const FAKE_CLOCK = `(() => {
   const RealDate = Date;
   // Today at 10:00: the time of day is fixed, the date is the runner's (cards are named by it).
   const today = new RealDate();
   const base = new RealDate(today.getFullYear(), today.getMonth(), today.getDate(), 10, 0, 0, 0).getTime();
   let releasedAt = null;
+  let heldAt = null;  // the time it stands at while held
+  let skew = 0;       // what holding has added
+  const running = () => base + skew + (releasedAt === null ? 0 : performance.now() - releasedAt);
   window.__releaseClock = () => { if (releasedAt === null) releasedAt = performance.now(); };
-  const now = () => base + (releasedAt === null ? 0 : performance.now() - releasedAt);
+  window.__holdClock = (at) => { heldAt = at === undefined ? running() : at; };
+  window.__runClock = () => {
+    if (heldAt === null) return;
+    skew += heldAt - running();
+    heldAt = null;
+  };
+  // Runs a standing clock on; returns the time it is to stand at ms later (null: not standing).
+  window.__runClockFor = (ms) => {
+    if (heldAt === null) return null;
+    const at = heldAt + ms;
+    window.__runClock();
+    return at;
+  };
+  const now = () => heldAt !== null ? heldAt : running();
   class FakeDate extends RealDate {
     constructor(...a) { if (a.length === 0) super(now()); else super(...a); }
     static now() { return now(); }
@@ -205,11 +222,21 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       await page.mouse.down();
       await page.mouse.up();
     } else if (verb === "down") {
+      // A held scroll arrow steps on a beat of the game's clock, counted from when the game took
+      // the press. The press and the release reach the game some milliseconds late, and the
+      // browser's timers fire late, which now and then lets a step more or fewer fall due than
+      // in the runner. So the page's clock stands still from the press until the script's wait
+      // starts, and again from the wait's exact end until the release.
+      await page.evaluate(() => window.__holdClock && window.__holdClock());
       await page.mouse.down();
     } else if (verb === "up") {
       await page.mouse.up();
+      await page.evaluate(() => window.__runClock && window.__runClock());
     } else if (verb === "wait") {
-      await new Promise((r) => setTimeout(r, Number(arg)));
+      const ms = Number(arg);
+      const standAt = await page.evaluate((t) => window.__runClockFor ? window.__runClockFor(t) : null, ms);
+      await new Promise((r) => setTimeout(r, ms));
+      if (standAt !== null) await page.evaluate((t) => window.__holdClock(t), standAt);
     } else if (verb === "shot") {
       const name = path.basename(arg);
       const r = await compareCanvas(page, path.join(shotDir, name));

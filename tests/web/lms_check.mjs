@@ -65,7 +65,11 @@ export async function checkKeptGame(browser, { pageFile, runner, dataDir, workDi
   const kept = await page.evaluate(() => localStorage.getItem("fishery.kept") || "");
   if (!kept.startsWith("fishery") || kept.length > 4096) problems.push(`kept in year 6: ${JSON.stringify(kept.slice(0, 40))}`);
 
+  // Leaving mid-game asks first; the pupil leaves all the same.
+  const asked = [];
+  page.on("dialog", (d) => { asked.push(d.type()); d.accept(); });
   await page.reload({ waitUntil: "load" });
+  if (JSON.stringify(asked) !== '["beforeunload"]') problems.push(`the reload mid-game asked ${JSON.stringify(asked)}`);
   await page.waitForSelector("#start-continue:not([hidden])", { timeout: 20000 }).catch(() => {});
   const offer = await startOffer(page);
   if (offer !== "Продолжить: игра 321, год 6") problems.push(`after the reload the page offers "${offer}"`);
@@ -208,6 +212,7 @@ export async function checkScorm(browser, { pageFile, runner, dataDir, workDir }
   try {
     const session = await openPage(browser, `${base}/lms/platform.html`, { start: null });
     const { page } = session;
+    page.on("dialog", (d) => d.accept());  // leaving mid-game asks; the pupil leaves
     problems.push(...await manifestProblems(page, fs.readFileSync(path.join(sco, "imsmanifest.xml"), "utf8")));
     const launch = async (cmi) => {
       await page.evaluate((data) => window.launchSco(data, "/sco/fishery.html"), cmi);

@@ -95,7 +95,7 @@ Json InputJson() {
 
 }  // namespace
 
-std::string StateDumpJson() {
+std::string StateDumpJson(const std::string& notice) {
   Json j;
   j["GameState"] = GameStateJson();
   j["Windows"] = WindowsJson();
@@ -103,12 +103,14 @@ std::string StateDumpJson() {
   j["Heap"] = {{"Capacity", platform::HeapCapacity()}, {"InUse", platform::HeapInUse()}};
   j["Mouse"] = {{"CursorVisible", winmgr::CursorVisible}};
   j["VisualPage"] = platform::Display.visual_page;
+  // Only while a line is shown, so that the dumps of a game that says nothing stay as they were.
+  if (!notice.empty()) j["Notice"] = notice;
   return j.dump(2);
 }
 
-bool WriteDump(const std::string& path) {
+bool WriteDump(const std::string& path, const std::string& notice) {
   std::ofstream out(path);
-  out << StateDumpJson() << "\n";
+  out << StateDumpJson(notice) << "\n";
   out.close();
   return !out.fail();
 }

@@ -4,7 +4,9 @@
 
 namespace runner {
 
-std::string StateDumpJson();
-bool WriteDump(const std::string& path);  // false when the file could not be written
+// notice: the line the player is told beside the picture; "Notice" appears only while one is.
+std::string StateDumpJson(const std::string& notice = "");
+// False when the file could not be written.
+bool WriteDump(const std::string& path, const std::string& notice);
 
 }  // namespace runner

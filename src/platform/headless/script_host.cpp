@@ -33,6 +33,13 @@ std::string StartDirectory() {
   return dir;
 }
 
+// The lines that reach the game as a key, a button press or a wheel turn; a release, a move or
+// a wait is no new command.
+bool IsInput(ScriptVerb verb) {
+  return verb == ScriptVerb::Key || verb == ScriptVerb::Text || verb == ScriptVerb::Click ||
+         verb == ScriptVerb::Down || verb == ScriptVerb::Wheel;
+}
+
 }  // namespace
 
 bool OutputTargetAllowed(const std::string& path) {
@@ -137,6 +144,7 @@ void ScriptHost::TakeLine() {
   }
   if (next_ < commands_.size()) {
     const ScriptCommand& c = commands_[next_++];
+    if (IsInput(c.verb)) notice_.InputDelivered();
     if (!Execute(c)) {
       error_ = "line " + std::to_string(c.line) + ": cannot write " + c.text;
       std::fprintf(stderr, "fishery-script: %s\n", error_.c_str());
@@ -201,7 +209,9 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::Shot:
       return OutputTargetAllowed(c.text) && WriteShot(c.text);
     case ScriptVerb::Dump:
-      return OutputTargetAllowed(c.text) && dump_(c.text);
+      if (!OutputTargetAllowed(c.text)) return false;
+      notice_.Update(now_ms_);
+      return dump_(c.text, notice_.text());
     case ScriptVerb::Keep:
       keeper_(c.text);
       return true;

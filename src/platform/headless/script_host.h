@@ -6,14 +6,16 @@
 
 #include "platform/headless/script_parser.h"
 #include "platform/host.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 
 namespace headless {
 
 class ScriptHost : public platform::Host {
  public:
-  // Writes the state dump of a `dump` line; false when the file could not be written.
-  using DumpWriter = bool (*)(const std::string& path);
+  // Writes the state dump of a `dump` line, with the line the player is being told beside the
+  // picture ("" for none); false when the file could not be written.
+  using DumpWriter = bool (*)(const std::string& path, const std::string& notice);
   // Takes the file of a `keep` line: the closed years from then on are kept there.
   using Keeper = void (*)(const std::string& path);
   // Exit code of a run stopped because a shot or dump could not be written.
@@ -41,6 +43,8 @@ class ScriptHost : public platform::Host {
   void Tone(uint32_t hz) override;
   void Silence() override;
   void GraphicsMode(bool on) override { graphics_ = on; }
+  // Kept for the dump, on the virtual clock: a script always sees the same line.
+  void TellPlayer(std::string_view utf8) override { notice_.Tell(utf8, now_ms_); }
 
   bool graphics() const { return graphics_; }
   uint32_t tone_hz() const { return tone_hz_; }
@@ -66,6 +70,7 @@ class ScriptHost : public platform::Host {
   uint32_t busy_polls_ = 0;
   platform::WaitDetector waits_;
   uint32_t tone_hz_ = 0;
+  platform::NoticeLine notice_;
   bool graphics_ = false;
   bool mouse_ = true;
   uint32_t heap_capacity_ = 0;

@@ -47,6 +47,7 @@ void SdlHost::Close() {
 
 bool SdlHost::Pump() {
   const Delivery delivery = input_.Pump(window_);
+  if (delivery.command) notice_.InputDelivered();
   if (delivery.repaint) pacer_.Invalidate();
   return delivery.input;
 }
@@ -61,6 +62,7 @@ void SdlHost::Poll() {
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   window_.ShowGame(platform::GameNumber());
   const bool delivered = Pump();
+  if (notice_.Update(Ticks())) window_.ShowNotice(notice_.text());
   speaker_.Feed();
   platform::PollFacts facts;
   facts.now_ms = Ticks();
@@ -128,6 +130,11 @@ void SdlHost::Tone(uint32_t hz) {
 
 void SdlHost::Silence() {
   speaker_.Tone(0);
+}
+
+void SdlHost::TellPlayer(std::string_view utf8) {
+  notice_.Tell(utf8, Ticks());
+  if (notice_.Update(Ticks())) window_.ShowNotice(notice_.text());
 }
 
 void SdlHost::GraphicsMode(bool on) {

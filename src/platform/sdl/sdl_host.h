@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_speaker.h"
@@ -42,6 +43,8 @@ class SdlHost : public platform::Host {
   void Tone(uint32_t hz) override;
   void Silence() override;
   void GraphicsMode(bool on) override;
+  // In the window's title (WindowTitle).
+  void TellPlayer(std::string_view utf8) override;
 
   uint64_t presents() const { return presents_; }
   SDL_Window* window() const { return window_.window(); }
@@ -56,6 +59,7 @@ class SdlHost : public platform::Host {
   SdlInput input_;
   SdlSpeaker speaker_;
   platform::Pacer pacer_{platform::kDesktopPacing};
+  platform::NoticeLine notice_;
   bool graphics_ = false;
   uint64_t presents_ = 0;
 

@@ -58,6 +58,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
         platform::SetKeyboardFlags(0);  // read as plain F9 whatever modifiers are on
         platform::PushKey(0, kScanF9);
       }
+      delivery.command = true;
       return true;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
@@ -78,6 +79,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
       const std::vector<platform::BiosStroke> strokes = StrokesForKeyDown(k.sym, k.mod, flags_);
       suppress_text_ = !strokes.empty();
       platform::PushStrokes(strokes, flags_);
+      if (!strokes.empty()) delivery.command = true;
       return !strokes.empty();
     }
     case SDL_KEYUP: {
@@ -93,6 +95,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
       }
       const std::vector<platform::BiosStroke> strokes = StrokesForText(event.text.text, flags_);
       platform::PushStrokes(strokes, flags_);
+      if (!strokes.empty()) delivery.command = true;
       return !strokes.empty();
     }
     case SDL_MOUSEMOTION:
@@ -105,6 +108,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
       if (bit == 0) return false;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
+        delivery.command = true;
       } else {
         buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
       }
@@ -114,6 +118,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
     case SDL_MOUSEWHEEL: {
       const int turns = WheelTurns(event.wheel);
       platform::MouseWheelInput(turns);
+      if (turns != 0) delivery.command = true;
       return turns != 0;
     }
     case SDL_WINDOWEVENT:

@@ -11,6 +11,7 @@ class SdlWindow;
 
 struct Delivery {
   bool input = false;    // input reached the machine
+  bool command = false;  // a key, a button press or a wheel turn: the player's next command
   bool repaint = false;  // the window lost its picture
 };
 

@@ -200,13 +200,29 @@ int WheelTurns(const SDL_MouseWheelEvent& wheel) {
   return -away;
 }
 
-std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year) {
+std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year,
+                        std::string_view notice) {
   std::string title = "Рыбный промысел";
   // Plain hyphens: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
-  // desktops show, unchanged.
+  // desktops show, unchanged. The same for the line told, whose dashes and quotes become plain.
   if (game != 0) title += " - игра " + std::to_string(game);
   if (game != 0 && continued_year != 0) {
     title += ", продолжение, год " + std::to_string(continued_year);
+  }
+  if (!notice.empty()) {
+    title += " - ";
+    for (size_t i = 0; i < notice.size();) {
+      const std::string_view rest = notice.substr(i);
+      if (rest.rfind("—", 0) == 0) {
+        title += '-';
+        i += std::string_view("—").size();
+      } else if (rest.rfind("«", 0) == 0 || rest.rfind("»", 0) == 0) {
+        title += '"';
+        i += std::string_view("«").size();
+      } else {
+        title += notice[i++];
+      }
+    }
   }
   if (scroll_lock) title += " - Scroll Lock";
   return title;

@@ -54,8 +54,10 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
 
 // The desktop window's title: the game's name, " - игра N" once the game's number N is known
 // (0: not yet) and ", продолжение, год Y" after it for a kept game taken up at year Y (0: a new
-// game), then " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab, Esc
-// and Enter then does nothing and the player must see why.
-std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year = 0);
+// game), " - " and the line the player is told (Host::TellPlayer; "" for none), then
+// " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab, Esc and Enter then
+// does nothing and the player must see why.
+std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year = 0,
+                        std::string_view notice = {});
 
 }  // namespace sdlhost

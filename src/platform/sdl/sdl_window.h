@@ -35,6 +35,7 @@ class SdlWindow {
   void ShowContinuedYear(int year);
   // The window moved (its frame may have become known).
   void Moved() { place_.Moved(window_); }
+  void ShowNotice(const std::string& utf8);
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -65,6 +66,7 @@ class SdlWindow {
   bool scroll_lock_ = false;  // as the title shows it
   uint32_t game_ = 0;         // the game number the title shows
   int continued_year_ = 0;    // the year a continued game was taken up at, or 0
+  std::string notice_;        // the line the title tells
   bool desktop_cursor_shown_ = true;
 };
 

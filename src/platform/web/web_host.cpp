@@ -19,6 +19,7 @@ EM_JS(void, fishery_js_present, (const uint8_t* rgba, int pointer, int x, int y)
 EM_JS(void, fishery_js_tone, (int hz), { Fishery.tone(hz); });
 EM_JS(void, fishery_js_status, (int scroll_lock, int game), { Fishery.status(scroll_lock, game); });
 EM_JS(void, fishery_js_graphics, (int on), { Fishery.graphics(on); });
+EM_JS(void, fishery_js_notice, (const char* utf8), { Fishery.notice(UTF8ToString(utf8)); });
 EM_JS(double, fishery_js_now, (), { return performance.now(); });
 // Sleeps until the time is up or the page queues an event, whichever comes first.
 EM_ASYNC_JS(void, fishery_js_sleep, (int ms), { await Fishery.sleep(ms); });
@@ -55,21 +56,23 @@ void WebHost::Queue(WebEvent event) {
 bool WebHost::PumpEvents() {
   platform::OfferKeyboardFlags(flags_);
   bool delivered = false;
+  bool command = false;
   for (auto it = queue_.begin(); it != queue_.end();) {
-    const platform::InputClass input = IsPointerEvent(*it) ? platform::InputClass::Other
-                                           : platform::InputClass::Keyboard;
+    const platform::InputClass input =
+        IsPointerEvent(*it) ? platform::InputClass::Other : platform::InputClass::Keyboard;
     if (!platform::AdmitsInput(input, !platform::KeyBufferEmpty())) {
       ++it;
       continue;
     }
     const WebEvent event = std::move(*it);
     it = queue_.erase(it);
-    if (HandleEvent(event)) delivered = true;
+    if (HandleEvent(event, command)) delivered = true;
   }
+  if (command) notice_.InputDelivered();
   return delivered;
 }
 
-bool WebHost::HandleEvent(const WebEvent& event) {
+bool WebHost::HandleEvent(const WebEvent& event, bool& command) {
   switch (event.kind) {
     case WebEvent::Kind::ScrollLockToggle:
       scroll_lock_ = !scroll_lock_;
@@ -84,6 +87,7 @@ bool WebHost::HandleEvent(const WebEvent& event) {
       const std::vector<platform::BiosStroke> strokes =
           StrokesForKeyDown(event.code, event.key, event.mods, flags_);
       platform::PushStrokes(strokes, flags_);
+      if (!strokes.empty()) command = true;
       return !strokes.empty();
     }
     case WebEvent::Kind::KeyUp:
@@ -92,6 +96,7 @@ bool WebHost::HandleEvent(const WebEvent& event) {
       return false;
     case WebEvent::Kind::Pointer: {
       const bool pressed_or_released = event.buttons != buttons_;
+      if ((event.buttons & ~buttons_) != 0) command = true;
       buttons_ = event.buttons;
       platform::MouseInput(event.x, event.y, buttons_);
       return pressed_or_released;
@@ -99,6 +104,7 @@ bool WebHost::HandleEvent(const WebEvent& event) {
     case WebEvent::Kind::Wheel: {
       const int turns = WheelTurns(event.delta_y, event.delta_mode, wheel_remainder_);
       platform::MouseWheelInput(turns);
+      if (turns != 0) command = true;
       return turns != 0;
     }
   }
@@ -136,6 +142,7 @@ void WebHost::ShowStatus() {
 void WebHost::Poll() {
   const bool delivered = PumpEvents();
   ShowStatus();
+  ShowNotice();
   platform::PollFacts facts;
   facts.now_ms = NowMs();
   facts.delivered = delivered;
@@ -181,6 +188,15 @@ void WebHost::Tone(uint32_t hz) {
 
 void WebHost::Silence() {
   Tone(0);
+}
+
+void WebHost::TellPlayer(std::string_view utf8) {
+  notice_.Tell(utf8, NowMs());
+  ShowNotice();
+}
+
+void WebHost::ShowNotice() {
+  if (notice_.Update(NowMs())) fishery_js_notice(notice_.text().c_str());
 }
 
 void WebHost::GraphicsMode(bool on) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/web/web_keys.h"
 
@@ -38,13 +39,17 @@ class WebHost : public platform::Host {
   void Tone(uint32_t hz) override;
   void Silence() override;
   void GraphicsMode(bool on) override;
+  // In the page's line under the canvas, which screen readers read out (aria-live).
+  void TellPlayer(std::string_view utf8) override;
 
   // The game waits for input with nothing queued or pending and its picture is on the canvas.
   bool Settled() const;
 
  private:
   bool PumpEvents();  // true when input reached the machine
-  bool HandleEvent(const WebEvent& event);
+  // True when input reached the machine; command: it was a key, a button press or a wheel turn.
+  bool HandleEvent(const WebEvent& event, bool& command);
+  void ShowNotice();
   void Present(platform::Show show, const platform::PictureState& picture);
   void ShowStatus();
 
@@ -53,6 +58,7 @@ class WebHost : public platform::Host {
 
   bool graphics_ = false;
   platform::Pacer pacer_{platform::kBrowserPacing};
+  platform::NoticeLine notice_;
 
   uint8_t flags_ = 0;
   bool scroll_lock_ = false;
