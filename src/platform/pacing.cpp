@@ -62,11 +62,15 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
     return plan;
   }
   pending_seen_ = false;
+  // A loop may look at the mouse and then at the keys before it goes on with its work (a drag
+  // ending on a release does): the poll that finds a wait takes one more short look, and only a
+  // program still waiting at the next poll sleeps until input or its frame.
+  const bool looked_again = waits_.Waiting();
   const bool waits_for_input = waits_.EmptyPoll();
   plan.pause = Pause::UntilInput;
   // A check comes back at once; a held button may be stepping a scroll bar on a timer; a program
   // that reads the clock waits for a time only it knows: poll finely meanwhile.
-  if (!waits_for_input || facts.left_held || facts.timed) {
+  if (!waits_for_input || !looked_again || facts.left_held || facts.timed) {
     plan.until_ms = now + kIdleSleepMs;
   } else if (Change(facts.picture) != Show::Nothing) {
     // A change that waits for its frame (no later than a frame from now, should the clock have
