@@ -7,8 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
@@ -26,11 +29,18 @@
 
 namespace {
 
-void BM_RenderVisiblePage(benchmark::State& state) {
+void FillPlanes() {
   platform::ResetMachine();
   for (int i = 0; i < platform::kPlaneBytes; ++i) {
-    platform::Display.planes[0][i % 4][i] = static_cast<uint8_t>(i * 37);
+    for (int plane = 0; plane < platform::kPlanes; ++plane) {
+      platform::Display.planes[0][plane][i] = static_cast<uint8_t>(i * 37 + plane * 101);
+    }
   }
+  for (int i = 0; i < 16; ++i) platform::Display.palette[i] = static_cast<uint8_t>(i * 4);
+}
+
+void BM_RenderVisiblePage(benchmark::State& state) {
+  FillPlanes();
   std::vector<uint32_t> frame(platform::kScreenWidth * platform::kScreenHeight, 0);
   for (auto _ : state) {
     platform::RenderVisiblePage(frame.data());
@@ -39,6 +49,34 @@ void BM_RenderVisiblePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderVisiblePage);
+
+// The plain peers of the conversion: a copy of a finished 640 x 350 picture, and a picture made
+// from one byte per two pixels through a 256-entry table of pixel pairs.
+void BM_CopyPagePixels(benchmark::State& state) {
+  std::vector<uint32_t> from(platform::kScreenWidth * platform::kScreenHeight, 0xFF0000AAu);
+  std::vector<uint32_t> to(from.size(), 0);
+  for (auto _ : state) {
+    from[0] ^= 1;
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_CopyPagePixels);
+
+void BM_PairTablePage(benchmark::State& state) {
+  std::vector<uint8_t> pairs_of(platform::kScreenWidth * platform::kScreenHeight / 2, 0);
+  for (size_t i = 0; i < pairs_of.size(); ++i) pairs_of[i] = static_cast<uint8_t>(i * 37);
+  uint64_t table[256] = {};
+  for (int i = 0; i < 256; ++i)
+    table[i] = 0xFF000000FF000000ull | static_cast<uint64_t>(i) * 0x10101;
+  std::vector<uint64_t> to(pairs_of.size(), 0);
+  for (auto _ : state) {
+    pairs_of[0] ^= 1;
+    for (size_t i = 0; i < pairs_of.size(); ++i) to[i] = table[pairs_of[i]];
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_PairTablePage);
 
 bool HaveDisplay() {
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -83,12 +121,9 @@ std::string RendererName(SDL_Renderer* renderer) {
 void BM_GamePresent(benchmark::State& state) {
   sdlhost::SdlHost host;
   if (!OpenHost(host, state)) return;
-  platform::ResetMachine();
+  FillPlanes();
   platform::ResetMouseDriver(true);
   platform::SetHost(&host);
-  for (int i = 0; i < platform::kPlaneBytes; ++i) {
-    platform::Display.planes[0][i % 4][i] = static_cast<uint8_t>(i * 37);
-  }
   host.GraphicsMode(true);
   Settle(host.window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
@@ -199,6 +234,53 @@ void BM_KeyEventToPresentedFrame(benchmark::State& state) {
   host.Close();
 }
 BENCHMARK(BM_KeyEventToPresentedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same from a game that has waited long enough to sleep until input: the key comes from
+// another thread 100 ms into the wait, and the time runs from its event to the presented frame.
+void BM_KeyWhileAsleepToPresentedFrame(benchmark::State& state) {
+  sdlhost::SdlHost host;
+  if (!OpenHost(host, state)) return;
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);
+  platform::SetHost(&host);
+  graph::InitGraph();
+  platform::Delay(200);  // let the window appear
+  int color = 0;
+  for (auto _ : state) {
+    std::atomic<uint64_t> pushed{0};
+    std::thread typist([&pushed] {
+      SDL_Delay(100);
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_F4;
+      e.key.keysym.scancode = SDL_SCANCODE_F4;
+      pushed = SDL_GetPerformanceCounter();
+      SDL_PushEvent(&e);
+      e.type = SDL_KEYUP;
+      e.key.state = SDL_RELEASED;
+      SDL_PushEvent(&e);
+    });
+    while (!platform::KeyPressed()) {
+    }
+    platform::ReadKey();
+    platform::ReadKey();
+    graph::SetFillStyle(graph::SolidFill, color = (color + 1) & 15);
+    graph::Bar(100, 100, 300, 200);
+    const uint64_t before = host.presents();
+    while (host.presents() == before) platform::CurrentHostPoll();
+    const uint64_t shown = SDL_GetPerformanceCounter();
+    typist.join();
+    state.SetIterationTime(static_cast<double>(shown - pushed) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
+  platform::SetHost(nullptr);
+  host.Close();
+}
+BENCHMARK(BM_KeyWhileAsleepToPresentedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 // The desktop host, ended once the game's start-up has reached the main screen and waits there.
 class StartUpHost : public sdlhost::SdlHost {

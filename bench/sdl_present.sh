@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bench_sdl_present in a real window on a virtual X server, once with the game's default
-# renderer and once with SDL_RENDER_DRIVER=opengl (the GPU path; Mesa's software OpenGL here).
+# renderer and once with SDL_RENDER_DRIVER=opengl (the GPU path; Mesa's software OpenGL here);
+# after the first, the game's figures beside their plain peers with the ratios (present_ratios.py).
 #   bench/sdl_present.sh BUILD_DIR [benchmark options...]
 set -u
 BUILD=$(cd "${1:?usage: sdl_present.sh BUILD_DIR [benchmark options...]}" && pwd)
@@ -13,7 +14,10 @@ mkdir -p "$OUT"
 trap stop_xvfb EXIT
 start_xvfb "$OUT" || { echo "Xvfb cannot start (see $OUT/xvfb.log)"; exit 1; }
 export SDL_AUDIODRIVER=dummy
+# PIN="taskset -c 4,5" (say) pins the benchmark alone; the X server runs where it likes.
+PIN=${PIN:-}
 echo "== default renderer"
-"$BUILD/bench_sdl_present" "$@"
+$PIN "$BUILD/bench_sdl_present" --benchmark_out="$OUT/default.json" --benchmark_out_format=json "$@"
+python3 "$(dirname "$0")/present_ratios.py" "$OUT/default.json"
 echo "== SDL_RENDER_DRIVER=opengl"
-SDL_RENDER_DRIVER=opengl "$BUILD/bench_sdl_present" --benchmark_filter='GamePresent|OpenAnimation' "$@"
+SDL_RENDER_DRIVER=opengl $PIN "$BUILD/bench_sdl_present" --benchmark_filter='GamePresent|OpenAnimation' "$@"

@@ -1,5 +1,8 @@
 // Benchmark of the page (not a test): first frame after navigation, CPU while idle on the main
-// screen, and the file's size. node bench/web_page.mjs [build-web/fishery.html] [runs]
+// screen, the file's size; then, beside a bare page that draws a 640 x 350 canvas every animation
+// frame and moves a pointer layer on mouse moves, CPU per frame while windows animate and while
+// the pointer moves, and the memory over a blank browser.
+//   node bench/web_page.mjs [build-web/fishery.html] [runs] [rounds]
 // Needs `npm ci` in tests/web (./scripts/web-test.sh does it) and ./web.sh's page.
 import fs from "node:fs";
 import path from "node:path";
@@ -7,7 +10,9 @@ import { launch, openPage, pressKey, waitSettled } from "../tests/web/driver.mjs
 
 const file = path.resolve(process.argv[2] || "build-web/fishery.html");
 const runs = Number(process.argv[3] || 7);
+const rounds = Number(process.argv[4] || 3);
 const IDLE_S = 10;
+const LOAD_S = 5;  // each side-by-side measure
 
 function median(xs) {
   const s = [...xs].sort((a, b) => a - b);
@@ -38,6 +43,179 @@ function treeCpuSeconds(rootPid) {
     todo.push(...(children.get(p) || []));
   }
   return total;
+}
+
+
+// The bare page: the same two canvases as the game's page, scaled the same way; the picture
+// redrawn from a buffer every animation frame, the pointer's layer redrawn on every mouse move.
+const BARE = `<!doctype html><html><body style="margin:0;background:#000">
+<div style="position:relative;width:960px;height:720px">
+<canvas id="picture" width="640" height="350" style="position:absolute;width:960px;height:720px"></canvas>
+<canvas id="pointer" width="640" height="350" style="position:absolute;width:960px;height:720px"></canvas>
+</div><script>
+const ctx = document.getElementById("picture").getContext("2d");
+const layer = document.getElementById("pointer").getContext("2d");
+const pixels = new Uint8ClampedArray(640 * 350 * 4);
+for (let i = 0; i < pixels.length; i += 4) { pixels[i] = i & 255; pixels[i + 2] = 170; pixels[i + 3] = 255; }
+const image = new ImageData(640, 350);
+const sprite = document.createElement("canvas");
+sprite.width = 11; sprite.height = 16;
+sprite.getContext("2d").fillRect(0, 0, 11, 16);
+let at = null;
+function frame() {
+  pixels[0] ^= 1;
+  image.data.set(pixels);
+  ctx.putImageData(image, 0, 0);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+document.addEventListener("mousemove", (e) => {
+  const b = document.getElementById("pointer").getBoundingClientRect();
+  const x = Math.floor((e.clientX - b.left) * 640 / b.width), y = Math.floor((e.clientY - b.top) * 350 / b.height);
+  if (at) layer.clearRect(at[0], at[1], 11, 16);
+  layer.drawImage(sprite, x, y);
+  at = [x, y];
+});
+</script></body></html>`;
+
+// Proportional set size of a process and all its descendants, in MiB.
+function treePssMiB(rootPid) {
+  const children = new Map();
+  for (const d of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(d));
+    } catch { /* gone meanwhile */ }
+  }
+  let kb = 0;
+  const todo = [rootPid];
+  while (todo.length) {
+    const p = todo.pop();
+    try {
+      const m = /^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
+      if (m) kb += Number(m[1]);
+    } catch { /* gone meanwhile */ }
+    todo.push(...(children.get(p) || []));
+  }
+  return kb / 1024;
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// CPU per browser frame (ms) while `drive` runs for LOAD_S seconds: the page's main thread and
+// every process of the browser.
+async function perFrame(browser, session, drive) {
+  await session.client.send("Performance.enable");
+  await session.page.evaluate(() => {
+    window.__frames = 0;
+    const count = () => { ++window.__frames; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+  });
+  await pause(300);
+  const task = async () => (await session.client.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  const pid = browser.process().pid;
+  const f0 = await session.page.evaluate(() => window.__frames);
+  const task0 = await task();
+  const tree0 = treeCpuSeconds(pid);
+  const end = performance.now() + LOAD_S * 1000;
+  await drive(end);
+  const task1 = await task();
+  const tree1 = treeCpuSeconds(pid);
+  const frames = (await session.page.evaluate(() => window.__frames)) - f0;
+  return { main: 1000 * (task1 - task0) / frames, all: 1000 * (tree1 - tree0) / frames, frames };
+}
+
+// Windows opening and closing back to back: F1 and Esc about as fast as the animations run.
+async function animate(session, end) {
+  while (performance.now() < end) {
+    await pressKey(session.client, "F1");
+    await pause(100);
+    await pressKey(session.client, "Esc");
+    await pause(100);
+  }
+  await waitSettled(session.page);
+}
+
+// The pointer going round in a circle over the picture, a move every 16 ms.
+async function movePointer(session, end) {
+  const b = await session.page.evaluate(() => {
+    const r = document.getElementById("pointer").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, r: Math.min(r.width, r.height) / 3 };
+  });
+  for (let i = 0; performance.now() < end; ++i) {
+    const a = i * 0.05;
+    await session.client.send("Input.dispatchMouseEvent",
+                              { type: "mouseMoved", x: b.x + b.r * Math.cos(a), y: b.y + b.r * Math.sin(a) });
+    await pause(16);
+  }
+}
+
+async function openGame(browser) {
+  const session = await openPage(browser, file, { fakeClock: false });
+  await waitSettled(session.page);
+  await pressKey(session.client, "x");
+  await waitSettled(session.page);
+  await pause(1000);
+  return session;
+}
+
+async function openBare(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  await page.setContent(BARE, { waitUntil: "load" });
+  await pause(1000);
+  return { page, client: await page.createCDPSession() };
+}
+
+// One round of every side-by-side measure, each page in a browser of its own.
+async function sideBySide() {
+  const result = {};
+  for (const [side, open] of [["game", openGame], ["bare", openBare]]) {
+    const browser = await launch();
+    try {
+      const blank = await browser.newPage();
+      await blank.goto("about:blank");
+      const blankLooks = [];
+      for (let i = 0; i < 7; ++i) {
+        await pause(400);
+        blankLooks.push(treePssMiB(browser.process().pid));
+      }
+      const blankPss = median(blankLooks);
+      const session = await open(browser);
+      // The median of a few looks: Chromium's figure wanders by several MiB from one to the next.
+      const looks = [];
+      for (let i = 0; i < 7; ++i) {
+        await pause(400);
+        looks.push(treePssMiB(browser.process().pid));
+      }
+      const memory = median(looks) - blankPss;
+      const pointer = await perFrame(browser, session, (end) => movePointer(session, end));
+      const animation = side === "game" ? await perFrame(browser, session, (end) => animate(session, end))
+                                        : await perFrame(browser, session, (end) => pause(end - performance.now()));
+      result[side] = { memory, pointer, animation };
+    } finally {
+      await browser.close();
+    }
+  }
+  return result;
+}
+
+function report(all) {
+  const med = (f) => median(all.map(f));
+  const row = (name, game, bare, unit, digits) =>
+    console.log(`| ${name} | ${game.toFixed(digits)} ${unit} | ${bare.toFixed(digits)} ${unit} | ${(game / bare).toFixed(2)} |`);
+  console.log(`\nside by side, medians of ${all.length} rounds (the bare page: a 640 x 350 canvas drawn every animation frame)`);
+  console.log("| figure | fishery | bare page | ratio |");
+  console.log("|---|---|---|---|");
+  for (const [label, key] of [["window animations", "animation"], ["pointer moving", "pointer"]]) {
+    row(`CPU per frame, ${label}, page main thread`, med((r) => r.game[key].main), med((r) => r.bare[key].main), "ms", 2);
+    row(`CPU per frame, ${label}, all processes`, med((r) => r.game[key].all), med((r) => r.bare[key].all), "ms", 2);
+  }
+  row("memory over a blank browser (PSS, all processes)", med((r) => r.game.memory), med((r) => r.bare.memory), "MiB", 1);
 }
 
 const browser = await launch();
@@ -87,4 +265,10 @@ try {
   console.log(`file size: ${size} bytes (${(size / 1048576).toFixed(3)} MiB)`);
 } finally {
   await browser.close();
+}
+
+if (rounds > 0) {
+  const all = [];
+  for (let i = 0; i < rounds; ++i) all.push(await sideBySide());
+  report(all);
 }

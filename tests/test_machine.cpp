@@ -60,6 +60,18 @@ TEST(Clock, HundredthsSinceMidnight) {
   platform::SetHost(nullptr);
 }
 
+// A poll loop that reads the clock waits for a time: the hosts then keep polling finely.
+TEST(Clock, EveryWayOfReadingItCountsAsARead) {
+  platform::TakeClockRead();
+  EXPECT_FALSE(platform::TakeClockRead());
+  for (auto read : {+[] { platform::NowMs(); }, +[] { platform::GetTime(); },
+                    +[] { platform::TimeHundredths(); }}) {
+    read();
+    EXPECT_TRUE(platform::TakeClockRead());
+    EXPECT_FALSE(platform::TakeClockRead()) << "taken once";
+  }
+}
+
 TEST(Random, StaysInRangeAndRepeatsForASeed) {
   platform::RandSeed(42);
   std::vector<int> first;

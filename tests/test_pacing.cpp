@@ -18,6 +18,7 @@ enum class Op {
   Deliver,     // a poll that delivered input
   Busy,        // a poll with a stroke or press the program has not read yet
   Held,        // a waiting poll with the left button down
+  Timed,       // a waiting poll of a program that read the clock since the previous one
   DelayStart,  // a delay begins
   DelayStep,   // a step of a delay's loop
   Queue,       // the backend queued input
@@ -51,19 +52,21 @@ constexpr Pause Idle = Pause::UntilInput;
 constexpr int kAny = -1;
 
 const Case kCases[] = {
-    {"a changed picture of a waiting program is presented once a frame is due",
+    {"a changed picture of a waiting program is presented once a frame is due, woken for it",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
       {Op::Wait, 1005, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1006, 2, false, 0, N, Idle, 10, kAny},
       {Op::Wait, 1015, 2, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1016, 2, false, 0, P, Idle, 1, kAny},
-      {Op::Wait, 1040, 2, false, 0, N, Idle, 1, kAny}}},
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1000, kAny},
+      {Op::Wait, 1040, 2, false, 0, N, Idle, 1000, kAny}}},
     {"the effect of delivered input is presented as soon as the program waits again",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
       {Op::Deliver, 1002, 1, false, 0, N, Go, 0, kAny},
       {Op::Wait, 1003, 2, false, 0, P, Idle, 1, kAny},
-      {Op::Wait, 1004, 3, false, 0, N, Idle, 1, kAny}}},
+      {Op::Wait, 1004, 3, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1005, 3, false, 0, N, Idle, 14, kAny}}},
     {"input that leaves the picture as it was presents nothing",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
@@ -81,7 +84,7 @@ const Case kCases[] = {
       {Op::Busy, 1050, 0, false, 0, N, Nap, 1, kAny},
       {Op::Busy, 1070, 0, false, 0, N, Nap, 1, kAny},
       // Once read, the next unread stroke counts afresh.
-      {Op::Wait, 1071, 0, false, 0, N, Idle, 20, kAny},
+      {Op::Wait, 1071, 0, false, 0, N, Idle, 1, kAny},
       {Op::Busy, 1072, 0, false, 0, N, Go, 0, kAny},
       {Op::Busy, 1121, 0, false, 0, N, Go, 0, kAny},
       {Op::Busy, 1122, 0, false, 0, N, Nap, 1, kAny}}},
@@ -89,45 +92,57 @@ const Case kCases[] = {
      true,
      {{Op::Busy, 1000, 0, false, 0, N, Go, 0, kAny},
       {Op::Busy, 1050, 0, false, 0, N, Nap, 0, kAny}}},
-    {"idle polls sleep longer after a quiet spell of 250 ms",
+    {"a check returns soon; a program still waiting after one more short look sleeps until input "
+     "or the longest sleep",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
-      {Op::Wait, 1249, 1, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1250, 1, false, 0, N, Idle, 20, kAny},
+      {Op::Wait, 1001, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1002, 1, false, 0, N, Idle, 1000, kAny},
       {Op::Deliver, 1300, 1, false, 0, N, Go, 0, kAny},
       {Op::Wait, 1301, 1, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1550, 1, false, 0, N, Idle, 20, kAny}}},
-    {"the browser's quiet spell sleeps 100 ms",
+      {Op::Wait, 1302, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1303, 1, false, 0, N, Idle, 1000, kAny}}},
+    {"the browser waits for input the same way",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
-      {Op::Wait, 1250, 1, false, 0, N, Idle, 100, kAny}}},
+      {Op::Wait, 1250, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1251, 1, false, 0, N, Idle, 1000, kAny}}},
+    {"a drag's loop looks at the mouse, then at the keys, then draws: its second look is short",
+     true,
+     {{Op::Held, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::Deliver, 1001, 1, false, 0, N, Go, 0, kAny},  // the release
+      {Op::Wait, 1002, 1, false, 0, N, Idle, 1, kAny},   // the keys
+      {Op::Wait, 1003, 1, false, 0, N, Idle, 1, kAny},   // the mouse again, then the drawing
+      {Op::Wait, 1004, 2, false, 0, N, Idle, 12, kAny},  // waits again: shown at its frame
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1000, kAny}}},
     {"a held left button keeps idle polls fine (a scroll bar may be stepping)",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
       {Op::Held, 1300, 1, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1301, 1, false, 0, N, Idle, 20, kAny}}},
-    {"input during a delay counts as activity for the quiet spell",
-     false,
+      {Op::Held, 1301, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1302, 1, false, 0, N, Idle, 1000, kAny}}},
+    {"a program that read the clock since the last poll waits for a time: polls stay fine",
+     true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
-      {Op::DelayStart, 1200, 1, false, 0, N, Go, 0, kAny},
-      {Op::DelayStep, 1200, 1, false, 0, N, Go, 0, kAny},  // with input delivered
-      {Op::Wait, 1300, 1, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1450, 1, false, 0, N, Idle, 20, kAny}}},
+      {Op::Timed, 1001, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Timed, 1300, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1301, 1, false, 0, N, Idle, 1000, kAny}}},
     {"the pointer counts while shown: appearing, moving and vanishing, not moving hidden",
      false,
-     {{Op::Wait, 1000, 0, false, 0, N, Idle, 20, kAny},  // quiet since the start
-      {Op::Wait, 1020, 0, false, 7, N, Idle, 20, kAny},
-      {Op::Wait, 1040, 0, true, 7, M, Idle, 1, kAny},
-      {Op::Wait, 1060, 0, true, 8, M, Idle, 1, kAny},
-      {Op::Wait, 1080, 0, true, 8, N, Idle, 1, kAny},
-      {Op::Wait, 1100, 0, false, 8, M, Idle, 1, kAny},
-      {Op::Wait, 1120, 1, true, 9, P, Idle, 1, kAny}}},
+     {{Op::Wait, 1000, 0, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1020, 0, false, 7, N, Idle, 1, kAny},
+      {Op::Wait, 1040, 0, true, 7, M, Idle, 1000, kAny},
+      {Op::Wait, 1060, 0, true, 8, M, Idle, 1000, kAny},
+      {Op::Wait, 1065, 0, true, 9, N, Idle, 11, kAny},  // its frame is not due yet
+      {Op::Wait, 1076, 0, true, 9, M, Idle, 1000, kAny},
+      {Op::Wait, 1100, 0, false, 9, M, Idle, 1000, kAny},
+      {Op::Wait, 1120, 1, true, 9, P, Idle, 1000, kAny}}},
     {"a window that lost its pixels is drawn again though display memory is the same",
      false,
-     {{Op::Wait, 1000, 0, false, 0, N, Idle, 20, kAny},
+     {{Op::Wait, 1000, 0, false, 0, N, Idle, 1, kAny},
       {Op::Lost, 1010, 0, false, 0, N, Go, 0, kAny},
       {Op::Wait, 1020, 0, false, 0, P, Idle, 1, kAny},
-      {Op::Wait, 1040, 0, false, 0, N, Idle, 1, kAny}}},
+      {Op::Wait, 1040, 0, false, 0, N, Idle, 1000, kAny}}},
     {"a delay on the desktop presents as it starts, each animation step shown",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
@@ -146,6 +161,7 @@ const Case kCases[] = {
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
       {Op::Wait, 990, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 991, 2, false, 0, N, Idle, 16, kAny},
       {Op::Busy, 980, 2, false, 0, N, Go, 0, kAny},
       {Op::Busy, 970, 2, false, 0, N, Go, 0, kAny}}},
     {"the browser's canvas starts blank: the first picture is drawn whole",
@@ -154,11 +170,11 @@ const Case kCases[] = {
       {Op::Wait, 1000, 0, false, 0, P, Idle, 1, kAny}}},
 
     // Waiting for input: one empty poll may be a check, a second one in a row is a wait.
-    {"two empty polls in a row are a wait",
+    {"two empty polls in a row are a wait, slept until input from the next one",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
       {Op::Wait, 1001, 1, false, 0, N, Idle, 1, 1},
-      {Op::Wait, 1002, 1, false, 0, N, Idle, 1, 1}}},
+      {Op::Wait, 1002, 1, false, 0, N, Idle, 1000, 1}}},
     {"a busy poll, delivered input, queued input or a delay between them starts the count again",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
@@ -170,7 +186,8 @@ const Case kCases[] = {
       {Op::Wait, 1006, 1, false, 0, N, Idle, 1, 0},
       {Op::DelayStart, 1007, 1, false, 0, N, Go, 0, 0},
       {Op::Wait, 1008, 1, false, 0, N, Idle, 1, 0},
-      {Op::Wait, 1009, 1, false, 0, N, Idle, 1, 1}}},
+      {Op::Wait, 1009, 1, false, 0, N, Idle, 1, 1},
+      {Op::Wait, 1010, 1, false, 0, N, Idle, 1000, 1}}},
     {"a wait whose picture changed after it was last presented is not settled",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
@@ -178,14 +195,15 @@ const Case kCases[] = {
       {Op::Busy, 1002, 2, false, 0, N, Go, 0, 0},  // not due: presented later
       {Op::Wait, 1003, 2, false, 0, N, Idle, 1, 0},
       {Op::Wait, 1004, 2, false, 0, N, Idle, 1, 0},
-      {Op::Wait, 1016, 2, false, 0, P, Idle, 1, 1}}},
+      {Op::Wait, 1005, 2, false, 0, N, Idle, 11, 0},
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1000, 1}}},
     {"a loop redrawing the same outline while it waits is settled on what it presented",
      true,
      {{Op::Busy, 1000, 1, false, 0, P, Go, 0, 0},
       {Op::Deliver, 1001, 1, false, 0, N, Go, 0, 0},
       {Op::Wait, 1002, 2, false, 0, P, Idle, 1, 0},
       {Op::Wait, 1003, 3, false, 0, N, Idle, 1, 1},
-      {Op::Wait, 1004, 4, false, 0, N, Idle, 1, 1}}},
+      {Op::Wait, 1004, 4, false, 0, N, Idle, 14, 1}}},
 };
 
 TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
@@ -200,12 +218,14 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
         case Op::Wait:
         case Op::Deliver:
         case Op::Busy:
-        case Op::Held: {
+        case Op::Held:
+        case Op::Timed: {
           platform::PollFacts facts;
           facts.now_ms = s.now;
           facts.delivered = s.op == Op::Deliver;
           facts.pending = s.op == Op::Busy;
           facts.left_held = s.op == Op::Held;
+          facts.timed = s.op == Op::Timed;
           facts.picture = picture;
           const platform::PollPlan plan = pacer.Poll(facts);
           show = plan.show;
@@ -219,7 +239,6 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
           show = pacer.DelayStarts(s.now, picture);
           break;
         case Op::DelayStep:
-          pacer.Activity(s.now);
           show = pacer.DelayStep(s.now, picture);
           break;
         case Op::Queue:
@@ -234,6 +253,33 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
         EXPECT_EQ(pacer.Settled(picture), s.settled == 1);
       }
     }
+  }
+}
+
+// A delay sleeps to its end, input ending it sooner; in the browser, where a delay presents when
+// frames are due, a changed picture ends it at its frame.
+TEST(Pacing, DelaysSleepToTheirEndOrToTheFrameAChangeWaitsFor) {
+  const platform::PictureState before{1, false, 0, 0}, changed{2, false, 0, 0};
+  struct Case {
+    bool browser;
+    const platform::PictureState* picture;
+    uint64_t now, deadline, until;
+  };
+  const Case cases[] = {
+      {false, &changed, 1001, 1100, 1100},  // the desktop presented it as the delay began
+      {true, &before, 1001, 1100, 1100},    // nothing to present
+      {true, &changed, 1001, 1100, 1016},   // the frame comes first
+      {true, &changed, 1001, 1010, 1010},   // the end comes first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.browser << " " << c.now << " " << c.deadline);
+    platform::Pacer pacer(c.browser ? platform::kBrowserPacing : platform::kDesktopPacing);
+    platform::PollFacts facts;
+    facts.now_ms = 1000;
+    facts.picture = before;
+    ASSERT_EQ(pacer.Poll(facts).show, Show::Page);
+    pacer.DelayStarts(c.now, *c.picture);
+    EXPECT_EQ(pacer.DelaySleepUntil(c.now, c.deadline, *c.picture), c.until);
   }
 }
 

@@ -83,3 +83,54 @@ TEST_F(SdlPicture, PointerIsDrawnAtItsTipAndClippedToThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows a present redraws: every row that differs, whatever plane; the whole page when the
+// palette or the visible page changed, at first, or once forgotten.
+TEST_F(SdlPicture, PageChangesHoldEveryChangedRow) {
+  struct Case {
+    const char* name;
+    void (*change)(platform::PageChanges&);
+    int first, end;
+  };
+  const Case cases[] = {
+      {"nothing", [](platform::PageChanges&) {}, 0, 0},
+      {"one byte of plane 2",
+       [](platform::PageChanges&) { platform::Display.planes[0][2][100 * 80 + 7] ^= 1; }, 100, 101},
+      {"rows 5 and 300",
+       [](platform::PageChanges&) {
+         platform::Display.planes[0][0][5 * 80] ^= 0x80;
+         platform::Display.planes[0][3][300 * 80 + 79] ^= 1;
+       },
+       5, 301},
+      {"the last row",
+       [](platform::PageChanges&) { platform::Display.planes[0][1][349 * 80 + 40] ^= 8; }, 349,
+       350},
+      {"the hidden page", [](platform::PageChanges&) { platform::Display.planes[1][1][0] ^= 8; }, 0,
+       0},
+      {"the palette", [](platform::PageChanges&) { platform::Display.palette[3] ^= 1; }, 0, 350},
+      {"the visible page", [](platform::PageChanges&) { platform::Display.visual_page = 1; }, 0,
+       350},
+      {"forgotten", [](platform::PageChanges& c) { c.Forget(); }, 0, 350},
+  };
+  platform::PageChanges changes;
+  int first = -1, end = -1;
+  changes.Take(first, end);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(end, kH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(changes);
+    changes.Take(first, end);
+    EXPECT_EQ(end - first, c.end - c.first);
+    if (c.first < c.end) {
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(end, c.end);
+    }
+    changes.Take(first, end);
+    EXPECT_EQ(first, end) << "taken once";
+  }
+}
+
+}  // namespace

@@ -102,6 +102,7 @@ TEST_F(SdlPresent, OnePassGivesThePixelsOfTheTwoPassPicture) {
       {1366, 768, {true, 10, 340}},    // full screen on a laptop
       {1920, 1080, {true, 639, 349}},  // full screen on a desktop monitor
       {2560, 1440, {false, 0, 0}},     // full screen beyond four times the page
+      {1920, 1440, {true, 5, 1}},      // three times across, fitted down from five times
       {321, 241, {true, 100, 100}},    // below the page's own size
   };
   for (const Case& c : cases) {

@@ -47,13 +47,17 @@ client_at() {  # the client area's top-left corner on the screen, as "X,Y"
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
                            END {print x "," y}'
 }
-# A frame around the window (the manager has taken it) and a corner that holds still.
-settled_at() {
-  local last="" now=""
-  for _ in $(seq 60); do
+# A frame around the window (the manager has taken it) and a corner that holds still; with
+# EXPECTED, a corner that has reached it (the game puts the window back in its place once the
+# frame is known, which a loaded machine may take a while to do), else where it stopped.
+settled_at() {  # settled_at WID [EXPECTED]
+  local last="" now="" still=0
+  for _ in $(seq 100); do
     if xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; then
       now=$(client_at "$1")
-      [ "$now" = "$last" ] && { echo "$now"; return; }
+      [ -n "${2:-}" ] && [ "$now" = "$2" ] && { echo "$now"; return; }
+      if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
+      [ -z "${2:-}" ] && [ "$still" -ge 1 ] && { echo "$now"; return; }
       last=$now
     fi
     sleep 0.1
@@ -80,7 +84,7 @@ for run in $(seq 10); do
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
   [ -n "$WID" ] || fail "run $run: no window appeared (see $OUT/run$run.err)"
-  at=$(settled_at "$WID")
+  at=$(settled_at "$WID" "$first")
   if [ -z "$first" ]; then
     first=$at
     # The old-style title property as well as the new one: both in UTF-8, both the game's name.

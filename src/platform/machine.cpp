@@ -12,7 +12,18 @@
 namespace platform {
 
 // ---- clock ----
+namespace {
+bool ClockRead = false;
+}  // namespace
+
+bool TakeClockRead() {
+  const bool read = ClockRead;
+  ClockRead = false;
+  return read;
+}
+
 uint32_t NowMs() {
+  ClockRead = true;
   return CurrentHost().MillisecondsSinceMidnight() % 86400000u;
 }
 

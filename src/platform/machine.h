@@ -16,6 +16,9 @@ struct TimeOfDay {
 TimeOfDay GetTime();
 uint32_t TimeHundredths();  // hours*360000 + minutes*6000 + seconds*100 + hundredths
 uint32_t NowMs();           // milliseconds since midnight, from the host
+// Whether the program read the clock since the previous call: a poll loop that does waits for a
+// time, not only for input.
+bool TakeClockRead();
 struct CalendarDate {
   int year = 0, month = 0, day = 0;
 };

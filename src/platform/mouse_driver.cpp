@@ -142,7 +142,7 @@ void MouseInput(int x, int y, uint16_t buttons) {
     Mouse.motion_y += ny - Mouse.y;
     Mouse.x = nx;
     Mouse.y = ny;
-    if (MousePointerShown()) MarkDisplayChanged();
+    // Display memory stays as it was: the backends draw the pointer over the page on their own.
   }
   for (int b = 0; b < 3; ++b) {
     const bool was = Mouse.buttons & (1 << b);

@@ -1,5 +1,7 @@
 #include "platform/pacing.h"
 
+#include <algorithm>
+
 #include "platform/display.h"
 #include "platform/mouse_driver.h"
 
@@ -29,7 +31,6 @@ Show Pacer::Record(uint64_t now_ms, const PictureState& picture, Show show) {
   shown_ = picture;
   dirty_ = false;
   last_present_ms_ = now_ms;
-  last_activity_ms_ = now_ms;
   return show;
 }
 
@@ -41,7 +42,6 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   if (facts.delivered) {
     // The program has not seen this input yet: its effect is presented when it waits again.
     respond_ = true;
-    last_activity_ms_ = now;
   } else if (waiting) {
     if (respond_ || frame_due) plan.show = Record(now, facts.picture, Change(facts.picture));
     if (plan.show != Show::Nothing) presented_while_waiting_ = true;
@@ -62,11 +62,23 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
     return plan;
   }
   pending_seen_ = false;
-  waits_.EmptyPoll();
-  // A held button may be stepping a scroll bar on a timer: keep polling finely meanwhile.
-  const bool quiet = Elapsed(now, last_activity_ms_) >= kQuietSpellMs && !facts.left_held;
+  // A loop may look at the mouse and then at the keys before it goes on with its work (a drag
+  // ending on a release does): the poll that finds a wait takes one more short look, and only a
+  // program still waiting at the next poll sleeps until input or its frame.
+  const bool looked_again = waits_.Waiting();
+  const bool waits_for_input = waits_.EmptyPoll();
   plan.pause = Pause::UntilInput;
-  plan.until_ms = now + (quiet ? settings_.deep_idle_sleep_ms : kIdleSleepMs);
+  // A check comes back at once; a held button may be stepping a scroll bar on a timer; a program
+  // that reads the clock waits for a time only it knows: poll finely meanwhile.
+  if (!waits_for_input || !looked_again || facts.left_held || facts.timed) {
+    plan.until_ms = now + kIdleSleepMs;
+  } else if (Change(facts.picture) != Show::Nothing) {
+    // A change that waits for its frame (no later than a frame from now, should the clock have
+    // gone back).
+    plan.until_ms = std::min(last_present_ms_, now) + kFrameMs;
+  } else {
+    plan.until_ms = now + settings_.deep_idle_sleep_ms;
+  }
   return plan;
 }
 
@@ -81,6 +93,13 @@ Show Pacer::DelayStep(uint64_t now_ms, const PictureState& picture) {
     return Show::Nothing;
   }
   return Record(now_ms, picture, Change(picture));
+}
+
+uint64_t Pacer::DelaySleepUntil(uint64_t now_ms, uint64_t deadline_ms,
+                                const PictureState& picture) const {
+  if (settings_.delay_presents_at_once || Change(picture) == Show::Nothing) return deadline_ms;
+  const uint64_t frame = last_present_ms_ + kFrameMs;
+  return frame > now_ms && frame < deadline_ms ? frame : deadline_ms;
 }
 
 void Pacer::InputQueued() {

@@ -7,25 +7,26 @@
 
 namespace platform {
 
-constexpr uint32_t kFrameMs = 16;        // at most ~60 presents a second
-constexpr uint32_t kIdleSleepMs = 1;     // idle poll right after activity
-constexpr uint32_t kQuietSpellMs = 250;  // after this long without activity idle polls sleep longer
+constexpr uint32_t kFrameMs = 16;         // at most ~60 presents a second
+constexpr uint32_t kIdleSleepMs = 1;      // a poll that may be a check, or one watching the clock
 constexpr uint32_t kStalledInputMs = 50;  // a stroke nobody reads: stop spinning on it
-constexpr uint32_t kDelaySliceMs = 5;     // a delay looks at input at least this often
 
 // What differs between backends.
 struct PacingSettings {
-  uint32_t deep_idle_sleep_ms = 0;  // idle poll after a quiet spell; input still wakes it
-  uint32_t stalled_sleep_ms = 0;    // pause of a poll while the program leaves input unread
+  // The longest sleep of a program waiting for input; input ends it at once. Nothing the program
+  // needs comes due in it: a long one costs nothing and keeps the backend's own bookkeeping
+  // (closing a silent sound device, say) going.
+  uint32_t deep_idle_sleep_ms = 0;
+  uint32_t stalled_sleep_ms = 0;  // pause of a poll while the program leaves input unread
   // A delay presents a changed picture as it starts (each animation step is shown), rather
   // than whenever a frame is due during it.
   bool delay_presents_at_once = false;
 };
-inline constexpr PacingSettings kDesktopPacing{20, 1, true};
+inline constexpr PacingSettings kDesktopPacing{1000, 1, true};
 // In the browser every sleep is a timer that the page's events cut short (and browsers stretch
 // short ones to ~4 ms); the canvas reaches the screen with the browser's next frame anyway, so a
 // delay presents no more often than frames come.
-inline constexpr PacingSettings kBrowserPacing{100, 0, false};
+inline constexpr PacingSettings kBrowserPacing{1000, 0, false};
 
 // What the screen shows: the version of display memory and the pointer.
 struct PictureState {
@@ -58,13 +59,18 @@ struct PollFacts {
   bool delivered = false;  // input reached the machine during this poll
   bool pending = false;    // a stroke or a left press the program has not read yet
   bool left_held = false;  // the left button is down
+  // The program read the clock since the previous poll (it waits for a time: a double click's
+  // window, say), or the backend needs polls meanwhile (a tone to keep fed).
+  bool timed = false;
   PictureState picture;
 };
 
 struct PollPlan {
   Show show = Show::Nothing;  // present this now (the pacer counts it as presented)
   Pause pause = Pause::None;
-  uint64_t until_ms = 0;  // when a pause ends at the latest
+  // When a pause ends at the latest: the next thing due (a frame for a changed picture, a
+  // check's short wait, a clock the program watches), else the backend's longest sleep.
+  uint64_t until_ms = 0;
 };
 
 // One empty poll may be a check (draining the keyboard, say); a second one in a row is a wait.
@@ -99,9 +105,12 @@ class Pacer {
   Show DelayStarts(uint64_t now_ms, const PictureState& picture);
   // A step of a delay's loop, after its input was delivered.
   Show DelayStep(uint64_t now_ms, const PictureState& picture);
+  // How long the step of a delay ending at deadline_ms may sleep (input ends it sooner): to the
+  // deadline, or to the next frame where the delay presents when frames are due and the picture
+  // changed.
+  uint64_t DelaySleepUntil(uint64_t now_ms, uint64_t deadline_ms,
+                           const PictureState& picture) const;
 
-  // Input reached the machine outside a poll (during a delay).
-  void Activity(uint64_t now_ms) { last_activity_ms_ = now_ms; }
   // The backend queued input the program has not been offered yet.
   void InputQueued();
   // The screen lost its pixels (exposed, resized, shown again): the next present redraws it.
@@ -121,7 +130,6 @@ class Pacer {
   bool dirty_ = false;    // the screen lost its pixels
   bool respond_ = false;  // input was delivered: present its effect at once
   uint64_t last_present_ms_ = 0;
-  uint64_t last_activity_ms_ = 0;
   bool pending_seen_ = false;  // unread input was pending at the previous poll too
   uint64_t pending_since_ms_ = 0;
   WaitDetector waits_;

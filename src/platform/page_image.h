@@ -29,6 +29,41 @@ PictureColors ArgbColors();
 void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, const PictureColors& colors,
                              bool pointer, int pointer_x, int pointer_y);
 
+// One output row of a smooth vertical fit: source rows top and top + 1 weighted
+// (128 - weight) : weight, each byte of a pixel rounded down.
+struct FitRow {
+  int top = 0;
+  int weight = 0;  // 0..127
+};
+// The rows of fitting `rows` source rows to out_h output rows, each output row's centre placed
+// on the source in 16.16 fixed point, the rows beyond the outer centres repeating the edge:
+// SDL's linear scaler takes the same rows and weights.
+std::vector<FitRow> VerticalFit(int rows, int out_h);
+
+// Output rows [first, end) of the visible page with the pointer, each page pixel repeated kx
+// times across and ky times down, then fitted down by `fit` (from VerticalFit(350 * ky, …)):
+// 640 * kx pixels a row, rows pitch bytes apart.
+void RenderVisiblePageFitted(void* pixels, int pitch, int kx, int ky,
+                             const std::vector<FitRow>& fit, int first, int end,
+                             const PictureColors& colors, bool pointer, int pointer_x,
+                             int pointer_y);
+
+// Which rows of the visible page changed since the previous look: a present redraws those alone.
+class PageChanges {
+ public:
+  // Page rows [first, end) hold every row that differs from the previous call's (first == end:
+  // none); all of them at the first call, after Forget, or when the palette or the visible page
+  // changed.
+  void Take(int& first, int& end);
+  void Forget() { known_ = false; }
+
+ private:
+  std::vector<uint8_t> planes_;  // the visible page's planes as last taken
+  uint8_t palette_[16] = {};
+  int page_ = 0;
+  bool known_ = false;
+};
+
 // The arrow pointer, 0xAARRGGBB, with its tip at page pixel (x, y), clipped to the 640x350
 // picture.
 void DrawPointer(uint32_t* argb, int x, int y);

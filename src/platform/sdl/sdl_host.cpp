@@ -14,6 +14,8 @@ namespace {
 // While a stroke is unread its keyboard events stay queued and would end SDL's wait for an
 // event at once: a delay sleeps in short pieces instead.
 constexpr uint32_t kHeldKeysSliceMs = 2;
+// A sounding tone has 100 ms queued ahead; it is topped up well before that runs out.
+constexpr uint32_t kToneFeedMs = 20;
 
 uint64_t Ticks() {
   return SDL_GetTicks64();
@@ -30,7 +32,6 @@ bool SdlHost::Open(std::string& error) {
   RemoveStaleTemporaries(settings_path_);
   if (!window_.Open(settings_path_, error)) return false;
   speaker_.Open();
-  pacer_.Activity(Ticks());
   return true;
 }
 
@@ -69,6 +70,7 @@ void SdlHost::Poll() {
   facts.delivered = delivered;
   facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
+  facts.timed = platform::TakeClockRead() || speaker_.sounding();
   facts.picture = platform::MachinePicture();
   const platform::PollPlan plan = pacer_.Poll(facts);
   if (plan.show != platform::Show::Nothing) Present(facts.picture);
@@ -88,20 +90,22 @@ void SdlHost::Wait(uint32_t ms) {
   platform::PictureState picture = platform::MachinePicture();
   if (pacer_.DelayStarts(Ticks(), picture) != platform::Show::Nothing) Present(picture);
   for (;;) {
-    if (Pump()) pacer_.Activity(Ticks());
+    Pump();
     if (EndSignalled()) platform::EndProgram(0);
     speaker_.Feed();
     picture = platform::MachinePicture();
     if (pacer_.DelayStep(Ticks(), picture) != platform::Show::Nothing) Present(picture);
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) break;
-    // Whole milliseconds are slept; the last fraction of one is polled.
-    const auto slice = static_cast<uint32_t>(
-        std::min<uint64_t>((deadline - now) * 1000 / hz, platform::kDelaySliceMs));
+    // Whole milliseconds are slept, until input or the end; the last fraction of one is polled.
+    // A tone is fed at least every half of what is queued ahead.
+    const uint64_t left_ms = (deadline - now) * 1000 / hz;
+    const auto sleep = static_cast<uint32_t>(
+        std::min<uint64_t>(left_ms, speaker_.sounding() ? kToneFeedMs : left_ms));
     if (platform::KeyBufferEmpty()) {
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(slice));
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep));
     } else {
-      SDL_Delay(std::min(slice, kHeldKeysSliceMs));
+      SDL_Delay(std::min(sleep, kHeldKeysSliceMs));
     }
   }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/display.h"
-#include "platform/page_image.h"
 #include "platform/sdl/sdl_mapping.h"
 
 namespace sdlhost {
@@ -62,7 +61,11 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   UpscaleFactors(r, kx, ky);
   while (kx > 1 && max_w_ > 0 && kx * platform::kScreenWidth > max_w_) --kx;
   while (ky > 1 && max_h_ > 0 && ky * platform::kScreenHeight > max_h_) --ky;
-  const int tw = kx * platform::kScreenWidth, th = ky * platform::kScreenHeight;
+  // Where the width is a whole multiple of the page's, the rows are fitted here as SDL's smooth
+  // scaler would fit them, and the texture is the picture itself.
+  const bool fitted = kx * platform::kScreenWidth == r.w && (max_h_ <= 0 || r.h <= max_h_);
+  const int tw = kx * platform::kScreenWidth;
+  const int th = fitted ? r.h : ky * platform::kScreenHeight;
   if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_STREAMING, tw, th);
@@ -70,6 +73,10 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
     texture_h_ = texture_ != nullptr ? th : 0;
     if (texture_ == nullptr) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  if (fitted && (fit_ky_ != ky || fit_.size() != static_cast<size_t>(th))) {
+    fit_ = platform::VerticalFit(ky * platform::kScreenHeight, th);
+    fit_ky_ = ky;
   }
   const bool exact = tw == r.w && th == r.h;
   SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -85,8 +92,13 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   }
   colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
   colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
-  platform::RenderVisiblePageScaled(pixels, pitch, kx, ky, colors, pointer.shown, pointer.x,
-                                    pointer.y);
+  if (fitted) {
+    platform::RenderVisiblePageFitted(pixels, pitch, kx, ky, fit_, 0, th, colors, pointer.shown,
+                                      pointer.x, pointer.y);
+  } else {
+    platform::RenderVisiblePageScaled(pixels, pitch, kx, ky, colors, pointer.shown, pointer.x,
+                                      pointer.y);
+  }
   SDL_UnlockTexture(texture_);
 
   // The bars beside or above and below the picture; the picture covers the rest.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/page_image.h"
+
 namespace sdlhost {
 
 struct PointerAt {
@@ -35,6 +37,8 @@ class PagePresenter {
   int texture_w_ = 0, texture_h_ = 0;
   int max_w_ = 0, max_h_ = 0;  // the renderer's texture limits (0: none)
   SDL_PixelFormat* pixel_format_ = nullptr;
+  std::vector<platform::FitRow> fit_;  // the rows of the texture, when it is fitted here
+  int fit_ky_ = 0;
 };
 
 // The picture as it is presented in an output of w x h, as 0xAARRGGBB pixels (w * h of them),

@@ -13,9 +13,12 @@
 #include "platform/speaker.h"
 
 // The page's side (see page.html): drawing, pointer, sound, status and the clock.
-EM_JS(void, fishery_js_present, (const uint8_t* rgba, int pointer, int x, int y), {
-  Fishery.present(rgba ? HEAPU8.subarray(rgba, rgba + 640 * 350 * 4) : null, pointer, x, y);
-});
+// Rows [first, end) of the picture are new (none when first == end).
+EM_JS(void, fishery_js_present,
+      (const uint8_t* rgba, int first, int end, int pointer, int x, int y), {
+        Fishery.present(first < end ? HEAPU8.subarray(rgba, rgba + 640 * 350 * 4) : null, pointer,
+                        x, y, first, end);
+      });
 EM_JS(void, fishery_js_tone, (int hz), { Fishery.tone(hz); });
 EM_JS(void, fishery_js_status, (int scroll_lock, int game), { Fishery.status(scroll_lock, game); });
 EM_JS(void, fishery_js_graphics, (int on), { Fishery.graphics(on); });
@@ -113,8 +116,9 @@ bool WebHost::HandleEvent(const WebEvent& event, bool& command) {
 
 void WebHost::Present(platform::Show show, const platform::PictureState& picture) {
   if (!graphics_) return;
-  const bool page = show == platform::Show::Page;
-  if (page) {
+  int first = 0, end = 0;
+  if (show == platform::Show::Page) {
+    changes_.Take(first, end);
     // Straight into the canvas's byte order (R, G, B, A; WebAssembly is little-endian).
     platform::PictureColors colors;
     for (int i = 0; i < 16; ++i) {
@@ -123,11 +127,13 @@ void WebHost::Present(platform::Show show, const platform::PictureState& picture
           0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
     rgba_.resize(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight * 4);
-    platform::RenderVisiblePageScaled(rgba_.data(), platform::kScreenWidth * 4, 1, 1, colors, false,
-                                      0, 0);
+    if (rows_.empty())
+      rows_ = platform::VerticalFit(platform::kScreenHeight, platform::kScreenHeight);
+    platform::RenderVisiblePageFitted(rgba_.data(), platform::kScreenWidth * 4, 1, 1, rows_, first,
+                                      end, colors, false, 0, 0);
   }
   // The pointer goes on its own layer over the canvas, so the canvas holds the page alone.
-  fishery_js_present(page ? rgba_.data() : nullptr, picture.pointer ? 1 : 0, picture.x, picture.y);
+  fishery_js_present(rgba_.data(), first, end, picture.pointer ? 1 : 0, picture.x, picture.y);
 }
 
 void WebHost::ShowStatus() {
@@ -148,6 +154,7 @@ void WebHost::Poll() {
   facts.delivered = delivered;
   facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
+  facts.timed = platform::TakeClockRead();
   facts.picture = platform::MachinePicture();
   const platform::PollPlan plan = pacer_.Poll(facts);
   if (plan.show != platform::Show::Nothing) Present(plan.show, facts.picture);
@@ -163,13 +170,18 @@ void WebHost::Wait(uint32_t ms) {
   platform::Show show = pacer_.DelayStarts(NowMs(), picture);
   if (show != platform::Show::Nothing) Present(show, picture);
   for (;;) {
-    if (PumpEvents()) pacer_.Activity(NowMs());
+    PumpEvents();
     const double now = fishery_js_now();
     picture = platform::MachinePicture();
     show = pacer_.DelayStep(NowMs(), picture);
     if (show != platform::Show::Nothing) Present(show, picture);
     if (now >= deadline) break;
-    fishery_js_sleep(static_cast<int>(std::min<double>(deadline - now, platform::kDelaySliceMs)));
+    // Until the end, or the frame a changed picture waits for; the page's events end it sooner.
+    const auto now_ms = static_cast<uint64_t>(now);
+    const uint64_t until =
+        pacer_.DelaySleepUntil(now_ms, static_cast<uint64_t>(deadline) + 1, picture);
+    fishery_js_sleep(
+        static_cast<int>(std::min<double>(deadline - now, static_cast<double>(until - now_ms))));
   }
 }
 
@@ -202,6 +214,7 @@ void WebHost::ShowNotice() {
 void WebHost::GraphicsMode(bool on) {
   graphics_ = on;
   pacer_.Invalidate();
+  changes_.Forget();
   fishery_js_graphics(on ? 1 : 0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/notice_line.h"
 #include "platform/pacing.h"
+#include "platform/page_image.h"
 #include "platform/web/web_keys.h"
 
 namespace webhost {
@@ -55,6 +56,8 @@ class WebHost : public platform::Host {
 
   std::deque<WebEvent> queue_;
   std::vector<uint8_t> rgba_;
+  std::vector<platform::FitRow> rows_;  // the picture's rows one to one
+  platform::PageChanges changes_;       // the rows the canvas shows already
 
   bool graphics_ = false;
   platform::Pacer pacer_{platform::kBrowserPacing};
