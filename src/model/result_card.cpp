@@ -131,8 +131,15 @@ std::string CardBaseName(uint32_t game, const CardDate& date, int copy,
   std::snprintf(buf, sizeof buf, "fishery-%05u-%04d-%02d-%02d", game, date.year, date.month,
                 date.day);
   std::string base = buf;
-  if (const std::string part = FileNamePart(player_name); !part.empty()) base += "-" + part;
-  if (copy > 1) base += "-" + std::to_string(copy);
+  // Appended piecewise: GCC 12 sees a false overlap in "-" + std::string at -O3.
+  if (const std::string part = FileNamePart(player_name); !part.empty()) {
+    base += '-';
+    base += part;
+  }
+  if (copy > 1) {
+    base += '-';
+    base += std::to_string(copy);
+  }
   return base;
 }
 
