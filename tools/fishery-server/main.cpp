@@ -203,8 +203,7 @@ class Server {
  public:
   Server(asio::io_context& io, const Options& options, seaserver::Service& service,
          seaserver::Store& store, std::string page)
-      : io_(io),
-        acceptor_(io),
+      : acceptor_(io),
         retry_(io),
         options_(options),
         service_(service),
@@ -294,7 +293,6 @@ class Server {
     }
   }
 
-  asio::io_context& io_;
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
   const Options& options_;
