@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/kept_game.h"
 #include "platform/random.h"
 #include "sea_service.h"
 #include "sha256.h"
@@ -113,7 +114,11 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   ASSERT_NE(rebuilt, nullptr);
   for (int32_t k = 0; k < 2; ++k) {
     const auto x = model::SeaCompanyView(*sea, k), y = model::SeaCompanyView(*rebuilt, k);
-    EXPECT_EQ(std::memcmp(&*x, &*y, sizeof(model::GameStateRecord)), 0) << k;
+    ASSERT_TRUE(x && y);
+    // Every field to the bit (reals as hex floats), the record's padding left out.
+    EXPECT_EQ(model::EncodeKeptGame(model::KeptGame{1, *x, 0}),
+              model::EncodeKeptGame(model::KeptGame{1, *y, 0}))
+        << k;
   }
   FixedEntropy entropy;
   const Step rejoin = again.Handle(9, json{{"t", "rejoin"}, {"token", b["token"]}}.dump(), entropy);
