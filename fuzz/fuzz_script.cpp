@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using headless::ScriptVerb;
     const bool setting = c.verb == ScriptVerb::Clock || c.verb == ScriptVerb::Heap ||
                          c.verb == ScriptVerb::NoMouse || c.verb == ScriptVerb::Game ||
-                         c.verb == ScriptVerb::Continue;
+                         c.verb == ScriptVerb::Continue || c.verb == ScriptVerb::Name;
     if (setting && event_seen) std::abort();
     event_seen = event_seen || (!setting && c.verb != ScriptVerb::Keep);
     if (c.line < 1 || static_cast<size_t>(c.line) > lines.size()) std::abort();
