@@ -11,24 +11,10 @@
 #include <filesystem>
 
 #include "app/kept_game_text.h"
+#include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
 namespace app {
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string KeptGamePath(const char* xdg_state_home, const char* home) {
   const std::string state = platform::StateHome(xdg_state_home, home);
   return state.empty() ? "" : state + "/fishery/game.kept";
@@ -42,28 +28,12 @@ bool PublishFile(const std::string& path, const std::string& text, std::string& 
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // The data reach the disk before the name does; the file's times need not.
-  bool ok = WriteAll(fd, text) && ::fdatasync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    error = std::strerror(saved);
-  }
-  return ok;
+  // Whole or not at all, as every file written for people: the shared temporary-file writer.
+  platform::PendingFile file;
+  errno = 0;
+  if (file.Create(path) && file.Write(text) && file.Finish() && file.ReplaceAs(path)) return true;
+  error = std::strerror(errno != 0 ? errno : EIO);
+  return false;
 }
 
 KeptFile ReadKeptGameFile(const std::string& path, model::KeptGame& kept, std::string& reason) {
