@@ -15,7 +15,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from seaclient import model_figures, teacher, write_key  # noqa: E402
+from seaclient import model_figures, start_server, teacher, write_key  # noqa: E402
 
 PUPILS = 30
 PORT = 8417
@@ -99,13 +99,12 @@ def main():
                         break
         tmp = tempfile.mkdtemp()
         key = write_key(os.path.join(tmp, "key"))
-        server = subprocess.Popen(
-            ["ip", "netns", "exec", server_ns, os.path.join(build, "fishery-server"), "--listen",
-             f"{SERVER_IP}:{PORT}", "--db", os.path.join(tmp, "server.db"), "--teacher-key-file",
-             os.path.join(tmp, "key"), "--exit-after", "240"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Started only once it says it listens: a sanitized build takes a while to get there.
+        server, _ = start_server(os.path.join(build, "fishery-server"),
+                                 os.path.join(tmp, "server.db"), os.path.join(tmp, "key"),
+                                 listen=f"{SERVER_IP}:{PORT}",
+                                 lifetime=240, prefix=["ip", "netns", "exec", server_ns])
         procs.append(server)
-        time.sleep(0.3)
         t = subprocess.Popen(["ip", "netns", "exec", teacher_ns, sys.executable, __file__,
                               "--teacher", key, str(PUPILS)], stdout=subprocess.PIPE, text=True)
         procs.append(t)
