@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -15,11 +16,14 @@
 
 #include "app/kept_game_file.h"
 #include "app/run_game.h"
+#include "app/sea_company.h"
 #include "model/kept_game.h"
+#include "model/sea.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
 #include "platform/headless/script_host.h"
 #include "platform/machine.h"
+#include "platform/random.h"
 #include "support.h"
 
 namespace {
@@ -336,6 +340,163 @@ std::vector<std::string> DecisionsOf(int y) {
   if (y % 5 == 3) l.insert(l.end(), {"key F6", "key Up", "key Esc"});
   l.push_back("key F8");
   return l;
+}
+
+// ---- a company of a shared sea: its years closed by the sea, not by its own model ----
+
+// The game's record written out bit for bit, to compare two of them whole.
+std::string Bits(const model::GameStateRecord& g) {
+  return model::EncodeKeptGame(KeptGame{417, g, 0});
+}
+
+// A one-company sea behind the closer of the years, as the page's sea mode sets it up: the game
+// starts from the sea's figures and every close puts the sea's figures back.
+struct OneCompanySea {
+  model::Sea sea = *model::NewSea(417, 1);
+  app::SeaCompanyGame company;
+  int closes = 0;
+
+  app::GameStart Start() {
+    app::GameStart start;
+    start.continued = company.Start(417, *model::SeaCompanyView(sea, 0));
+    return start;
+  }
+  void TakeFigures() { company.Take(*model::SeaCompanyView(sea, 0)); }
+};
+
+TEST(SeaCompanyRun, OneCompanyPlayedThroughTheWindowsIsTheSingleGame) {
+  std::vector<std::string> script{"key x"};
+  for (int y = 1; y <= model::LastYear; ++y) {
+    for (const std::string& l : DecisionsOf(y)) script.push_back(l);
+    script.push_back("key Esc");  // the year's window, then the final page
+  }
+  app::GameStart single;
+  single.game_number = 417;
+  ASSERT_EQ(RunInProcess(script, single), 0);
+  const std::string expected = Bits(model::GameState);
+  ASSERT_EQ(model::GameState.Year, model::LastYear);
+
+  OneCompanySea s;
+  app::GameStart start = s.Start();
+  start.close_year = [&s] {
+    ++s.closes;
+    const model::SeaDecision d = s.company.Decision();
+    EXPECT_TRUE(model::DecideSeaYear(s.sea, 0, d).accepted()) << "year " << s.sea.year;
+    EXPECT_TRUE(model::CloseSeaYear(s.sea));
+    s.TakeFigures();
+    return !s.sea.finished;
+  };
+  ASSERT_EQ(RunInProcess(script, start), 0);
+  EXPECT_EQ(s.closes, model::LastYear);
+  EXPECT_TRUE(s.sea.finished);
+  EXPECT_EQ(Bits(model::GameState), expected);
+}
+
+TEST(SeaCompanyRun, ASeaFinishedWhileTheCompanyLaggedShowsTheFinalPage) {
+  OneCompanySea s;
+  app::GameStart start = s.Start();
+  int finished = 0;
+  start.on_game_finished = [&finished] { ++finished; };
+  start.close_year = [&s] {
+    ++s.closes;
+    while (!s.sea.finished) model::CloseSeaYear(s.sea);  // the teacher closed every year
+    s.TakeFigures();
+    return false;
+  };
+  // Year 1's window, then the final page, which Esc leaves.
+  ASSERT_EQ(RunInProcess({"key x", "key F8", "key Esc"}, start), 0);
+  EXPECT_EQ(s.closes, 1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(model::GameState.Year, model::LastYear);
+  EXPECT_EQ(Bits(model::GameState), Bits(*model::SeaCompanyView(s.sea, 0)));
+}
+
+// The figures in the order the page hands them over (the server's fields by name, in order).
+std::vector<double> NumbersOf(const model::GameStateRecord& g) {
+  std::vector<double> v{static_cast<double>(g.Year),
+                        static_cast<double>(g.SelectedZone),
+                        g.Money,
+                        g.ShipPrice,
+                        static_cast<double>(g.Ships),
+                        static_cast<double>(g.ShipsBought),
+                        static_cast<double>(g.ShipsSold),
+                        static_cast<double>(g.OtherShipsA),
+                        static_cast<double>(g.OtherShipsB)};
+  auto years = [&v](const auto& field) {
+    for (int y = 1; y < model::kYearSlots; ++y) v.push_back(static_cast<double>(field[y]));
+  };
+  years(g.FleetByYear);
+  years(g.ShipsInZoneA);
+  years(g.ShipsInZoneB);
+  years(g.MoneyByYear);
+  years(g.PopulationA);
+  years(g.PopulationB);
+  years(g.StartPopulationA);
+  years(g.StartPopulationB);
+  years(g.CatchPerShipA);
+  years(g.CatchPerShipB);
+  years(g.RevenueByYear);
+  return v;
+}
+
+TEST(SeaCompanyRun, TheSeasFiguresAreReadWholeOrRefused) {
+  model::Sea sea = *model::NewSea(417, 2);
+  ASSERT_TRUE(model::DecideSeaYear(sea, 0, {1, 1, 0, 0}).accepted());
+  ASSERT_TRUE(model::CloseSeaYear(sea));
+  const model::GameStateRecord year2 = *model::SeaCompanyView(sea, 1);
+  std::string reason;
+  for (const model::GameStateRecord& g : {*model::SeaCompanyView(*model::NewSea(9, 1), 0), year2}) {
+    const std::vector<double> v = NumbersOf(g);
+    ASSERT_EQ(v.size(), app::kSeaFigureCount);
+    const auto read = app::SeaFiguresOfNumbers(v.data(), v.size(), reason);
+    ASSERT_TRUE(read) << reason;
+    EXPECT_EQ(Bits(*read), Bits(g));
+  }
+  struct Bad {
+    size_t at;
+    double value;
+    const char* reason;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Bad bad[] = {
+      {0, 0, "Year out of range"},
+      {0, 16, "Year out of range"},
+      {0, 2.5, "Year is not a whole"},
+      {0, 1e300, "Year is not a whole"},
+      {2, nan, "Money is not a finite"},
+      {4, -1, "Ships"},
+      {4, 1e6, "Ships"},
+      {7, 6, "OtherShipsA"},
+      {9 + 3, -2, "FleetByYear"},
+      {9 + 16 + 1, 0.5, "ShipsInZoneA is not a whole"},
+      {9 + 4 * 16, 1e9, "PopulationA"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<double> v = NumbersOf(year2);
+    v[b.at] = b.value;
+    reason.clear();
+    EXPECT_FALSE(app::SeaFiguresOfNumbers(v.data(), v.size(), reason)) << b.at;
+    EXPECT_NE(reason.find(b.reason), std::string::npos) << b.at << ": " << reason;
+  }
+  const std::vector<double> v = NumbersOf(year2);
+  EXPECT_FALSE(app::SeaFiguresOfNumbers(v.data(), v.size() - 1, reason));
+  EXPECT_FALSE(app::SeaFiguresOfNumbers(nullptr, v.size(), reason));
+}
+
+TEST(SeaCompanyRun, ACompanyBackMidYearSendsAgainTheDecisionItHadMade) {
+  model::Sea sea = *model::NewSea(417, 1);
+  ASSERT_TRUE(model::DecideSeaYear(sea, 0, {1, 0, 0, 0}).accepted());
+  ASSERT_TRUE(model::CloseSeaYear(sea));  // year 2: 3 ships and the money of one year's catch
+  const model::SeaDecision made{2, 1, 1, 1};
+  ASSERT_TRUE(model::DecideSeaYear(sea, 0, made).accepted());
+  // The page reloads: its year comes back with the decision played on it.
+  app::SeaCompanyGame company;
+  model::GameState = company.Start(417, *model::SeaCompanyView(sea, 0)).state;
+  const model::SeaDecision again = company.Decision();
+  EXPECT_EQ(again.ships_a, made.ships_a);
+  EXPECT_EQ(again.ships_b, made.ships_b);
+  EXPECT_EQ(again.bought, made.bought);
+  EXPECT_EQ(again.sold, made.sold);
 }
 
 // Years from..15 played; shots of the main screen after each closed year, a dump on the final

@@ -358,6 +358,71 @@ TEST(Sea, DecisionsOutsideTheRulesAreRefusedAndChangeNothing) {
   }
 }
 
+TEST(Sea, AYearOfTheWindowsBecomesTheDecisionThatPlaysItAgain) {
+  struct Case {
+    const char* trades;  // B buys, S sells, b and s take one back, in the windows' order
+    int32_t a, b;
+    SeaDecision expected;
+    bool same_money;  // false: a ship bought and sold again the sea never plays
+  };
+  // Year 1: 3 ships, 15000 money, price 15000 (a sale brings 7500).
+  const Case cases[] = {
+      {"", 1, 2, {1, 2, 0, 0}, true},      {"B", 4, 0, {4, 0, 1, 0}, true},
+      {"SS", 0, 1, {0, 1, 0, 2}, true},    {"SSB", 1, 1, {1, 1, 1, 2}, true},
+      {"SSBS", 0, 1, {0, 1, 1, 3}, true},  // the sea sells first: three sales, one purchase
+      {"BbSSs", 2, 0, {2, 0, 0, 1}, true}, {"BSSSS", 0, 0, {0, 0, 0, 3}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trades);
+    Sea sea = *model::NewSea(70036, 1);
+    const GameStateRecord start = *model::SeaCompanyView(sea, 0);
+    GameStateRecord g = start;
+    for (const char* t = c.trades; *t != '\0'; ++t) {
+      switch (*t) {
+        case 'B':
+          g.ShipsBought = 0;  // each dialog counts its own
+          ASSERT_TRUE(model::BuyOneShip(g));
+          break;
+        case 'S':
+          g.ShipsSold = 0;
+          ASSERT_TRUE(model::SellOneShip(g));
+          break;
+        case 'b':
+          g.Ships -= 1;
+          g.Money += g.ShipPrice;
+          break;
+        case 's':
+          g.Ships += 1;
+          g.Money -= g.ShipPrice * 0.5;
+          break;
+      }
+    }
+    g.ShipsInZoneA[1] = c.a;
+    g.ShipsInZoneB[1] = c.b;
+    const SeaDecision d = model::SeaDecisionOfYear(start, g);
+    EXPECT_EQ(d.ships_a, c.expected.ships_a);
+    EXPECT_EQ(d.ships_b, c.expected.ships_b);
+    EXPECT_EQ(d.bought, c.expected.bought);
+    EXPECT_EQ(d.sold, c.expected.sold);
+    ASSERT_TRUE(model::DecideSeaYear(sea, 0, d).accepted());
+    const GameStateRecord played = *model::SeaCompanyView(sea, 0);
+    EXPECT_EQ(played.Ships, g.Ships);
+    EXPECT_EQ(played.Money == g.Money, c.same_money);
+  }
+  // Money with a fraction in it (revenue is ships × catch × 100) still reads off whole trades.
+  GameStateRecord start;
+  model::InitGameRecord(start);
+  start.Money = 123456.789012;
+  start.ShipPrice = 14000;
+  GameStateRecord g = start;
+  ASSERT_TRUE(model::SellOneShip(g));
+  ASSERT_TRUE(model::BuyOneShip(g));
+  ASSERT_TRUE(model::BuyOneShip(g));
+  const SeaDecision d = model::SeaDecisionOfYear(start, g);
+  EXPECT_EQ(d.bought, 2);
+  EXPECT_EQ(d.sold, 1);
+}
+
 TEST(Sea, ALaterDecisionOfTheYearStartsAgainFromTheYearsStart) {
   Sea sea = *model::NewSea(70036, 1);
   ASSERT_TRUE(model::DecideSeaYear(sea, 0, SeaDecision{0, 0, 1, 0}).accepted());

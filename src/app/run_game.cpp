@@ -5,6 +5,7 @@
 #include "content/text_storage.h"
 #include "game/final_page.h"
 #include "game/game_keeper.h"
+#include "game/year_passed.h"
 #include "model/game_state.h"
 #include "platform/mouse_driver.h"
 #include "resources/compressed_text.h"
@@ -25,6 +26,7 @@ namespace {
 std::function<void()> FinalPageAction;
 std::function<void()> YearClosedAction;
 std::function<void()> GameFinishedAction;
+std::function<bool()> YearCloser;
 std::string PlayerName;
 
 template <std::function<void()>* Action>
@@ -39,6 +41,10 @@ void Install(void (*set)(void (*)()), std::function<void()> action) {
   set(*Action ? &CallAction<Action> : nullptr);
 }
 
+bool CloseYear() {
+  return YearCloser();
+}
+
 void InstallActions(const GameStart* start) {
   Install<&FinalPageAction>(game::SetFinalPageHandler,
                             start != nullptr ? start->on_final_page : nullptr);
@@ -46,6 +52,8 @@ void InstallActions(const GameStart* start) {
                              start != nullptr ? start->on_year_closed : nullptr);
   Install<&GameFinishedAction>(game::SetGameFinishedHandler,
                                start != nullptr ? start->on_game_finished : nullptr);
+  YearCloser = start != nullptr ? start->close_year : nullptr;
+  game::SetYearCloser(YearCloser ? &CloseYear : nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct GameStart {
   std::function<void()> on_year_closed;
   // Called as the last year is closed, before the final page: the finished game is kept no more.
   std::function<void()> on_game_finished;
+  // A shared sea's closer of the years (see game::YearCloser); empty: the single game.
+  std::function<bool()> close_year;
 };
 
 // Every layer's records back to their program-start values, the mouse driver not installed.

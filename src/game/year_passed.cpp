@@ -13,6 +13,18 @@
 #include "winmgr/window_table.h"
 
 namespace game {
+namespace {
+YearCloser Closer = nullptr;
+
+[[noreturn]] void FinishGame() {
+  GameFinished();
+  FinalAssessment();
+}
+}  // namespace
+
+void SetYearCloser(YearCloser closer) {
+  Closer = closer;
+}
 
 void DrawYearPassedText() {
   graph::SetColor(8);
@@ -27,9 +39,15 @@ std::string YearClosedLine(int year) {
 }
 
 void YearPassed() {
-  // The step draws nothing, so closing the year before the text is written shows the same.
-  if (!model::CloseYear()) return;
-  DrawYearPassedText();
+  if (Closer != nullptr) {
+    // The text stays up while the rest of the class decides.
+    DrawYearPassedText();
+    if (!Closer()) FinishGame();
+  } else {
+    // The step draws nothing, so closing the year before the text is written shows the same.
+    if (!model::CloseYear()) return;
+    DrawYearPassedText();
+  }
   platform::TellPlayer(YearClosedLine(model::GameState.Year - 1));
 
   // The fields lie apart, so drawing them after all figures have changed shows the same.
@@ -45,6 +63,12 @@ void YearPassed() {
 }
 
 void EndOfGame() {
+  if (Closer != nullptr) {
+    // The sea has no year after the last: the closer comes back once it is finished.
+    while (Closer()) {
+    }
+    FinishGame();
+  }
   GameFinished();
   model::CloseLastYear();
   FinalAssessment();

@@ -17,4 +17,11 @@ void YearPassed();
 // Closes year 15 and shows the final assessment; does not return.
 [[noreturn]] void EndOfGame();
 
+// Who closes the years when the game is one company of a shared sea: hands the year's decision
+// over, waits for the sea's close and puts the company's figures into model::GameState; true
+// while the game goes on, false once the sea is finished (GameState then holds the whole game).
+// nullptr (the default): the single game, whose model closes its years here.
+using YearCloser = bool (*)();
+void SetYearCloser(YearCloser closer);
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "model/sea.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "model/simulation.h"
@@ -103,6 +104,32 @@ OtherShips DrawOtherShips(Sea& sea, int year) {
 }
 
 }  // namespace
+
+SeaDecision SeaDecisionOfYear(const GameStateRecord& start, const GameStateRecord& now) {
+  SeaDecision d;
+  const int y = now.Year >= 1 && now.Year < kYearSlots ? now.Year : 0;
+  d.ships_a = std::max(now.ShipsInZoneA[y], 0);
+  d.ships_b = std::max(now.ShipsInZoneB[y], 0);
+  const int64_t net = static_cast<int64_t>(now.Ships) - start.Ships;
+  // Money spent = bought × price − sold × price / 2, and bought − sold = net.
+  const Real48 price = start.ShipPrice;
+  int64_t sold = 0;
+  if (price > 0) {
+    const Real48 spent = start.Money - now.Money;
+    const Real48 halves = 2 * (spent - static_cast<Real48>(net) * price) / price;
+    if (std::isfinite(halves) && halves > 0 && halves < 1e9) sold = std::llround(halves);
+  }
+  if (sold > start.Ships) sold = start.Ships;  // round trips beyond the first fleet
+  if (sold < 0) sold = 0;
+  int64_t bought = net + sold;
+  if (bought < 0) {  // the money said less than the fleet: trust the fleet
+    sold -= bought;
+    bought = 0;
+  }
+  d.bought = static_cast<int32_t>(std::min<int64_t>(bought, INT32_MAX));
+  d.sold = static_cast<int32_t>(std::min<int64_t>(sold, INT32_MAX));
+  return d;
+}
 
 std::optional<Sea> NewSea(uint32_t game, int32_t companies, SeaAnswer* answer) {
   SeaAnswer refused;

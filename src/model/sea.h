@@ -78,6 +78,13 @@ struct Sea {
   uint32_t random_state = 0;  // the sea's own draws, apart from the running game's
 };
 
+// The decision a company's own game of the year amounts to: `start` is its record as the year
+// began, `now` the same year after the buy, sell and allocation windows. The windows count each
+// dialog's trades only, so the year's are read off the fleet and the money at the year's one
+// price. Ships bought and then sold again beyond the fleet the year began with are left out of
+// both counts (the sea sells before it buys); the sea's figures are then the kinder ones.
+SeaDecision SeaDecisionOfYear(const GameStateRecord& start, const GameStateRecord& now);
+
 // A new sea of game `game` with `companies` companies, each at the start of a new game; nullopt
 // with the refusal in `answer` (when given) outside the ranges.
 std::optional<Sea> NewSea(uint32_t game, int32_t companies, SeaAnswer* answer = nullptr);
