@@ -24,4 +24,15 @@ if [ "$rc" -eq 77 ]; then
   echo "Browser test skipped: Chromium cannot start here."
   exit 0
 fi
-exit "$rc"
+[ "$rc" -eq 0 ] || exit "$rc"
+
+# The shared sea: the class's server and eight pupils' pages through a whole sea.
+cmake --build build --target help > "$work/targets"
+if grep -q "fishery-server" "$work/targets"; then
+  cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-server sea_model_run
+  mkdir -p "$work/sea"
+  node --experimental-websocket --no-warnings tests/web/sea_e2e.mjs build-web/fishery.html \
+    build/fishery-server build/sea_model_run "$work/sea"
+else
+  echo "Shared-sea browser test skipped: fishery-server is not built (Boost, SQLite or libqrencode missing)."
+fi

@@ -129,6 +129,8 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
+  // The pupil's card names the pupil, as the page's own card does.
+  EXPECT_NE(cards["cards"][1]["csv"].get<std::string>().find("Имя,\"Боря\""), std::string::npos);
   EXPECT_EQ(cards["cards"][0]["file"],
             "fishery-" + std::to_string(sea->game) + "-2026-12-26-1.csv");
   // The cards borrowed the global game and gave it back.
@@ -195,3 +197,11 @@ TEST(SeaServerTest, HostileMessagesStoreNothing) {
 }
 
 }  // namespace
+
+TEST(SeaServerTest, ThePageServedIsMarkedAsTheSeas) {
+  EXPECT_EQ(
+      seaserver::MarkedSeaPage("<!doctype html><html><head><title>t</title>"),
+      std::string("<!doctype html><html><head>") + seaserver::kSeaPageMark + "<title>t</title>");
+  EXPECT_EQ(seaserver::MarkedSeaPage("<p>notice</p>"),
+            std::string(seaserver::kSeaPageMark) + "<p>notice</p>");
+}

@@ -13,6 +13,7 @@
 #include "app/kept_game_text.h"
 #include "app/player_name.h"
 #include "app/run_game.h"
+#include "app/sea_company.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/web/web_page.h"
@@ -54,6 +55,16 @@ EM_JS(void, fishery_js_card,
         });
       });
 EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
+// The shared sea (page.html's Fishery.sea): the game's number, what the server has sent since
+// `year` (0: nothing yet, 1: a later year, 2: the end), its figures, the year's decision.
+EM_JS(int, fishery_js_sea_game, (), { return Fishery.sea.game(); });
+EM_JS(int, fishery_js_sea_news, (int year), { return Fishery.sea.news(year); });
+EM_JS(int, fishery_js_sea_figures, (double* out, int count),
+      { return Fishery.sea.figures(HEAPF64.subarray(out >> 3, (out >> 3) + count)); });
+EM_JS(void, fishery_js_sea_refused, (const char* reason),
+      { Fishery.sea.refusedFigures(UTF8ToString(reason)); });
+EM_JS(void, fishery_js_sea_decide, (int year, int a, int b, int bought, int sold),
+      { Fishery.sea.decide(year, a, b, bought, sold); });
 
 namespace {
 
@@ -103,6 +114,57 @@ std::optional<model::KeptGame> KeptGameOfPage() {
   return kept;
 }
 
+// The start page's choice of a game in the shared sea.
+constexpr int kSeaChoice = -2;
+
+app::SeaCompanyGame SeaCompany;
+
+// The server's newest figures if it has sent any since `year` began: the kind of news (see
+// fishery_js_sea_news) with the figures read, 0 with nothing to take. Figures that cannot be a
+// game are named on the page and passed over.
+int SeaNews(int year, model::GameStateRecord& figures) {
+  const int kind = fishery_js_sea_news(year);
+  if (kind == 0) return 0;
+  std::vector<double> numbers(app::kSeaFigureCount, 0.0);
+  const int count = fishery_js_sea_figures(numbers.data(), static_cast<int>(numbers.size()));
+  std::string reason;
+  const auto read =
+      app::SeaFiguresOfNumbers(numbers.data(), count < 0 ? 0 : static_cast<size_t>(count), reason);
+  if (!read) {
+    fishery_js_sea_refused(reason.c_str());
+    return 0;
+  }
+  figures = *read;
+  return kind;
+}
+
+// Window 8 of a sea's company: the year's decision goes to the server, and the game waits with
+// its picture up, answering the pointer, until the sea has closed the year (or ended).
+bool CloseSeaYear() {
+  const int year = model::GameState.Year;
+  const model::SeaDecision d = SeaCompany.Decision();
+  fishery_js_sea_decide(year, d.ships_a, d.ships_b, d.bought, d.sold);
+  model::GameStateRecord figures;
+  for (;;) {
+    const int kind = SeaNews(year, figures);
+    if (kind != 0) {
+      SeaCompany.Take(figures);
+      return kind == 1;
+    }
+    platform::Delay(100);  // the page's messages end the wait's sleep at once
+  }
+}
+
+// The game of the sea the start page has joined, from the figures the server sent for the
+// company's year; false when the server's first figures were no game.
+bool StartInSea(app::GameStart& start) {
+  model::GameStateRecord figures;
+  if (SeaNews(0, figures) == 0) return false;
+  start.continued = SeaCompany.Start(static_cast<uint32_t>(fishery_js_sea_game()), figures);
+  start.close_year = &CloseSeaYear;
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -110,7 +172,13 @@ int main() {
   std::optional<model::KeptGame> kept = KeptGameOfPage();
   const int choice = fishery_js_wait_start();
   app::GameStart start;
-  if (choice < 0) {
+  const bool sea = choice == kSeaChoice;
+  if (sea) {
+    if (!StartInSea(start)) {
+      fishery_js_game_over(1, 0);
+      return 1;
+    }
+  } else if (choice < 0) {
     start.continued = kept;
   } else if (choice <= static_cast<int>(platform::kMaxGameNumber)) {
     start.game_number = static_cast<uint32_t>(choice);
@@ -118,16 +186,18 @@ int main() {
   // Room for the longest name in four-byte characters, and for blanks the cleaning drops.
   bool whole = false;
   start.player_name =
-      app::CleanPlayerName(
-      PageText(&fishery_js_player_name, 16 * app::kMaxPlayerNameChars, whole));
+      app::CleanPlayerName(PageText(&fishery_js_player_name, 16 * app::kMaxPlayerNameChars, whole));
   fishery_js_show_player(start.player_name.c_str());
   start.mouse = true;  // a page always has a pointer
   start.on_final_page = &OfferCardOfFinalPage;
-  start.on_year_closed = [] {
-    const std::string text = app::KeptTextOfRunningGame();
-    if (!text.empty()) fishery_js_keep(text.c_str());
-  };
-  start.on_game_finished = [] { fishery_js_keep(""); };  // a finished game is not kept
+  // A company of a sea is kept by the server; the page keeps its own game only.
+  if (!sea) {
+    start.on_year_closed = [] {
+      const std::string text = app::KeptTextOfRunningGame();
+      if (!text.empty()) fishery_js_keep(text.c_str());
+    };
+    start.on_game_finished = [] { fishery_js_keep(""); };  // a finished game is not kept
+  }
   webhost::SetPageRunning(true);
   const int code = app::RunGame(webhost::PageHost(), start);
   webhost::SetPageRunning(false);

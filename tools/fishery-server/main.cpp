@@ -634,7 +634,7 @@ int main(int argc, char** argv) {
   }
 
   asio::io_context io(1);
-  Server server(io, options, service, store, std::move(page));
+  Server server(io, options, service, store, seaserver::MarkedSeaPage(page));
   if (!server.Listen(tcp::endpoint(address, static_cast<uint16_t>(port)), why)) {
     std::fprintf(stderr, "fishery-server: cannot listen on %s: %s\n", options.listen.c_str(),
                  why.c_str());

@@ -562,10 +562,18 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
     cards.push_back({{"k", k},
                      {"name", room.companies[k].name},
                      {"file", base + "-" + std::to_string(k + 1) + ".csv"},
-                     {"csv", model::ResultCardCsv(sea.game, steady)}});
+                     {"csv", model::ResultCardCsv(sea.game, steady, room.companies[k].name)}});
   }
   room.cards = Dump(json{{"t", "cards"}, {"code", room.code}, {"cards", std::move(cards)}});
   return room.cards;
+}
+
+std::string MarkedSeaPage(const std::string& page) {
+  const size_t head = page.find("<head>");
+  if (head == std::string::npos) return kSeaPageMark + page;
+  std::string marked = page;
+  marked.insert(head + 6, kSeaPageMark);
+  return marked;
 }
 
 }  // namespace seaserver

@@ -119,4 +119,9 @@ class Service {
   std::map<ConnId, Conn> conns_;
 };
 
+// The pupils' page as this server serves it: marked as a sea's, which the page reads to offer
+// the sea's join in place of a game of its own (a page from anywhere else never is).
+constexpr const char* kSeaPageMark = "<meta name=\"fishery-sea\" content=\"1\">";
+std::string MarkedSeaPage(const std::string& page);
+
 }  // namespace seaserver
