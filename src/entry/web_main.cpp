@@ -13,10 +13,10 @@
 #include "app/kept_game_text.h"
 #include "app/player_name.h"
 #include "app/run_game.h"
-#include "app/sea_company.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/web/web_page.h"
+#include "web_sea.h"
 
 // Texts from the page are copied into a buffer of the program's: the length they need comes
 // back, so that a longer one is seen as such.
@@ -55,16 +55,6 @@ EM_JS(void, fishery_js_card,
         });
       });
 EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
-// The shared sea (page.html's Fishery.sea): the game's number, what the server has sent since
-// `year` (0: nothing yet, 1: a later year, 2: the end), its figures, the year's decision.
-EM_JS(int, fishery_js_sea_game, (), { return Fishery.sea.game(); });
-EM_JS(int, fishery_js_sea_news, (int year), { return Fishery.sea.news(year); });
-EM_JS(int, fishery_js_sea_figures, (double* out, int count),
-      { return Fishery.sea.figures(HEAPF64.subarray(out >> 3, (out >> 3) + count)); });
-EM_JS(void, fishery_js_sea_refused, (const char* reason),
-      { Fishery.sea.refusedFigures(UTF8ToString(reason)); });
-EM_JS(void, fishery_js_sea_decide, (int year, int a, int b, int bought, int sold),
-      { Fishery.sea.decide(year, a, b, bought, sold); });
 
 namespace {
 
@@ -114,57 +104,6 @@ std::optional<model::KeptGame> KeptGameOfPage() {
   return kept;
 }
 
-// The start page's choice of a game in the shared sea.
-constexpr int kSeaChoice = -2;
-
-app::SeaCompanyGame SeaCompany;
-
-// The server's newest figures if it has sent any since `year` began: the kind of news (see
-// fishery_js_sea_news) with the figures read, 0 with nothing to take. Figures that cannot be a
-// game are named on the page and passed over.
-int SeaNews(int year, model::GameStateRecord& figures) {
-  const int kind = fishery_js_sea_news(year);
-  if (kind == 0) return 0;
-  std::vector<double> numbers(app::kSeaFigureCount, 0.0);
-  const int count = fishery_js_sea_figures(numbers.data(), static_cast<int>(numbers.size()));
-  std::string reason;
-  const auto read =
-      app::SeaFiguresOfNumbers(numbers.data(), count < 0 ? 0 : static_cast<size_t>(count), reason);
-  if (!read) {
-    fishery_js_sea_refused(reason.c_str());
-    return 0;
-  }
-  figures = *read;
-  return kind;
-}
-
-// Window 8 of a sea's company: the year's decision goes to the server, and the game waits with
-// its picture up, answering the pointer, until the sea has closed the year (or ended).
-bool CloseSeaYear() {
-  const int year = model::GameState.Year;
-  const model::SeaDecision d = SeaCompany.Decision();
-  fishery_js_sea_decide(year, d.ships_a, d.ships_b, d.bought, d.sold);
-  model::GameStateRecord figures;
-  for (;;) {
-    const int kind = SeaNews(year, figures);
-    if (kind != 0) {
-      SeaCompany.Take(figures);
-      return kind == 1;
-    }
-    platform::Delay(100);  // the page's messages end the wait's sleep at once
-  }
-}
-
-// The game of the sea the start page has joined, from the figures the server sent for the
-// company's year; false when the server's first figures were no game.
-bool StartInSea(app::GameStart& start) {
-  model::GameStateRecord figures;
-  if (SeaNews(0, figures) == 0) return false;
-  start.continued = SeaCompany.Start(static_cast<uint32_t>(fishery_js_sea_game()), figures);
-  start.close_year = &CloseSeaYear;
-  return true;
-}
-
 }  // namespace
 
 int main() {
@@ -172,9 +111,9 @@ int main() {
   std::optional<model::KeptGame> kept = KeptGameOfPage();
   const int choice = fishery_js_wait_start();
   app::GameStart start;
-  const bool sea = choice == kSeaChoice;
+  const bool sea = choice == websea::kSeaChoice;
   if (sea) {
-    if (!StartInSea(start)) {
+    if (!websea::StartInSea(start)) {
       fishery_js_game_over(1, 0);
       return 1;
     }
