@@ -8,34 +8,17 @@
 #include <vector>
 
 #include "sea_service.h"
+#include "server/fixed_entropy.h"
 
 namespace {
 
 constexpr const char* kKey = "fuzz-teacher-key";
 
-class FuzzEntropy : public seaserver::Entropy {
- public:
-  std::string Token() override {
-    char t[33] = {};
-    std::snprintf(t, sizeof t, "%032x", ++tokens_);
-    return t;
-  }
-  uint32_t Below(uint32_t range) override {
-    return (draws_ = draws_ * 1103515245u + 12345u) % range;
-  }
-  uint32_t Hundredths() override { return 4242; }
-  model::CardDate Today() override { return {2026, 1, 2}; }
-
- private:
-  unsigned tokens_ = 0;
-  uint32_t draws_ = 7;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   seaserver::Service service(kKey);
-  FuzzEntropy entropy;
+  seaserver::FixedEntropy entropy(4242, {2026, 1, 2}, 7);
   std::vector<seaserver::Event> stored;
   auto send = [&](seaserver::ConnId conn, const std::string& text) {
     seaserver::Step step = service.Handle(conn, text, entropy);

@@ -11,6 +11,7 @@
 #include "model/kept_game.h"
 #include "platform/random.h"
 #include "sea_service.h"
+#include "server/fixed_entropy.h"
 #include "sha256.h"
 
 namespace {
@@ -22,28 +23,15 @@ using seaserver::Step;
 
 constexpr const char* kKey = "teacher-key-of-the-test";
 
-class FixedEntropy : public seaserver::Entropy {
- public:
-  std::string Token() override {
-    char t[33] = {};
-    std::snprintf(t, sizeof t, "%032x", ++tokens_);
-    return t;
-  }
-  uint32_t Below(uint32_t range) override {
-    return (draws_ = draws_ * 1103515245u + 12345u) % range;
-  }
-  uint32_t Hundredths() override { return 123456; }
-  model::CardDate Today() override { return {2026, 12, 26}; }
-
- private:
-  unsigned tokens_ = 0;
-  uint32_t draws_ = 1;
-};
+// The date the cards are checked against.
+seaserver::FixedEntropy TestEntropy() {
+  return seaserver::FixedEntropy(123456, {2026, 12, 26});
+}
 
 // A service with its own store: the events of every step, applied as the server applies them.
 struct Room {
   Service service{kKey};
-  FixedEntropy entropy;
+  seaserver::FixedEntropy entropy = TestEntropy();
   std::vector<Event> stored;
 
   std::vector<json> Send(seaserver::ConnId conn, const std::string& text,
@@ -120,7 +108,7 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
               model::EncodeKeptGame(model::KeptGame{1, *y, 0}))
         << k;
   }
-  FixedEntropy entropy;
+  seaserver::FixedEntropy entropy = TestEntropy();
   const Step rejoin = again.Handle(9, json{{"t", "rejoin"}, {"token", b["token"]}}.dump(), entropy);
   ASSERT_GE(rejoin.answers.size(), 2u);
   EXPECT_EQ(json::parse(rejoin.answers[0].text)["company"], 1);
