@@ -261,6 +261,25 @@ async function main() {
   if (JSON.stringify(table) !== JSON.stringify(model.figures)) {
     fail(`the server's figures differ from the model's run:\n${JSON.stringify(table)}\n${JSON.stringify(model.figures)}`);
   }
+  // The start page's refusals: a code of no sea; a token the server does not know, which the
+  // page forgets and asks again.
+  {
+    const { page } = await openPage(await browser.createBrowserContext(), `http://127.0.0.1:${port}/`,
+                                    { fakeClock: false, start: null });
+    await page.waitForSelector("#start-sea:not([disabled]):not([hidden])", { timeout: 20000 });
+    await page.type("#start-name", "Ученик <b>9</b>");
+    await page.type("#start-code", "ZZZZ");
+    await page.click("#start-sea");
+    await page.waitForFunction(() => document.getElementById("start-error").textContent.includes("нет такого моря"),
+                               { timeout: 20000 });
+    await page.evaluate(() => localStorage.setItem("fishery.sea.token", "0".repeat(32)));
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => /не найдена/.test(document.getElementById("start-error").textContent) &&
+                                     !document.getElementById("start-sea").disabled &&
+                                     localStorage.getItem("fishery.sea.token") === null,
+                               { timeout: 20000 });
+    if (await page.$eval("#start-number", (e) => !e.hidden)) fail("the sea's start page offers a game of its own");
+  }
   const capitals = table.map((f) => Math.round(f.capital)).join(", ");
   await browser.close();
   cutter.close();
