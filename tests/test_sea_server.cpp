@@ -117,6 +117,10 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
+  // The class page of the same cards, its table and its chart, every name escaped.
+  const std::string page = cards["class_page"].get<std::string>();
+  EXPECT_NE(page.find("Боря"), std::string::npos);
+  EXPECT_NE(page.find("<svg"), std::string::npos);
   // The pupil's card names the pupil, as the page's own card does.
   EXPECT_NE(cards["cards"][1]["csv"].get<std::string>().find("Имя,\"Боря\""), std::string::npos);
   EXPECT_EQ(cards["cards"][0]["file"],

@@ -1,5 +1,6 @@
 #include "class_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -217,6 +218,12 @@ std::string ReadAndCheckCard(const std::string& text, Card& card) {
     return std::string(label) + " is not the game's";
   }
   return "";
+}
+
+void SortForTable(std::vector<Card>& cards) {
+  std::stable_sort(cards.begin(), cards.end(), [](const Card& x, const Card& y) {
+    return model::RanksAbove(x.grade, x.capital, y.grade, y.capital);
+  });
 }
 
 }  // namespace classtable

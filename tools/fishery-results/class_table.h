@@ -1,6 +1,7 @@
 // Reading result cards for the class table, and making what it prints safe to show.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "model/card_format.h"
 #include "model/player_text.h"
@@ -30,6 +31,9 @@ std::string ReadCard(const std::string& text, Card& card);
 // card's fleets and allocations must give its catches, money, populations and other ships, and
 // the final figures and the steady policy must be those the game gives for them.
 std::string ReadAndCheckCard(const std::string& text, Card& card);
+
+// The table's order: by grade, then by capital, the cards' own order kept between equals.
+void SortForTable(std::vector<Card>& cards);
 
 // The escapes of what the table prints (see model/player_text.h).
 using model::Printable;

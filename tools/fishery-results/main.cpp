@@ -153,10 +153,7 @@ int main(int argc, char** argv) {
     cards.push_back(card);
   }
   const std::vector<std::string> notes = WarnAboutMixedCards(cards);
-  std::stable_sort(cards.begin(), cards.end(),
-                   [](const classtable::Card& x, const classtable::Card& y) {
-                     return model::RanksAbove(x.grade, x.capital, y.grade, y.capital);
-                   });
+  classtable::SortForTable(cards);
   if (!html.empty()) {
     const bool written = WritePage(html, classtable::ClassPageHtml(cards, notes));
     return skipped || !written ? 1 : 0;

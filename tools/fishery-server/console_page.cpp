@@ -9,6 +9,7 @@ const char* const kConsolePage = R"page(<!doctype html>
 <title>Общее море — пульт учителя</title>
 <style>
 body{font-family:sans-serif;margin:16px;background:#f4f6f8;color:#123}
+#classPage{width:100%;height:1150px;border:1px solid #ccd;background:#fff;margin-top:12px}
 h1{font-size:22px;margin:0 0 12px}
 section{background:#fff;border:1px solid #ccd;border-radius:6px;padding:12px;margin-bottom:12px}
 button{font-size:15px;padding:5px 12px;margin:2px}
@@ -42,6 +43,7 @@ td.n{text-align:right}
  </div>
  <h3 id="companiesTitle">Компании</h3>
  <table id="companies"></table>
+ <div id="classBox"></div>
 </section>
 <script>
 "use strict";
@@ -163,6 +165,18 @@ function showCards(msg) {
     a.download = c.file;
     box.append(a, el("br"));
   }
+  if (typeof msg.class_page !== "string") return;
+  // The class page of the class table: shown here without scripts of its own, and to keep.
+  const page = el("a", "Страница класса (HTML)");
+  page.href = URL.createObjectURL(new Blob([msg.class_page], {type: "text/html;charset=utf-8"}));
+  page.download = "fishery-class-" + msg.code + ".html";
+  box.append(page);
+  const frame = document.createElement("iframe");
+  frame.id = "classPage";
+  frame.setAttribute("sandbox", "");
+  frame.title = "Итоги класса";
+  frame.srcdoc = msg.class_page;
+  $("classBox").replaceChildren(frame);
 }
 
 $("create").onclick = () => { const g = Number($("game").value || 0);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "class_table.h"
+#include "html_report.h"
 #include "model/assessment.h"
 #include "model/card_format.h"
 #include "model/game_state.h"
@@ -557,14 +559,24 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   const model::SteadyOutcome steady = model::BestSteadyPolicy(sea.game);
   const std::string base = model::CardBaseName(sea.game, entropy.Today());
   json cards = json::array();
+  std::vector<classtable::Card> table;
   for (size_t k = 0; k < room.companies.size(); ++k) {
     model::GameState = *model::SeaCompanyView(sea, static_cast<int32_t>(k));
-    cards.push_back({{"k", k},
-                     {"name", room.companies[k].name},
-                     {"file", base + "-" + std::to_string(k + 1) + ".csv"},
-                     {"csv", model::ResultCardCsv(sea.game, steady, room.companies[k].name)}});
+    const std::string file = base + "-" + std::to_string(k + 1) + ".csv";
+    const std::string csv = model::ResultCardCsv(sea.game, steady, room.companies[k].name);
+    classtable::Card card;
+    if (classtable::ReadCard(csv, card).empty()) {
+      card.file = file;
+      table.push_back(card);
+    }
+    cards.push_back({{"k", k}, {"name", room.companies[k].name}, {"file", file}, {"csv", csv}});
   }
-  room.cards = Dump(json{{"t", "cards"}, {"code", room.code}, {"cards", std::move(cards)}});
+  // The class page the class table makes of the same cards: the table and the chart.
+  classtable::SortForTable(table);
+  room.cards = Dump(json{{"t", "cards"},
+                         {"code", room.code},
+                         {"cards", std::move(cards)},
+                         {"class_page", classtable::ClassPageHtml(table, {})}});
   return room.cards;
 }
 
