@@ -128,4 +128,23 @@ model::SeaDecision SeaCompanyGame::Decision() const {
   return model::SeaDecisionOfYear(year_start_, model::GameState);
 }
 
+bool SeaCompanyGame::StartFromNumbers(uint32_t game, const double* numbers, size_t count,
+                                      model::KeptGame& kept, std::string& reason) {
+  const std::optional<GameStateRecord> figures = SeaFiguresOfNumbers(numbers, count, reason);
+  if (!figures) return false;
+  kept = Start(game, *figures);
+  return true;
+}
+
+bool SeaCompanyGame::TakeNumbers(const double* numbers, size_t count, std::string& reason) {
+  const std::optional<GameStateRecord> figures = SeaFiguresOfNumbers(numbers, count, reason);
+  if (!figures) return false;
+  Take(*figures);
+  return true;
+}
+
+int SeaCompanyGame::RunningYear() {
+  return model::GameState.Year;
+}
+
 }  // namespace app

@@ -32,6 +32,14 @@ class SeaCompanyGame {
   // What the windows made of the year since it began.
   model::SeaDecision Decision() const;
 
+  // Start and Take from the numbers the sea's server sent (see SeaFiguresOfNumbers); false with
+  // the reason, and nothing changed, for numbers that are no game.
+  bool StartFromNumbers(uint32_t game, const double* numbers, size_t count, model::KeptGame& kept,
+                        std::string& reason);
+  bool TakeNumbers(const double* numbers, size_t count, std::string& reason);
+  // The year the running game is in.
+  static int RunningYear();
+
  private:
   model::GameStateRecord year_start_;
 };

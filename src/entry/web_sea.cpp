@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/sea_company.h"
-#include "model/game_state.h"
 #include "platform/machine.h"
 
 // The shared sea (page.html's Fishery.sea): the game's number, what the server has sent since
@@ -25,38 +24,34 @@ namespace {
 
 app::SeaCompanyGame SeaCompany;
 
-// The server's newest figures if it has sent any since `year` began: the kind of news (see
-// fishery_js_sea_news) with the figures read, 0 with nothing to take. Figures that cannot be a
-// game are named on the page and passed over.
-int SeaNews(int year, model::GameStateRecord& figures) {
+// Whether the server has sent figures since `year` began: the kind of news (see
+// fishery_js_sea_news), 0 with nothing to take. `take` is given the numbers; figures that
+// cannot be a game are named on the page and passed over.
+template <class Take>
+int SeaNews(int year, Take take) {
   const int kind = fishery_js_sea_news(year);
   if (kind == 0) return 0;
   std::vector<double> numbers(app::kSeaFigureCount, 0.0);
   const int count = fishery_js_sea_figures(numbers.data(), static_cast<int>(numbers.size()));
   std::string reason;
-  const auto read =
-      app::SeaFiguresOfNumbers(numbers.data(), count < 0 ? 0 : static_cast<size_t>(count), reason);
-  if (!read) {
+  if (!take(numbers.data(), count < 0 ? 0 : static_cast<size_t>(count), reason)) {
     fishery_js_sea_refused(reason.c_str());
     return 0;
   }
-  figures = *read;
   return kind;
 }
 
 // Window 8 of a sea's company: the year's decision goes to the server, and the game waits with
 // its picture up, answering the pointer, until the sea has closed the year (or ended).
 bool CloseSeaYear() {
-  const int year = model::GameState.Year;
-  const model::SeaDecision d = SeaCompany.Decision();
+  const int year = app::SeaCompanyGame::RunningYear();
+  const auto d = SeaCompany.Decision();
   fishery_js_sea_decide(year, d.ships_a, d.ships_b, d.bought, d.sold);
-  model::GameStateRecord figures;
   for (;;) {
-    const int kind = SeaNews(year, figures);
-    if (kind != 0) {
-      SeaCompany.Take(figures);
-      return kind == 1;
-    }
+    const int kind = SeaNews(year, [](const double* numbers, size_t count, std::string& reason) {
+      return SeaCompany.TakeNumbers(numbers, count, reason);
+    });
+    if (kind != 0) return kind == 1;
     platform::Delay(100);  // the page's messages end the wait's sleep at once
   }
 }
@@ -64,9 +59,13 @@ bool CloseSeaYear() {
 }  // namespace
 
 bool StartInSea(app::GameStart& start) {
-  model::GameStateRecord figures;
-  if (SeaNews(0, figures) == 0) return false;
-  start.continued = SeaCompany.Start(static_cast<uint32_t>(fishery_js_sea_game()), figures);
+  const auto game = static_cast<uint32_t>(fishery_js_sea_game());
+  model::KeptGame kept;
+  const int kind = SeaNews(0, [&](const double* numbers, size_t count, std::string& reason) {
+    return SeaCompany.StartFromNumbers(game, numbers, count, kept, reason);
+  });
+  if (kind == 0) return false;
+  start.continued = kept;
   start.close_year = &CloseSeaYear;
   return true;
 }
