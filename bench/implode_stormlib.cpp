@@ -12,6 +12,7 @@
 
 #include "implode_corpus.h"
 #include "implode_encoder.h"
+#include "implode_pipe.h"
 #include "resources/implode.h"
 #include "stormlib_peer.h"
 
@@ -19,31 +20,8 @@ namespace {
 
 using resources::implode::LiteralMode;
 
-struct OurPipe {
-  const std::string* input = nullptr;
-  size_t read_pos = 0;
-  std::string* output = nullptr;
-};
-OurPipe our_pipe;
-
-uint16_t OurRead(uint8_t* dest, uint16_t* count) {
-  size_t n = our_pipe.input->size() - our_pipe.read_pos;
-  if (n > *count) n = *count;
-  std::memcpy(dest, our_pipe.input->data() + our_pipe.read_pos, n);
-  our_pipe.read_pos += n;
-  return static_cast<uint16_t>(n);
-}
-
-void OurWrite(const uint8_t* src, uint16_t* count) {
-  our_pipe.output->append(reinterpret_cast<const char*>(src), *count);
-}
-
-resources::ExplodeWork work;
-
 resources::ExplodeResult OurExplode(const std::string& stream, std::string& out) {
-  out.clear();
-  our_pipe = OurPipe{&stream, 0, &out};
-  return resources::Explode(OurRead, OurWrite, work);
+  return fuzzpipe::Decode(stream, out);
 }
 
 using Clock = std::chrono::steady_clock;

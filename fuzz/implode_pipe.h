@@ -1,4 +1,5 @@
-// A decoder driven through its callbacks from a memory buffer, in pieces of a chosen size.
+// A decoder driven through its callbacks from a memory buffer, in pieces of a chosen size: the
+// fuzzers', the StormLib comparison's test and benchmark.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@ struct Pipe {
   size_t size = 0;
   size_t read_pos = 0;
   uint16_t piece = 0;  // largest read, 0: as much as asked
-  std::string output;
+  std::string* output = nullptr;
 };
 inline Pipe pipe;
 
@@ -27,20 +28,24 @@ inline uint16_t ReadPiece(uint8_t* dest, uint16_t* count) {
 }
 
 inline void WritePiece(const uint8_t* src, uint16_t* count) {
-  pipe.output.append(reinterpret_cast<const char*>(src), *count);
+  pipe.output->append(reinterpret_cast<const char*>(src), *count);
 }
 
 inline resources::ExplodeWork work;
 
+// Decodes into `out`, which keeps its capacity from one call to the next (benchmarks time the
+// decoder, not the allocator).
 inline resources::ExplodeResult Decode(const uint8_t* data, size_t size, uint16_t piece,
-                                std::string& out) {
-  pipe = Pipe{};
-  pipe.input = data;
-  pipe.size = size;
-  pipe.piece = piece;
+                                       std::string& out) {
+  out.clear();
+  pipe = Pipe{data, size, 0, piece, &out};
   const resources::ExplodeResult r = resources::Explode(ReadPiece, WritePiece, work);
-  out.swap(pipe.output);
+  pipe.output = nullptr;
   return r;
+}
+
+inline resources::ExplodeResult Decode(const std::string& stream, std::string& out) {
+  return Decode(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), 0, out);
 }
 
 }  // namespace fuzzpipe

@@ -9,6 +9,7 @@
 
 #include "implode_corpus.h"
 #include "implode_encoder.h"
+#include "implode_pipe.h"
 #include "resources/implode.h"
 #include "stormlib_peer.h"
 #include "support.h"
@@ -20,31 +21,11 @@ namespace {
 
 using resources::implode::LiteralMode;
 
-struct Pipe {
-  const std::string* input = nullptr;
-  size_t read_pos = 0;
-  std::string output;
-};
-Pipe pipe;
-
-uint16_t ReadPiece(uint8_t* dest, uint16_t* count) {
-  size_t n = pipe.input->size() - pipe.read_pos;
-  if (n > *count) n = *count;
-  std::memcpy(dest, pipe.input->data() + pipe.read_pos, n);
-  pipe.read_pos += n;
-  return static_cast<uint16_t>(n);
-}
-
-void WritePiece(const uint8_t* src, uint16_t* count) {
-  pipe.output.append(reinterpret_cast<const char*>(src), *count);
-}
-
-resources::ExplodeWork work;
+// Our decoder's output of the last OurExplode.
+std::string ours;
 
 resources::ExplodeResult OurExplode(const std::string& stream) {
-  pipe = Pipe{};
-  pipe.input = &stream;
-  return resources::Explode(ReadPiece, WritePiece, work);
+  return fuzzpipe::Decode(stream, ours);
 }
 
 struct Input {
@@ -115,8 +96,8 @@ TEST(ImplodeWithStormLib, WeDecodeTheLibrarysStreamsAsItDoes) {
     std::string theirs;
     EXPECT_EQ(stormlib_peer::Explode(s.stream, theirs), 0u) << s.name;
     EXPECT_EQ(OurExplode(s.stream), resources::ExplodeResult::Ok) << s.name;
-    EXPECT_TRUE(pipe.output == theirs) << s.name;
-    EXPECT_TRUE(pipe.output == s.decoded) << s.name;
+    EXPECT_TRUE(ours == theirs) << s.name;
+    EXPECT_TRUE(ours == s.decoded) << s.name;
   }
 }
 
