@@ -2,7 +2,8 @@
 // (a WebSocket client here) and 8 headless Chromium pages, each a pupil with a browser of its
 // own, playing different scripted strategies through the whole 15-year sea. On the way one page
 // reloads in year 5, one loses its connection for 10 s in year 8 (through a proxy that cuts it),
-// and the server is killed with SIGKILL in year 7 and started again on its database. At the end
+// the server is killed with SIGKILL in year 7 and started again on its database, and in year 10
+// the teacher closes the year for a page still deciding ("close the year now"). At the end
 // every page's card equals the server's card of its company, and the server's figures equal the
 // model's run of the decisions its database accepted.
 // usage: node --experimental-websocket sea_e2e.mjs PAGE.html fishery-server sea_model_run WORKDIR
@@ -14,6 +15,7 @@ import { launch, openPage, play, pressKey, waitSettled } from "./driver.mjs";
 
 const [html, serverBin, modelRun, work] = process.argv.slice(2);
 const PAGES = 8, RELOADS = 3, CUT = 6, KILL_YEAR = 7, CUT_YEAR = 8, RELOAD_YEAR = 5;
+const LATE = 0, LATE_YEAR = 10;  // the teacher closes this page's year before it does
 const KEY = "0123456789abcdef0123456789abcdef";
 const keyFile = path.join(work, "teacher.key"), db = path.join(work, "sea.db");
 fs.writeFileSync(keyFile, KEY + "\n", { mode: 0o600 });
@@ -157,6 +159,8 @@ async function main() {
   // Year 7: the first half decides, then the server is killed and started again.
   let restarted = null;
   const restart = new Promise((r) => { restarted = r; });
+  let lateClosed = null;
+  const closedForLate = new Promise((r) => { lateClosed = r; });
   // Year 5: the others wait for the reloaded page, which comes back to its decision kept.
   let reloaded = null;
   const reload = new Promise((r) => { reloaded = r; });
@@ -185,6 +189,11 @@ async function main() {
       }
       if (y === RELOAD_YEAR && k !== RELOADS) await reload;
       if (k === CUT && y === CUT_YEAR) cutter.cut(10000);
+      if (k === LATE && y === LATE_YEAR) {
+        await closedForLate;  // its F8 then takes the next year
+        await page.waitForFunction(() => /^Учитель закрыл год 10: F8 — к году 11/.test(document.getElementById("sea-wait").textContent),
+                                   { timeout: 30000 });
+      }
       await closeYear(p);
       if (k === RELOADS && y === RELOAD_YEAR) {
         await page.reload({ waitUntil: "load" });
@@ -236,6 +245,15 @@ async function main() {
   log("server started again");
   restarted();
 
+  await until("the rest of the class decided year 10", () => {
+    const m = teacher.last;
+    return m && m.sea.year === LATE_YEAR && m.companies.filter((c) => c.closed).length === PAGES - 1;
+  }, 240000);
+  teacher.send({ t: "close_now", code });
+  await until("year 10 closed by the teacher", () => teacher.last && teacher.last.sea.year === LATE_YEAR + 1, 30000);
+  log("the teacher closed year 10 for the late page");
+  lateClosed();
+
   const cards = await Promise.all(games);
   log("every page has ended");
   await until("the finished sea", () => teacher.last && teacher.last.sea.finished, 30000);
@@ -285,7 +303,8 @@ async function main() {
   cutter.close();
   server.kill();
   if (failures) process.exit(1);
-  log(`8 pages, 15 years, a reload, a 10 s cut and a server kill: every card the server's, capitals ${capitals}`);
+  log(`8 pages, 15 years, a reload, a 10 s cut, a server kill and a year closed by the teacher: ` +
+      `every card the server's, capitals ${capitals}`);
   process.exit(0);
 }
 
