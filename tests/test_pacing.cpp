@@ -33,7 +33,7 @@ struct Step {
   uint16_t x;        // the pointer's column
   Show show;         // expected of a poll or delay step
   Pause pause;       // expected of a poll
-  uint32_t sleep;    // expected of a poll that pauses: until_ms - now
+  uint32_t sleep;    // expected of a poll that pauses: until_ms - now; a delay's length
   int settled;       // expected Settled afterwards: 0, 1, or -1 for not checked
 };
 
@@ -146,17 +146,34 @@ const Case kCases[] = {
     {"a delay on the desktop presents as it starts, each animation step shown",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
-      {Op::DelayStart, 1001, 2, false, 0, P, Go, 0, kAny},
+      {Op::DelayStart, 1001, 2, false, 0, P, Go, 10, kAny},
       {Op::DelayStep, 1020, 3, false, 0, N, Go, 0, kAny},
-      {Op::DelayStart, 1021, 3, false, 0, P, Go, 0, kAny},
-      {Op::DelayStart, 1031, 3, false, 0, N, Go, 0, kAny}}},
+      {Op::DelayStart, 1021, 3, false, 0, P, Go, 10, kAny},
+      {Op::DelayStart, 1031, 3, false, 0, N, Go, 10, kAny}}},
     {"a delay in the browser presents whenever a frame is due during it",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
-      {Op::DelayStart, 1001, 2, false, 0, N, Go, 0, kAny},
+      {Op::DelayStart, 1001, 2, false, 0, N, Go, 10, kAny},
       {Op::DelayStep, 1010, 2, false, 0, N, Go, 0, kAny},
       {Op::DelayStep, 1016, 2, false, 0, P, Go, 0, kAny},
       {Op::DelayStep, 1040, 2, false, 0, N, Go, 0, kAny}}},
+    // Steps of 10 ms: the frames of 1016, 1032 and 1048 are presented as the delays they fall
+    // in start, and the pointer moving during one waits for the frame after.
+    {"a delay in the browser whose frame falls due before its end presents as it starts",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
+      {Op::DelayStart, 1001, 2, false, 0, N, Go, 10, kAny},
+      {Op::DelayStep, 1011, 2, false, 0, N, Go, 0, kAny},
+      {Op::DelayStart, 1011, 2, false, 0, P, Go, 10, kAny},
+      {Op::DelayStep, 1021, 2, false, 0, N, Go, 0, kAny},
+      {Op::DelayStart, 1021, 3, false, 0, N, Go, 10, kAny},
+      {Op::DelayStep, 1031, 3, false, 0, N, Go, 0, kAny},
+      {Op::DelayStart, 1031, 4, true, 0, P, Go, 10, kAny},
+      {Op::DelayStep, 1040, 4, true, 5, N, Go, 0, kAny},
+      {Op::DelayStep, 1048, 4, true, 5, M, Go, 0, kAny},
+      {Op::DelayStart, 1050, 5, true, 5, N, Go, 10, kAny},
+      {Op::DelayStart, 1051, 5, true, 5, N, Go, 0, kAny},  // no time: no frame in it
+      {Op::DelayStep, 1064, 5, true, 5, P, Go, 0, kAny}}},
     {"a clock that went back counts as no time passed",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
@@ -236,7 +253,7 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
           break;
         }
         case Op::DelayStart:
-          show = pacer.DelayStarts(s.now, picture);
+          show = pacer.DelayStarts(s.now, s.now + s.sleep, picture);
           break;
         case Op::DelayStep:
           show = pacer.DelayStep(s.now, picture);
@@ -257,7 +274,7 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
 }
 
 // A delay sleeps to its end, input ending it sooner; in the browser, where a delay presents when
-// frames are due, a changed picture ends it at its frame.
+// frames are due, a picture changed during it (the pointer moved) ends it at its frame.
 TEST(Pacing, DelaysSleepToTheirEndOrToTheFrameAChangeWaitsFor) {
   const platform::PictureState before{1, false, 0, 0}, changed{2, false, 0, 0};
   struct Case {
@@ -266,7 +283,7 @@ TEST(Pacing, DelaysSleepToTheirEndOrToTheFrameAChangeWaitsFor) {
     uint64_t now, deadline, until;
   };
   const Case cases[] = {
-      {false, &changed, 1001, 1100, 1100},  // the desktop presented it as the delay began
+      {false, &changed, 1001, 1100, 1100},  // the desktop presents as delays begin
       {true, &before, 1001, 1100, 1100},    // nothing to present
       {true, &changed, 1001, 1100, 1016},   // the frame comes first
       {true, &changed, 1001, 1010, 1010},   // the end comes first
@@ -278,7 +295,7 @@ TEST(Pacing, DelaysSleepToTheirEndOrToTheFrameAChangeWaitsFor) {
     facts.now_ms = 1000;
     facts.picture = before;
     ASSERT_EQ(pacer.Poll(facts).show, Show::Page);
-    pacer.DelayStarts(c.now, *c.picture);
+    pacer.DelayStarts(c.now, c.deadline, before);
     EXPECT_EQ(pacer.DelaySleepUntil(c.now, c.deadline, *c.picture), c.until);
   }
 }

@@ -82,10 +82,16 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   return plan;
 }
 
-Show Pacer::DelayStarts(uint64_t now_ms, const PictureState& picture) {
+Show Pacer::DelayStarts(uint64_t now_ms, uint64_t deadline_ms, const PictureState& picture) {
   InputQueued();  // time passes: the next empty poll is a check again
-  if (!settings_.delay_presents_at_once) return Show::Nothing;
-  return Record(now_ms, picture, Change(picture));
+  if (settings_.delay_presents_at_once) return Record(now_ms, picture, Change(picture));
+  const Show show = Change(picture);
+  // Display memory stands still until the delay ends: the picture of a frame falling due in it
+  // is this one. Counted at that frame's time, so presents stay a frame apart.
+  const uint64_t frame = std::max(now_ms, last_present_ms_ + kFrameMs);
+  if (show == Show::Nothing || frame > deadline_ms) return Show::Nothing;
+  Record(frame, picture, show);
+  return show;
 }
 
 Show Pacer::DelayStep(uint64_t now_ms, const PictureState& picture) {

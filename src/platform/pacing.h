@@ -19,13 +19,14 @@ struct PacingSettings {
   uint32_t deep_idle_sleep_ms = 0;
   uint32_t stalled_sleep_ms = 0;  // pause of a poll while the program leaves input unread
   // A delay presents a changed picture as it starts (each animation step is shown), rather
-  // than whenever a frame is due during it.
+  // than when its frame is due.
   bool delay_presents_at_once = false;
 };
 inline constexpr PacingSettings kDesktopPacing{1000, 1, true};
 // In the browser every sleep is a timer that the page's events cut short (and browsers stretch
 // short ones to ~4 ms); the canvas reaches the screen with the browser's next frame anyway, so a
-// delay presents no more often than frames come.
+// delay presents no more often than frames come: a delay whose frame falls due before it ends
+// presents as it starts, for that frame (the program draws nothing meanwhile), and sleeps once.
 inline constexpr PacingSettings kBrowserPacing{1000, 0, false};
 
 // What the screen shows: the version of display memory and the pointer.
@@ -101,8 +102,8 @@ class Pacer {
   // Each call that returns something other than Show::Nothing counts the picture as presented
   // at that time: the backend presents it.
   PollPlan Poll(const PollFacts& facts);
-  // A delay begins at now_ms.
-  Show DelayStarts(uint64_t now_ms, const PictureState& picture);
+  // A delay begins at now_ms and ends at deadline_ms.
+  Show DelayStarts(uint64_t now_ms, uint64_t deadline_ms, const PictureState& picture);
   // A step of a delay's loop, after its input was delivered.
   Show DelayStep(uint64_t now_ms, const PictureState& picture);
   // How long the step of a delay ending at deadline_ms may sleep (input ends it sooner): to the

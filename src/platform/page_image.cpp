@@ -169,10 +169,13 @@ PictureColors ArgbColors() {
 }
 
 void RenderVisiblePage(uint32_t* argb) {
-  const PictureColors argb_colors = ArgbColors();
-  const RowColors pairs(argb_colors.palette);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    PageRow(y, pairs, argb + y * kScreenWidth);
+  RenderVisibleRows(argb, 0, kScreenHeight, ArgbColors().palette);
+}
+
+void RenderVisibleRows(uint32_t* pixels, int first, int end, const uint32_t* palette) {
+  const RowColors pairs(palette);
+  for (int y = std::max(first, 0); y < std::min(end, kScreenHeight); ++y) {
+    PageRow(y, pairs, pixels + y * kScreenWidth);
   }
 }
 

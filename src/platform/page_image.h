@@ -13,6 +13,10 @@ constexpr int kPointerHeight = 16;
 // 0xAARRGGBB.
 void RenderVisiblePage(uint32_t* argb);
 
+// Rows [first, end) of the visible page, 640 pixels a row, the row y at pixels + 640 * y, in
+// the given colours of the sixteen (any pixel format).
+void RenderVisibleRows(uint32_t* pixels, int first, int end, const uint32_t* palette);
+
 // The colours of a rendering: the current palette's sixteen, and the pointer's two, as pixel
 // values of the target's format.
 struct PictureColors {

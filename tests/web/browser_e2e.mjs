@@ -76,6 +76,7 @@ try {
   failures += await checkBrowserKeysDuringAGame();
   failures += await checkAddressChange();
   failures += await checkToggleAndPointer();
+  failures += await checkSound();
   failures += await checkFullScreen();
   failures += await checkResultCard();
   failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
@@ -116,6 +117,47 @@ async function checkToggleAndPointer() {
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
   return report("Scroll Lock toggle and pointer layer", problems);
+}
+
+// The speaker's audio context is made at the first tone after a key, not before: in Chromium a
+// page's first one starts an audio process that stays as long as the browser.
+async function checkSound() {
+  const countAudio = `(() => {
+    const Real = window.AudioContext;
+    window.__audio = { made: 0, started: 0 };
+    window.AudioContext = class extends Real {
+      constructor(...a) { super(...a); ++window.__audio.made; }
+      createOscillator() {
+        const o = super.createOscillator();
+        const start = o.start.bind(o);
+        o.start = (...a) => { ++window.__audio.started; return start(...a); };
+        return o;
+      }
+    };
+  })();`;
+  const problems = [];
+  const session = await openPage(browser, pageFile, { before: countAudio });
+  await play(session, ["key x", "key F4", "key Esc"], workDir);
+  const quiet = await session.page.evaluate(() => window.__audio.made);
+  if (quiet !== 0) problems.push(`${quiet} audio contexts made before any tone`);
+  const sounding = await session.page.evaluate(() => {
+    Fishery.tone(440);
+    const a = { ...window.__audio };
+    Fishery.tone(0);
+    Fishery.tone(880);
+    a.again = { ...window.__audio };
+    Fishery.tone(0);
+    return a;
+  });
+  if (sounding.made !== 1 || sounding.started !== 1) {
+    problems.push(`the first tone: ${JSON.stringify(sounding)}, not one context and an oscillator`);
+  }
+  if (sounding.again.made !== 1 || sounding.again.started !== 2) {
+    problems.push(`the second tone: ${JSON.stringify(sounding.again)}, not the same context again`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  return report("sound: no audio context until the first tone, the same one for the next", problems);
 }
 
 // Full screen by the button and by Alt+Enter, the picture 4:3 in it; Alt+Enter is not the game's.

@@ -56,14 +56,16 @@ const FAKE_CLOCK = `(() => {
 })();`;
 
 // Opens the page and, unless `start` is null, leaves its start page by the button of a new game
-// ("new") or of the kept one ("continue").
-export async function openPage(browser, file, { hash = "", query = "", fakeClock = true, start = "new" } = {}) {
+// ("new") or of the kept one ("continue"); `before` runs in the page ahead of its own scripts.
+export async function openPage(browser, file,
+                               { hash = "", query = "", fakeClock = true, start = "new", before = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   if (fakeClock) await page.evaluateOnNewDocument(FAKE_CLOCK);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(/^https?:/.test(file) ? file + query + hash : "file://" + path.resolve(file) + query + hash,
                   { waitUntil: "load" });
   if (start) await startGame(page, start);

@@ -88,7 +88,10 @@ void SdlHost::Wait(uint32_t ms) {
   const uint64_t hz = SDL_GetPerformanceFrequency();
   const uint64_t deadline = SDL_GetPerformanceCounter() + hz * ms / 1000;
   platform::PictureState picture = platform::MachinePicture();
-  if (pacer_.DelayStarts(Ticks(), picture) != platform::Show::Nothing) Present(picture);
+  const uint64_t start_ms = Ticks();
+  if (pacer_.DelayStarts(start_ms, start_ms + ms, picture) != platform::Show::Nothing) {
+    Present(picture);
+  }
   for (;;) {
     Pump();
     if (EndSignalled()) platform::EndProgram(0);

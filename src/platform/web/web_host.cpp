@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/bios_keys.h"
 #include "platform/display.h"
@@ -35,9 +36,11 @@ namespace webhost {
 namespace {
 
 // The page's clock in whole milliseconds, as the pacing counts.
-uint64_t NowMs() {
-  const double now = fishery_js_now();
+uint64_t NowMs(double now) {
   return now > 0 ? static_cast<uint64_t>(now) : 0;
+}
+uint64_t NowMs() {
+  return NowMs(fishery_js_now());
 }
 
 }  // namespace
@@ -120,20 +123,17 @@ void WebHost::Present(platform::Show show, const platform::PictureState& picture
   if (show == platform::Show::Page) {
     changes_.Take(first, end);
     // Straight into the canvas's byte order (R, G, B, A; WebAssembly is little-endian).
-    platform::PictureColors colors;
+    uint32_t palette[16] = {};
     for (int i = 0; i < 16; ++i) {
       const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
-      colors.palette[i] =
-          0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+      palette[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
-    rgba_.resize(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight * 4);
-    if (rows_.empty())
-      rows_ = platform::VerticalFit(platform::kScreenHeight, platform::kScreenHeight);
-    platform::RenderVisiblePageFitted(rgba_.data(), platform::kScreenWidth * 4, 1, 1, rows_, first,
-                                      end, colors, false, 0, 0);
+    rgba_.resize(static_cast<size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+    platform::RenderVisibleRows(rgba_.data(), first, end, palette);
   }
   // The pointer goes on its own layer over the canvas, so the canvas holds the page alone.
-  fishery_js_present(rgba_.data(), first, end, picture.pointer ? 1 : 0, picture.x, picture.y);
+  fishery_js_present(reinterpret_cast<const uint8_t*>(rgba_.data()), first, end,
+                     picture.pointer ? 1 : 0, picture.x, picture.y);
 }
 
 void WebHost::ShowStatus() {
@@ -148,9 +148,9 @@ void WebHost::ShowStatus() {
 void WebHost::Poll() {
   const bool delivered = PumpEvents();
   ShowStatus();
-  ShowNotice();
   platform::PollFacts facts;
   facts.now_ms = NowMs();
+  ShowNotice(facts.now_ms);
   facts.delivered = delivered;
   facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
@@ -165,23 +165,26 @@ void WebHost::Poll() {
 }
 
 void WebHost::Wait(uint32_t ms) {
-  const double deadline = fishery_js_now() + ms;
+  double now = fishery_js_now();
+  const double deadline = now + ms;
+  // The pacing's whole milliseconds, the end rounded up; sleeps are rounded up too, so that the
+  // one that reaches the end ends the delay, with no short one after it.
+  const auto deadline_ms = static_cast<uint64_t>(std::ceil(std::max(deadline, 0.0)));
   platform::PictureState picture = platform::MachinePicture();
-  platform::Show show = pacer_.DelayStarts(NowMs(), picture);
+  platform::Show show = pacer_.DelayStarts(NowMs(now), deadline_ms, picture);
   if (show != platform::Show::Nothing) Present(show, picture);
   for (;;) {
     PumpEvents();
-    const double now = fishery_js_now();
+    now = fishery_js_now();
+    const uint64_t now_ms = NowMs(now);
     picture = platform::MachinePicture();
-    show = pacer_.DelayStep(NowMs(), picture);
+    show = pacer_.DelayStep(now_ms, picture);
     if (show != platform::Show::Nothing) Present(show, picture);
     if (now >= deadline) break;
     // Until the end, or the frame a changed picture waits for; the page's events end it sooner.
-    const auto now_ms = static_cast<uint64_t>(now);
-    const uint64_t until =
-        pacer_.DelaySleepUntil(now_ms, static_cast<uint64_t>(deadline) + 1, picture);
-    fishery_js_sleep(
-        static_cast<int>(std::min<double>(deadline - now, static_cast<double>(until - now_ms))));
+    const uint64_t until = pacer_.DelaySleepUntil(now_ms, deadline_ms, picture);
+    const double end = until >= deadline_ms ? deadline : static_cast<double>(until);
+    fishery_js_sleep(static_cast<int>(std::ceil(end - now)));
   }
 }
 
@@ -203,12 +206,13 @@ void WebHost::Silence() {
 }
 
 void WebHost::TellPlayer(std::string_view utf8) {
-  notice_.Tell(utf8, NowMs());
-  ShowNotice();
+  const uint64_t now_ms = NowMs();
+  notice_.Tell(utf8, now_ms);
+  ShowNotice(now_ms);
 }
 
-void WebHost::ShowNotice() {
-  if (notice_.Update(NowMs())) fishery_js_notice(notice_.text().c_str());
+void WebHost::ShowNotice(uint64_t now_ms) {
+  if (notice_.Update(now_ms)) fishery_js_notice(notice_.text().c_str());
 }
 
 void WebHost::GraphicsMode(bool on) {

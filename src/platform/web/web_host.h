@@ -50,14 +50,13 @@ class WebHost : public platform::Host {
   bool PumpEvents();  // true when input reached the machine
   // True when input reached the machine; command: it was a key, a button press or a wheel turn.
   bool HandleEvent(const WebEvent& event, bool& command);
-  void ShowNotice();
+  void ShowNotice(uint64_t now_ms);
   void Present(platform::Show show, const platform::PictureState& picture);
   void ShowStatus();
 
   std::deque<WebEvent> queue_;
-  std::vector<uint8_t> rgba_;
-  std::vector<platform::FitRow> rows_;  // the picture's rows one to one
-  platform::PageChanges changes_;       // the rows the canvas shows already
+  std::vector<uint32_t> rgba_;     // the canvas's pixels, R, G, B, A in memory
+  platform::PageChanges changes_;  // the rows the canvas shows already
 
   bool graphics_ = false;
   platform::Pacer pacer_{platform::kBrowserPacing};
