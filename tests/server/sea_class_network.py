@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A class on its own network: the server in one network namespace, the teacher in another and
 30 pupils in 30 more, joined by a bridge in a namespace of its own (nothing of the machine's own
-network is touched), with 200 ms ± 50 ms on every link where netem is available. Every year
-closes and every pupil ends with the figures of the model's run of the accepted decisions.
+network is touched), with 200 ms ± 50 ms on every pupil's link (netem, or where the kernel has
+none a delaying proxy in each pupil's namespace). Every year closes and every pupil ends with
+the figures of the model's run of the accepted decisions.
 Needs root and network namespaces; exits 77 (skipped) without them.
 usage: sea_class_network.py BUILD_DIR"""
 import json
@@ -93,8 +94,8 @@ def main():
                                         dev, "root", "netem", "delay", "200ms", "50ms"],
                                        capture_output=True, text=True)
                     if r.returncode != 0:
-                        print("netem not available (sch_netem): links without delay:",
-                              r.stderr.strip())
+                        print("netem not available (sch_netem): each pupil's link is delayed "
+                              "by a proxy in its namespace instead:", r.stderr.strip())
                         netem = False
                         break
         tmp = tempfile.mkdtemp()
@@ -115,7 +116,8 @@ def main():
             kind = i % 8
             pupils.append(subprocess.Popen(
                 ["ip", "netns", "exec", ns, sys.executable, os.path.join(HERE, "seaclient.py"),
-                 "play", SERVER_IP, str(PORT), code, f"Ученик {i} ({kind})", str(kind)],
+                 "play", SERVER_IP, str(PORT), code, f"Ученик {i} ({kind})", str(kind)] +
+                ([] if netem else ["slow"]),
                 stdout=subprocess.PIPE, text=True))
         procs.extend(pupils)
         results = []
@@ -137,7 +139,7 @@ def main():
         finals = [r["final"] for r in results]
         assert finals == expected, f"pupils {finals}\nmodel {expected}"
         assert [c["figures"] for c in table["table"]] == finals
-        print(f"{PUPILS} pupils over {'200 ms ± 50 ms links' if netem else 'plain links'}: "
+        print(f"{PUPILS} pupils over 200 ms ± 50 ms links ({'netem' if netem else 'proxies'}): "
               "every year closed, every figure the model's")
     finally:
         for p in procs:

@@ -4,6 +4,7 @@ import base64
 import hashlib
 import json
 import os
+import queue
 import random
 import re
 import select
@@ -11,6 +12,7 @@ import socket
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 
@@ -266,9 +268,64 @@ def model_figures(model_run, game, pupils):
     return json.loads(out.stdout)["figures"]
 
 
+class DelayLink:
+    """A slow link where the kernel has no netem: a proxy on this namespace's loopback that holds
+    every piece of data, each way, for `delay` ± `jitter` seconds before passing it on (in order,
+    as TCP would deliver it). Its threads end with the process."""
+
+    def __init__(self, host, port, delay=0.2, jitter=0.05):
+        self.target, self.delay, self.jitter = (host, port), delay, jitter
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            client, _ = self.listener.accept()
+            try:
+                server = socket.create_connection(self.target, timeout=10)
+            except OSError:
+                client.close()
+                continue
+            server.settimeout(None)
+            for a, b in ((client, server), (server, client)):
+                q = queue.Queue()
+                threading.Thread(target=self._read, args=(a, q), daemon=True).start()
+                threading.Thread(target=self._write, args=(b, q), daemon=True).start()
+
+    def _read(self, sock, q):
+        due = 0.0
+        while True:
+            try:
+                data = sock.recv(65536)
+            except OSError:
+                data = b""
+            due = max(due, time.monotonic() + random.uniform(self.delay - self.jitter,
+                                                             self.delay + self.jitter))
+            q.put((due, data))
+            if not data:
+                return
+
+    @staticmethod
+    def _write(sock, q):
+        while True:
+            due, data = q.get()
+            time.sleep(max(0.0, due - time.monotonic()))
+            try:
+                if not data:
+                    sock.shutdown(socket.SHUT_WR)
+                    return
+                sock.sendall(data)
+            except OSError:
+                return
+
+
 def play_one(args):
-    """A single pupil's whole game (run in a network namespace by the class-network test)."""
+    """A single pupil's whole game (run in a network namespace by the class-network test);
+    a sixth argument "slow" sends it over a DelayLink."""
     host, port, code, name, kind = args[0], int(args[1]), args[2], args[3], int(args[4])
+    if len(args) > 5 and args[5] == "slow":
+        host, port = "127.0.0.1", DelayLink(host, port).port
     p = Pupil(host, port, code, name, kind)
     p.take(p.ws.until({"year"}, 120))  # the teacher's start
     while p.final is None:
