@@ -44,7 +44,14 @@ start_game() {  # start_game NAME [ARGS]
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --class fishery 2>/dev/null | head -1)
   [ -n "$WID" ] || fail "no window appeared (see $OUT/$name.err)"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  # Keys typed before the window has the focus go nowhere: a slow (sanitized, loaded) start
+  # may map the window well before it can take it.
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$WID" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] && break
+    sleep 0.1
+  done
+  sleep 0.5  # and the program's own reading of the focus
 }
 press() {  # press KEY...: one at a time, each given time to be read
   for k in "$@"; do
