@@ -99,6 +99,17 @@ bool OpenHost(sdlhost::SdlHost& host, benchmark::State& state) {
   return true;
 }
 
+// The host of a program in graphics mode: the machine fresh, the window up.
+bool OpenGraphicsHost(sdlhost::SdlHost& host, benchmark::State& state) {
+  if (!OpenHost(host, state)) return false;
+  platform::ResetMachine();
+  platform::ResetMouseDriver(true);
+  platform::SetHost(&host);
+  graph::InitGraph();
+  platform::Delay(200);  // let the window appear
+  return true;
+}
+
 // Lets the window manager map and resize the window before anything is timed.
 void Settle(SDL_Window* window, int w, int h) {
   SDL_SetWindowSize(window, w, h);
@@ -204,12 +215,7 @@ BENCHMARK(BM_PlainPresent)
 
 void BM_KeyEventToPresentedFrame(benchmark::State& state) {
   sdlhost::SdlHost host;
-  if (!OpenHost(host, state)) return;
-  platform::ResetMachine();
-  platform::ResetMouseDriver(true);
-  platform::SetHost(&host);
-  graph::InitGraph();
-  platform::Delay(200);  // let the window appear
+  if (!OpenGraphicsHost(host, state)) return;
   int color = 0;
   for (auto _ : state) {
     SDL_Event down{};
@@ -239,12 +245,7 @@ BENCHMARK(BM_KeyEventToPresentedFrame)->Unit(benchmark::kMillisecond)->UseRealTi
 // another thread 100 ms into the wait, and the time runs from its event to the presented frame.
 void BM_KeyWhileAsleepToPresentedFrame(benchmark::State& state) {
   sdlhost::SdlHost host;
-  if (!OpenHost(host, state)) return;
-  platform::ResetMachine();
-  platform::ResetMouseDriver(true);
-  platform::SetHost(&host);
-  graph::InitGraph();
-  platform::Delay(200);  // let the window appear
+  if (!OpenGraphicsHost(host, state)) return;
   int color = 0;
   for (auto _ : state) {
     std::atomic<uint64_t> pushed{0};

@@ -4,37 +4,14 @@
 // web_page.mjs), then 5 s of F1 and Esc. Medians of the rounds; the machine's load changes
 // between rounds, so builds compared in one run share it.
 //   node bench/web_animation_ab.mjs ROUNDS PAGE.html [PAGE.html ...] [bare]
-import fs from "node:fs";
 import { launch, openPage, pressKey, waitSettled } from "../tests/web/driver.mjs";
+import { treeCpuSeconds } from "./process_tree.mjs";
 import { BARE } from "./web_bare_page.mjs";
 
 const rounds = Number(process.argv[2]);
 const pages = process.argv.slice(3);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-// CPU seconds of a process and its descendants, from /proc.
-function treeCpuSeconds(root) {
-  const children = new Map(), cpu = new Map();
-  for (const d of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
-      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      cpu.set(Number(d), (Number(f[11]) + Number(f[12])) / 100);
-      if (!children.has(Number(f[1]))) children.set(Number(f[1]), []);
-      children.get(Number(f[1])).push(Number(d));
-    } catch { /* gone meanwhile */ }
-  }
-  let total = 0;
-  const todo = [root];
-  while (todo.length) {
-    const p = todo.pop();
-    total += cpu.get(p) || 0;
-    todo.push(...(children.get(p) || []));
-  }
-  return total;
-}
 
 async function keys(client, end) {
   while (performance.now() < end) {

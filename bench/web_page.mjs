@@ -7,6 +7,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { launch, openPage, pressKey, waitSettled } from "../tests/web/driver.mjs";
+import { treeCpuSeconds, treePssMiB } from "./process_tree.mjs";
 import { BARE } from "./web_bare_page.mjs";
 
 const file = path.resolve(process.argv[2] || "build-web/fishery.html");
@@ -18,58 +19,6 @@ const LOAD_S = 5;  // each side-by-side measure
 function median(xs) {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
-}
-
-// CPU seconds of a process and all its descendants, from /proc.
-function treeCpuSeconds(rootPid) {
-  const hz = 100;  // USER_HZ on Linux
-  const children = new Map();
-  const cpu = new Map();
-  for (const d of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
-      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const ppid = Number(f[1]);
-      cpu.set(Number(d), (Number(f[11]) + Number(f[12])) / hz);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-    } catch { /* gone meanwhile */ }
-  }
-  let total = 0;
-  const todo = [rootPid];
-  while (todo.length) {
-    const p = todo.pop();
-    total += cpu.get(p) || 0;
-    todo.push(...(children.get(p) || []));
-  }
-  return total;
-}
-
-
-// Proportional set size of a process and all its descendants, in MiB.
-function treePssMiB(rootPid) {
-  const children = new Map();
-  for (const d of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-    } catch { /* gone meanwhile */ }
-  }
-  let kb = 0;
-  const todo = [rootPid];
-  while (todo.length) {
-    const p = todo.pop();
-    try {
-      const m = /^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
-      if (m) kb += Number(m[1]);
-    } catch { /* gone meanwhile */ }
-    todo.push(...(children.get(p) || []));
-  }
-  return kb / 1024;
 }
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -23,7 +23,7 @@ bool WholeNumber(double v, T& out) {
 
 // Reads the numbers in their order; the first that does not fit stops it.
 struct Reader {
-  const double* at;
+  const double* at = nullptr;
   std::string reason;
 
   template <class T>
@@ -77,7 +77,8 @@ std::optional<GameStateRecord> SeaFiguresOfNumbers(const double* numbers, size_t
     return std::nullopt;
   }
   GameStateRecord g;
-  Reader r{numbers, {}};
+  Reader r;
+  r.at = numbers;
   r.Int("Year", g.Year);
   r.Int("SelectedZone", g.SelectedZone);
   r.Real("Money", g.Money);
@@ -99,12 +100,7 @@ std::optional<GameStateRecord> SeaFiguresOfNumbers(const double* numbers, size_t
   r.Years("CatchPerShipB", g.CatchPerShipB);
   r.Years("RevenueByYear", g.RevenueByYear);
   if (r.reason.empty() && (g.Year < 1 || g.Year > model::LastYear)) r.reason = "Year out of range";
-  if (r.reason.empty()) {
-    // A kept game's ranges, which begin at year 2 only because year 1 is never kept.
-    model::KeptGame k{1, g, 0};
-    if (k.state.Year == 1) k.state.Year = 2;
-    r.reason = model::CheckKeptGame(k);
-  }
+  if (r.reason.empty()) r.reason = model::CheckGameFigures(g);
   if (!r.reason.empty()) {
     reason = r.reason;
     return std::nullopt;

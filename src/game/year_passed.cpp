@@ -63,14 +63,14 @@ void YearPassed() {
 }
 
 void EndOfGame() {
+  GameFinished();
   if (Closer != nullptr) {
     // The sea has no year after the last: the closer comes back once it is finished.
     while (Closer()) {
     }
-    FinishGame();
+  } else {
+    model::CloseLastYear();
   }
-  GameFinished();
-  model::CloseLastYear();
   FinalAssessment();
 }
 

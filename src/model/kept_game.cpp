@@ -16,12 +16,14 @@ constexpr uint64_t kExactIntegers = uint64_t{1} << 53;
 
 // Every field in the order of the text, with its plausible range. One list serves the writer,
 // the reader and the range check, so they cannot disagree.
+// A kept game is one of year 2 or later (the first year is never kept); a game's figures as
+// such may be of any year.
 template <class Kept, class Visitor>
-void VisitFields(Kept& k, Visitor& v) {
+void VisitFields(Kept& k, Visitor& v, int first_year = 2) {
   v.Int("game", k.game, 1, 99999);
   v.Int("rand", k.rand_state, 0, std::numeric_limits<uint32_t>::max());
   auto& g = k.state;
-  v.Int("Year", g.Year, 2, LastYear);
+  v.Int("Year", g.Year, first_year, LastYear);
   v.Int("SelectedZone", g.SelectedZone, 1, 2);
   v.Real("Money", g.Money, -kMaxKeptMoney, kMaxKeptMoney);
   v.Real("ShipPrice", g.ShipPrice, 0, kMaxKeptMoney);
@@ -315,6 +317,13 @@ struct Reader {
 std::string CheckKeptGame(const KeptGame& kept) {
   Checker c;
   VisitFields(kept, c);
+  return c.reason;
+}
+
+std::string CheckGameFigures(const GameStateRecord& g) {
+  const KeptGame k{1, g, 0};
+  Checker c;
+  VisitFields(k, c, 1);
   return c.reason;
 }
 

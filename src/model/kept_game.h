@@ -23,6 +23,8 @@ constexpr Real48 kMaxKeptMoney = 1e12;
 
 // Empty when every field lies in its range, else the one-line reason.
 std::string CheckKeptGame(const KeptGame& kept);
+// The same ranges for a game's figures of any year 1..15 (a shared sea's, say).
+std::string CheckGameFigures(const GameStateRecord& g);
 
 // The text of a kept game: a magic and version line, one key=value line per field, reals written
 // bit-exactly, and a checksum line over everything before it.
