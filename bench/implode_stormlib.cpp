@@ -2,14 +2,16 @@
 //   decoding: for each stream made by the library, our time, the library's, and their ratio;
 //   encoding: for each input, our stream's size, the library's, their ratio, and our time.
 // Times are the fastest of many alternating rounds, so both sides see the same machine load.
-//   implode_stormlib [ROUNDS]
-#include <chrono>
+//   implode_stormlib [ROUNDS] [--streams DIR]
+// --streams writes the library's streams, what they decode to and both sides' times into DIR,
+// for the browser build's run of the same decoder on the same streams (implode_web.sh).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fastest.h"
 #include "implode_corpus.h"
 #include "implode_encoder.h"
 #include "implode_pipe.h"
@@ -24,29 +26,21 @@ resources::ExplodeResult OurExplode(const std::string& stream, std::string& out)
   return fuzzpipe::Decode(stream, out);
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds per call of f, the fastest of `rounds` batches of about a millisecond or more.
-template <typename F>
-double Fastest(F&& f, int reps, double& best) {
-  const auto start = Clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  const double t = std::chrono::duration<double>(Clock::now() - start).count() / reps;
-  if (best == 0 || t < best) best = t;
-  return t;
-}
-
-int RepsFor(double seconds_per_call) {
-  const double target = 2e-3;
-  const int reps = static_cast<int>(target / (seconds_per_call > 0 ? seconds_per_call : 1e-9));
-  return reps < 1 ? 1 : reps;
-}
+using benchtime::Fastest;
+using benchtime::RepsFor;
 
 struct Stream {
   std::string name;
   std::string stream;
   std::string decoded;
 };
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
 
 const char* ModeName(bool ascii) {
   return ascii ? "ascii" : "binary";
@@ -55,7 +49,24 @@ const char* ModeName(bool ascii) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+  int rounds = 15;
+  std::string streams_dir;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--streams") == 0 && i + 1 < argc) {
+      streams_dir = argv[++i];
+    } else {
+      rounds = std::atoi(argv[i]);
+    }
+  }
+  if (rounds < 1) rounds = 1;
+  FILE* index = nullptr;
+  if (!streams_dir.empty()) {
+    index = std::fopen((streams_dir + "/index.tsv").c_str(), "w");
+    if (index == nullptr) {
+      std::printf("cannot write %s/index.tsv\n", streams_dir.c_str());
+      return 1;
+    }
+  }
   const std::string rules = implode_corpus::RulesText(FISHERY_SOURCE_DIR);
   const std::vector<implode_corpus::Fixture> fixtures =
       implode_corpus::Fixtures(FISHERY_SOURCE_DIR "/../shared/fixtures");
@@ -129,8 +140,18 @@ int main(int argc, char** argv) {
     if (ratio < worst) worst = ratio;
     std::printf("%-28s %9zu %9zu %11.2f %11.2f %6.2f×\n", s.name.c_str(), s.stream.size(),
                 s.decoded.size(), ours * 1e6, theirs * 1e6, ratio);
+    if (index != nullptr) {
+      const std::string base = streams_dir + "/" + std::to_string(&s - streams.data());
+      if (!WriteAll(base + ".pk", s.stream) || !WriteAll(base + ".out", s.decoded)) {
+        std::printf("cannot write %s.pk or .out\n", base.c_str());
+        return 1;
+      }
+      std::fprintf(index, "%s.pk\t%s.out\t%.4f\t%.4f\t%s\n", base.c_str(), base.c_str(),
+                   theirs * 1e6, ours * 1e6, s.name.c_str());
+    }
   }
   std::printf("least speed-up: %.2f×\n\n", worst);
+  if (index != nullptr && std::fclose(index) != 0) return 1;
 
   // Inputs of the encoder, each in the settings it is used or was made with.
   struct Input {
