@@ -14,7 +14,6 @@ trap 'rm -rf "$script" "$cards"' EXIT
   echo "key x"
   echo "shot $out/main.png"
   echo "key F1"
-  echo "key Down"; echo "key Down"; echo "key Down"
   echo "shot $out/rules.png"
   echo "key Esc"
   # A few years of play: two ships in zone A, one in zone B, a purchase in year 3.
