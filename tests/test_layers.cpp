@@ -40,7 +40,8 @@ std::vector<std::string> Below(const char* layer) {  // the core layers up to an
 
 const std::vector<Layer>& Layers() {
   static const std::vector<Layer> layers = {
-      {"platform", {"platform/"}},
+      // data_files.h: generated from the build's list of data files.
+      {"platform", {"platform/", "data_files.h"}},
       {"platform/headless", {"platform/", "platform/headless/", "platform/png/"}},
       {"platform/png", {"platform/", "platform/png/"}},
       {"platform/sdl", {"platform/", "platform/sdl/"}},
@@ -54,9 +55,10 @@ const std::vector<Layer>& Layers() {
       {"game", Below("game")},
       {"shell", Below("shell")},
       {"app", Join(Below("shell"), {"app/", "platform/png/"})},
+      // dump.h, kept.h: the runner's state dump and kept games (tools/fishery-script).
       {"entry",
        {"app/", "platform/", "platform/sdl/", "platform/headless/", "platform/png/",
-        "platform/web/"}},
+        "platform/web/", "dump.h", "kept.h"}},
   };
   return layers;
 }
@@ -74,22 +76,26 @@ bool Allows(const Layer& layer, const std::string& target) {
   return true;
 }
 
-// Project includes ("dir/file.h") of every source in the folder (not its subfolders) that its
-// row does not allow, as "file: include".
-std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
+// Project includes of every source in `dir` (not its subfolders) that `layer` does not allow,
+// as "file: include". A bare name is free only for a header beside the file: one found on an
+// include path from elsewhere must be named by the row.
+std::vector<std::string> ForbiddenIncludesIn(const Layer& layer, const fs::path& dir) {
   std::vector<std::string> found;
-  const fs::path dir = fs::path(testsupport::SourceDir()) / "src" / layer.folder;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("#include \"", 0) != 0) continue;
       const std::string target = line.substr(10, line.find('"', 10) - 10);
-      if (target.find('/') == std::string::npos) continue;  // beside the file
+      if (target.find('/') == std::string::npos && fs::exists(dir / target)) continue;
       if (!Allows(layer, target)) found.push_back(entry.path().filename().string() + ": " + target);
     }
   }
   return found;
+}
+
+std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
+  return ForbiddenIncludesIn(layer, fs::path(testsupport::SourceDir()) / "src" / layer.folder);
 }
 
 }  // namespace
@@ -130,4 +136,15 @@ TEST(Layers, BackendsAreReachedOnlyByName) {
   const Layer entry{"x", {"platform/", "platform/sdl/"}};
   EXPECT_TRUE(Allows(entry, "platform/sdl/sdl_host.h"));
   EXPECT_FALSE(Allows(entry, "platform/png/png_file.h"));
+}
+
+// Bare names: a header beside the file passes, one from another folder's include path does not.
+TEST(Layers, BareIncludesPassOnlyBesideTheFileOrByName) {
+  const fs::path dir = testsupport::MakeScratchDir("layers_bare");
+  std::ofstream(dir / "beside.h") << "#pragma once\n";
+  std::ofstream(dir / "user.cpp") << "#include \"beside.h\"\n#include \"elsewhere.h\"\n";
+  const Layer plain{"x", {"platform/"}};
+  EXPECT_EQ(ForbiddenIncludesIn(plain, dir), std::vector<std::string>{"user.cpp: elsewhere.h"});
+  const Layer naming{"x", {"platform/", "elsewhere.h"}};
+  EXPECT_EQ(ForbiddenIncludesIn(naming, dir), std::vector<std::string>());
 }

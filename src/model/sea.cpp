@@ -92,9 +92,9 @@ void ShareZones(const Sea& sea, GameStateRecord& g) {
             g.CatchPerShipB);
 }
 
-// The new year's other ships, drawn with the sea's own generator state as the single game of
-// its number draws them at its year change; the running game's generator is given back.
-OtherShips DrawOtherShips(Sea& sea, int year) {
+// The new year's other ships, rolled with the sea's own generator state as the single game of
+// its number rolls them at its year change; the running game's generator is given back.
+OtherShips RollOtherShipsOfSea(Sea& sea, int year) {
   const platform::KeptRandState keep;
   platform::RandSeed(sea.random_state);
   const OtherShips o =
@@ -196,7 +196,7 @@ bool CloseSeaYear(Sea& sea) {
     return true;
   }
 
-  const OtherShips others = DrawOtherShips(sea, y + 1);
+  const OtherShips others = RollOtherShipsOfSea(sea, y + 1);
   sea.zone_a.other_ships[y + 1] = others.a;
   sea.zone_b.other_ships[y + 1] = others.b;
   sea.year = static_cast<int16_t>(y + 1);
