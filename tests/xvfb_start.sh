@@ -147,10 +147,12 @@ cmp -s "$KEPT" "$OUT/kept.before" || fail "the kept game changed"
 [ -z "$(ls -A "$OUT/docs")" ] || fail "a card was written: $(ls "$OUT/docs")"
 
 # ---- a name and a number typed there, Enter, the game played to its end: the card is theirs ----
+# Letters of the keyboard map: xdotool types others through a keycode it remaps for the moment,
+# and a program slow to read its keys (a sanitized build) may see the map already put back.
 start_game card
 on_start_page "for a whole game"
 xdotool key --clearmodifiers --repeat 45 --delay 5 BackSpace
-xdotool type --delay 120 "Тестова Аня, 5А"
+xdotool type --delay 60 "Testova Anya, 5A"
 press Tab
 xdotool type --delay 30 "0418"
 sleep 0.3
@@ -159,7 +161,7 @@ title "Рыбный промысел - игра 418"
 press x
 for _ in $(seq 14); do press F8 Escape; done
 press F8
-card="$OUT/docs/fishery-00418-$(date +%Y-%m-%d)-Тестова_Аня_5А"
+card="$OUT/docs/fishery-00418-$(date +%Y-%m-%d)-Testova_Anya_5A"
 for _ in $(seq 100); do
   [ -s "$card.png" ] && break
   sleep 0.1
@@ -167,6 +169,6 @@ done
 press Escape
 end_game card
 [ -s "$card.csv" ] && [ -s "$card.png" ] || fail "no card $card.csv, .png: $(ls "$OUT/docs")"
-grep -qx $'Имя,"Тестова Аня, 5А"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
+grep -qx $'Имя,"Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
 grep -q '^Номер игры,418' "$card.csv" || fail "$card.csv does not name game 418"
 echo "PASS: screenshot of the start page in $OUT/start.png"
