@@ -341,4 +341,55 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
       << table.out;
 }
 
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The class page of two games: a point per pupil, the steady policy once per game, the red note
+// that the games differ, a printable A4 page; a skipped file still gives the page of the others
+// (exit 1), an unwritable page is said (exit 1), wrong arguments write nothing (2).
+TEST(ClassPage, MarksEachPupilAndGameWarnsOfMixedGamesAndSaysWhatWentWrong) {
+  const std::string scratch = testsupport::MakeScratchDir("class-page");
+  const std::string a = OneCard("417"), b = OneCard("418");
+  const std::string page = scratch + "/class.html";
+  const testsupport::RunResult r = Results({"--html", page, a, b}, scratch);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::string html;
+  ASSERT_TRUE(testsupport::ReadFileBytes(page, html));
+  EXPECT_EQ(r.out, "") << "the page goes to its file only";
+  EXPECT_EQ(Occurrences(html, "<g class=\"pupil\">"), 2u);
+  EXPECT_EQ(Occurrences(html, "<g class=\"steady\">"), 2u);
+  EXPECT_EQ(Occurrences(html, "<p class=\"note\">Внимание: карточки разных игр"), 1u) << html;
+  EXPECT_NE(html.find("@page { size: A4;"), std::string::npos);
+  EXPECT_EQ(html.find("src="), std::string::npos) << "self-contained";
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+
+  // A file that is no card: named, skipped, the page made of the others.
+  const std::string junk = scratch + "/junk.csv";
+  std::ofstream(junk, std::ios::binary) << "not a card\r\n";
+  const testsupport::RunResult skipped = Results({"--html", page, a, junk}, scratch);
+  EXPECT_EQ(skipped.exit_code, 1);
+  EXPECT_NE(skipped.err.find(junk + ": "), std::string::npos) << skipped.err;
+  std::string one;
+  ASSERT_TRUE(testsupport::ReadFileBytes(page, one));
+  EXPECT_EQ(Occurrences(one, "<g class=\"pupil\">"), 1u);
+  EXPECT_EQ(one.find("class=\"note\""), std::string::npos) << "one game, no note";
+
+  // A page that cannot be written (its directory is a file): said, exit 1.
+  const testsupport::RunResult unwritable = Results({"--html", junk + "/class.html", a}, scratch);
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--html"}, {"--html", page}, {"--csv", "--html", page, a}}) {
+    const testsupport::RunResult w = Results(wrong, scratch);
+    EXPECT_EQ(w.exit_code, 2) << wrong.size();
+    EXPECT_EQ(w.err.rfind("usage: fishery-results", 0), 0u) << w.err;
+  }
+  std::string after;
+  ASSERT_TRUE(testsupport::ReadFileBytes(page, after));
+  EXPECT_EQ(after, one) << "wrong arguments leave the page as it was";
+}
+
 }  // namespace

@@ -204,10 +204,24 @@ grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
   fail "the second run did not keep its window (see $SETTINGS)"
 
 # ---- a numbered game played to its end writes its result card into the documents directory ----
-# Relative to the working directory the game was started in, not to its data directory.
+# Relative to the working directory the game was started in, not to its data directory. The
+# player's name is hostile (a direction override, a spreadsheet formula, markup, a path, 10 KB):
+# the card must be byte for byte the runner's card of the same game and name.
+HOSTILE="$(printf '\xe2\x80\xae')=cmd|' /C calc'!A0 <script>alert(1)</script> ../../x $(head -c 10000 /dev/zero | tr '\0' Z)"
+mkdir -p "$OUT/runner-cards"
+{
+  echo "game 4242"
+  echo "name $HOSTILE"
+  echo "key x"
+  for _ in $(seq 14); do printf 'key F8\nkey Esc\n'; done
+  printf 'key F8\nkey Enter\n'
+} >"$OUT/card.script"
+(cd "$BUILD/data" && FISHERY_CARD_DIR="$OUT/runner-cards" "$BUILD/fishery-script" "$OUT/card.script") \
+  >"$OUT/runner-card.out" 2>&1 || fail "the runner's named game failed (see $OUT/runner-card.out)"
+runner_csv=$(ls "$OUT"/runner-cards/*.csv)
 export XDG_DOCUMENTS_DIR=docs
 mkdir -p "$OUT/docs"
-start_game card --game 4242
+start_game card --game 4242 --name "$HOSTILE"
 [ "$(xdotool getwindowname "$WID")" = "Рыбный промысел - игра 4242" ] ||
   fail "with --game 4242 the window is titled '$(xdotool getwindowname "$WID")'"
 step - title
@@ -221,9 +235,16 @@ done
 xdotool key Return
 end_game card
 unset XDG_DOCUMENTS_DIR
-card="$(cd "$OUT" && pwd -P)/docs/fishery-04242-$(date +%Y-%m-%d)"
+card="$(cd "$OUT" && pwd -P)/docs/$(basename "$runner_csv" .csv)"
+case "$card" in */fishery-04242-$(date +%Y-%m-%d)-cmd_C_calc_A0_script_alert_1_script_x_ZZ) ;;
+  *) fail "the named card's file name is '$(basename "$card")'" ;;
+esac
 [ "$(cat "$OUT/card.out")" = "Карточка игры 4242 записана: $card.csv, $card.png" ] ||
   fail "the card run printed '$(cat "$OUT/card.out")'"
+cmp "$card.csv" "$runner_csv" || fail "the desktop's named card differs from the runner's"
+cmp "$card.png" "${runner_csv%.csv}.png" || fail "the desktop's card picture differs from the runner's"
+grep -q "^Имя,\"'=cmd|' /C calc'!A0 <script>alert(1)</script> ../../x ZZZ" "$card.csv" ||
+  fail "$card.csv lacks the quoted, defused name row"
 head -c 3 "$card.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "$card.csv has no byte-order mark"
 grep -q '^Номер игры,4242' "$card.csv" || fail "$card.csv does not name game 4242"
 # The page at 4:3 with the caption band below it.

@@ -3,7 +3,8 @@
 # (the title says so) and a closed year keeps it; the next start offers to continue it, a click
 # on that button does (the title says so); a click in the number field and on "Новая игра"
 # starts the typed game; Esc and the window's close button end the program with code 0, the
-# window settings written, no card and the kept game untouched.
+# window settings written, no card and the kept game untouched. Last, a typed name and number
+# played to the end make the card of that game and that pupil.
 #   xvfb_start.sh BUILD_DIR    (exit 77 = skipped: no virtual X server)
 set -u
 BUILD=$(cd "${1:?usage: xvfb_start.sh BUILD_DIR}" && pwd)
@@ -144,4 +145,30 @@ for how in esc close; do
 done
 cmp -s "$KEPT" "$OUT/kept.before" || fail "the kept game changed"
 [ -z "$(ls -A "$OUT/docs")" ] || fail "a card was written: $(ls "$OUT/docs")"
+
+# ---- a name and a number typed there, Enter, the game played to its end: the card is theirs ----
+# Letters of the keyboard map: xdotool types others through a keycode it remaps for the moment,
+# and a program slow to read its keys (a sanitized build) may see the map already put back.
+start_game card
+on_start_page "for a whole game"
+xdotool key --clearmodifiers --repeat 45 --delay 5 BackSpace
+xdotool type --delay 60 "Testova Anya, 5A"
+press Tab
+xdotool type --delay 30 "0418"
+sleep 0.3
+press Return  # a typed number starts that game, though one is kept
+title "Рыбный промысел - игра 418"
+press x
+for _ in $(seq 14); do press F8 Escape; done
+press F8
+card="$OUT/docs/fishery-00418-$(date +%Y-%m-%d)-Testova_Anya_5A"
+for _ in $(seq 100); do
+  [ -s "$card.png" ] && break
+  sleep 0.1
+done
+press Escape
+end_game card
+[ -s "$card.csv" ] && [ -s "$card.png" ] || fail "no card $card.csv, .png: $(ls "$OUT/docs")"
+grep -qx $'Имя,"Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
+grep -q '^Номер игры,418' "$card.csv" || fail "$card.csv does not name game 418"
 echo "PASS: screenshot of the start page in $OUT/start.png"
