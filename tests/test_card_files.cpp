@@ -115,8 +115,32 @@ TEST(CardFiles, AWriteThatFailsLeavesNothingAndSaysSo) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "Карточку игры 321 записать не удалось: " + cards + "/" + TodaysBase() +
                          c.failed + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(r.err, "");  // the one line above is all that is said
     EXPECT_TRUE(Names(cards).empty()) << c.kilobytes;
   }
+}
+
+// A disk that is really full: a small tmpfs of a mount namespace of the test's own, where the
+// kernel lets an unprivileged test make one.
+TEST(CardFiles, AFullDiskLeavesNothingAndSaysSo) {
+  const std::string scratch = testsupport::MakeScratchDir("card-tmpfs");
+  const std::string cards = scratch + "/cards";
+  fs::create_directory(cards);
+  const std::string mount = "mount -t tmpfs -o size=4k tmpfs " + Quote(cards);
+  if (Shell("unshare -rm sh -c " + Quote(mount), scratch).exit_code != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here (the file size limit case covers a full disk)";
+  }
+  // One page: the CSV fits, the picture does not.
+  const testsupport::RunResult r = Shell(
+      "unshare -rm sh -c " + Quote(mount + " && FISHERY_CARD_DIR=" + Quote(cards) + " " +
+                                   Quote(testsupport::BinaryDir() + "/fishery-script") + " " +
+                                   Quote(ResultCardScript()) + " " + Quote(testsupport::DataDir()) +
+                                   " && ls -A " + Quote(cards)),
+      scratch);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "Карточку игры 321 записать не удалось: " + cards + "/" + TodaysBase() +
+                       ".png: " + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 // Names held by anything (a dangling or a live symbolic link, a file of either kind, copies up

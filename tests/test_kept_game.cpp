@@ -267,15 +267,32 @@ TEST(KeptGameFile, IsPublishedWholeAndReadCarefully) {
   std::string reason;
   EXPECT_EQ(app::ReadKeptGameFile(path, read, reason), app::KeptFile::Read) << reason;
   EXPECT_TRUE(SameBits(read, sample));
-  EXPECT_EQ(app::ReadKeptGameFile(dir + "/none", read, reason), app::KeptFile::Absent);
-  EXPECT_EQ(app::ReadKeptGameFile(dir, read, reason), app::KeptFile::Refused);
-  EXPECT_EQ(reason, "not a regular file");
   const std::string fifo = dir + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(app::ReadKeptGameFile(fifo, read, reason), app::KeptFile::Refused);
+  fs::create_symlink(dir + "/none", dir + "/dangling");
+  fs::create_symlink("/dev/zero", dir + "/to-zero");
+  const struct {
+    std::string name;
+    app::KeptFile outcome;
+    const char* reason;
+  } odd[] = {
+      {dir + "/none", app::KeptFile::Absent, ""},
+      {dir + "/dangling", app::KeptFile::Absent, ""},
+      {dir, app::KeptFile::Refused, "not a regular file"},
+      {fifo, app::KeptFile::Refused, "not a regular file"},
+      {"/dev/zero", app::KeptFile::Refused, "not a regular file"},
+      {dir + "/to-zero", app::KeptFile::Refused, "not a regular file"},
+  };
+  for (const auto& c : odd) {
+    reason.clear();
+    EXPECT_EQ(app::ReadKeptGameFile(c.name, read, reason), c.outcome) << c.name;
+    if (c.outcome == app::KeptFile::Refused) {
+      EXPECT_EQ(reason, c.reason) << c.name;
+    }
+  }
   ASSERT_TRUE(app::PublishFile(path, std::string(100000, 'x'), error));
   EXPECT_EQ(app::ReadKeptGameFile(path, read, reason), app::KeptFile::Refused);
-  EXPECT_NE(reason.find("longer than 4096"), std::string::npos) << reason;
+  EXPECT_EQ(reason, "larger than 4 KB");
   EXPECT_FALSE(app::PublishFile(dir + "/fifo/x", "x", error));
   EXPECT_FALSE(error.empty());
 }

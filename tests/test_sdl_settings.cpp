@@ -162,6 +162,14 @@ TEST(WindowSettingsFile, SavedWholeAndLoadedBackNeverFromAnOddFile) {
   ASSERT_EQ(mkfifo((dir + "/a-fifo").c_str(), 0600), 0);
   EXPECT_FALSE(sdlsettings::LoadSettings(dir + "/a-fifo", s)) << "and it did not wait";
   EXPECT_FALSE(sdlsettings::LoadSettings("/dev/zero", s));
+  fs::create_symlink("/dev/zero", dir + "/to-zero");
+  EXPECT_FALSE(sdlsettings::LoadSettings(dir + "/to-zero", s));
+  fs::create_symlink(dir + "/absent.conf", dir + "/dangling");
+  EXPECT_FALSE(sdlsettings::LoadSettings(dir + "/dangling", s));
+  // Well-formed settings after a megabyte of blank lines: too large to be ours.
+  std::ofstream(dir + "/huge.conf")
+      << std::string(1 << 20, '\n') << "fishery-window 1\nsize 700 420\n";
+  EXPECT_FALSE(sdlsettings::LoadSettings(dir + "/huge.conf", s));
   ExpectSame(s, Sample(), "nothing read");
 
   // A place that cannot be written costs only the settings.

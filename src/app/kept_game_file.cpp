@@ -1,7 +1,5 @@
 #include "app/kept_game_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <filesystem>
 
 #include "app/kept_game_text.h"
+#include "platform/data_file.h"
 #include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
@@ -37,35 +36,12 @@ bool PublishFile(const std::string& path, const std::string& text, std::string& 
 }
 
 KeptFile ReadKeptGameFile(const std::string& path, model::KeptGame& kept, std::string& reason) {
-  // Non-blocking, so that a FIFO put in its place cannot hang the start.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return KeptFile::Absent;
-    reason = std::strerror(errno);
-    return KeptFile::Refused;
-  }
-  struct stat st {};
   std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-  } else if (st.st_size > static_cast<off_t>(model::kMaxKeptGameText)) {
-    reason = "longer than " + std::to_string(model::kMaxKeptGameText) + " characters";
-  } else {
-    // One byte more than the limit, so that a file grown since fstat is still seen as too long.
-    text.resize(model::kMaxKeptGameText + 1);
-    size_t got = 0;
-    for (;;) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) reason = std::strerror(errno);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-      if (got == text.size()) break;
-    }
-    text.resize(got);
+  bool missing = false;
+  if (!platform::ReadSmallFile(path, model::kMaxKeptGameText, text, reason, &missing)) {
+    return missing ? KeptFile::Absent : KeptFile::Refused;
   }
-  ::close(fd);
-  if (reason.empty() && model::DecodeKeptGame(text, kept, reason)) return KeptFile::Read;
+  if (model::DecodeKeptGame(text, kept, reason)) return KeptFile::Read;
   return KeptFile::Refused;
 }
 

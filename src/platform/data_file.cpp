@@ -13,7 +13,7 @@ namespace platform {
 std::FILE* OpenRegularFile(const std::string& name, OpenStatus& status) {
   status = OpenStatus::Missing;
   // Non-blocking, so that a FIFO without a writer opens at once and can be told apart.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -234,6 +234,24 @@ def hostile(build, tmp):
         proc.wait()
 
 
+def odd_files(build, tmp):
+    """A FIFO or a device given as the key file or the page is refused at once, never waited on."""
+    server = os.path.join(build, "fishery-server")
+    db, key_file = os.path.join(tmp, "files.db"), os.path.join(tmp, "files-key")
+    write_key(key_file)
+    fifo = os.path.join(tmp, "fifo")
+    os.mkfifo(fifo)
+    for odd in (fifo, "/dev/zero"):
+        r = subprocess.run([server, "--listen", f"{HOST}:0", "--db", db, "--teacher-key-file", odd,
+                            "--exit-after", "5"], capture_output=True, text=True, timeout=20)
+        assert r.returncode == 1, (odd, r.returncode, r.stderr)
+        assert f"fishery-server: {odd}: not a regular file\n" in r.stderr, r.stderr
+        proc, _ = start_server(server, db, key_file, lifetime=5, extra=("--page", odd))
+        proc.kill()
+        proc.wait()
+    print("a FIFO or /dev/zero as the key file or the page: refused without waiting")
+
+
 def main():
     build, mode = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
@@ -248,6 +266,7 @@ def main():
             assert killed == whole, f"killed {killed}\nwhole {whole}"
             print("killed in year 7 and restarted: figures as the uninterrupted sea's")
         elif mode == "hostile":
+            odd_files(build, tmp)
             hostile(build, tmp)
         else:
             sys.exit(f"unknown mode {mode}")

@@ -21,14 +21,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "console_page.h"
+#include "platform/data_file.h"
 #include "sea_service.h"
 #include "store.h"
 
@@ -476,13 +475,14 @@ void WsSession::Finish() {
 
 // ---- start-up ----
 
+// A regular file of at most `limit` bytes; anything else (a FIFO, a device, a larger file) is
+// refused before it can block or swell the start, with its reason on standard error.
 bool ReadFile(const std::string& path, std::string& out, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return out.size() <= limit;
+  std::string why;
+  bool missing = false;
+  if (platform::ReadSmallFile(path, limit, out, why, &missing)) return true;
+  if (!missing) std::fprintf(stderr, "fishery-server: %s: %s\n", path.c_str(), why.c_str());
+  return false;
 }
 
 // The teacher's key: kept in `path` (created 0600) when a path is given, else new each start.

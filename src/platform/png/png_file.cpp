@@ -5,13 +5,24 @@
 #include <cstdio>
 
 namespace platform {
+namespace {
+
+// A failed write is the caller's to report in its own words (it has errno); libpng's default
+// handlers would add a line of their own on standard error.
+extern "C" void QuietPngError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+extern "C" void QuietPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WriteRgbPng(std::FILE* f, int width, int height, const std::vector<uint8_t>& rgb) {
   if (f == nullptr || width <= 0 || height <= 0 ||
       rgb.size() != static_cast<size_t>(width) * height * 3) {
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
