@@ -29,6 +29,10 @@ lintian --fail-on error,warning --display-info "$DEB" >"$OUT/lintian.log" 2>&1
 lint=$?
 grep -v 'running with root privileges' "$OUT/lintian.log"
 [ "$lint" -eq 0 ] || fail "lintian found errors or warnings (see $OUT/lintian.log)"
+# An informational tag all the same: every program is stripped of the compiler's notes.
+if grep -q 'binary-has-unneeded-section' "$OUT/lintian.log"; then
+  fail "a program keeps a section it does not need (see $OUT/lintian.log)"
+fi
 
 field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Section)" = education ] || fail "section '$(field Section)', not education"

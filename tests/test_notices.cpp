@@ -53,12 +53,13 @@ TEST(Notices, SayWhyACommandDidNothingAndChangeNothingElse) {
       {{"key F5", "key F6"}, "Сначала закройте окно «Покупка» (Esc)", {_, _, _, _, o, _, _, _}},
       {{"key F6", "key F4"}, "Сначала закройте окно «Продажа» (Esc)", {_, _, _, _, _, o, _, _}},
       {{"key F8", "key F1"}, "Сначала закройте окно «Прошел год!» (Esc)", {_, _, _, _, _, _, _, o}},
-      // Already open, under another window: the key and the button alike.
+      // Already open, under another window: the key and the button alike, the window named by
+      // its button.
       {{"key F2", "key F3", "key F2"},
        "Окно «Капитал» уже открыто — оно под другими окнами",
        {_, o, o, _, _, _, _, _}},
       {{"key F4", "key F1", "click 298 277"},
-       "Окно «Управление» уже открыто — оно под другими окнами",
+       "Окно «Флот» уже открыто — оно под другими окнами",
        {o, _, _, o, _, _, _, _}},
       // The window on top is in plain sight: nothing to say.
       {{"key F2", "key F3", "key F3"}, "", {_, o, o, _, _, _, _, _}},

@@ -27,4 +27,9 @@ constexpr std::string_view kWindowNames[kGameWindowCount + 1] = {
     "",        "Помощь",  "Капитал",     "Графики",    "Управление",
     "Покупка", "Продажа", "Итог за год", "Прошел год!"};
 
+// The labels of the control panel's buttons that ask for each window (UTF-8): a window buried
+// under others is known to the player by the button just pressed, not by a title out of sight.
+constexpr std::string_view kButtonLabels[kGameWindowCount + 1] = {
+    "", "Помощь", "Капитал", "Графики", "Флот", "Купить", "Продать", "Итог", "Сл.год"};
+
 }  // namespace game

@@ -18,8 +18,8 @@ extern int16_t LineHeight;
 // Back to the state before start-up. The block itself goes with the heap (platform::HeapReset).
 void ResetFont();
 
-// Reads the whole file into FontData. A missing file leaves graphics mode, prints
-// "Файл не найден" and ends the program with code 0.
+// Reads the whole file into FontData. A file that cannot be opened as one (missing, a directory,
+// a FIFO) leaves graphics mode, prints "Файл не найден" and ends the program with code 1.
 void LoadFont(const std::string& file_name);
 
 // Draws text (cp866) with its first cell at byte column `column` (1..80) and its top row at

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "game/window_commands.h"
 #include "game/window_numbers.h"
@@ -51,8 +52,8 @@ int16_t Blocker(int16_t target) {
   }
 }
 
-std::string Quoted(int16_t window) {
-  return "«" + std::string(game::kWindowNames[window]) + "»";
+std::string Quoted(std::string_view name) {
+  return "«" + std::string(name) + "»";
 }
 
 // The picture shows nothing when a request is refused, so the player is told why beside it.
@@ -60,7 +61,7 @@ void TellRefused(int16_t target, int16_t blocker) {
   if (target == game::kYearPassedWindow) {
     platform::TellPlayer("Сначала закройте окна (Esc), потом F8");
   } else {
-    platform::TellPlayer("Сначала закройте окно " + Quoted(blocker) + " (Esc)");
+    platform::TellPlayer("Сначала закройте окно " + Quoted(game::kWindowNames[blocker]) + " (Esc)");
   }
 }
 
@@ -87,9 +88,11 @@ void OpenGameWindow() {
     return;
   }
   if (Win.IsOpen[target]) {
-    // The window on top is in plain sight; one under others may be hidden entirely.
+    // The window on top is in plain sight; one under others may be hidden entirely, its title
+    // with it, so it is named by the button that asks for it.
     if (Win.OpenStack[Win.OpenCount] != target) {
-      platform::TellPlayer("Окно " + Quoted(target) + " уже открыто — оно под другими окнами");
+      platform::TellPlayer("Окно " + Quoted(game::kButtonLabels[target]) +
+                           " уже открыто — оно под другими окнами");
     }
     return;
   }
