@@ -106,7 +106,11 @@ end_game() {  # end_game NAME [CODE]: waits for the game to end and checks its e
   wait "$GAME_PID"
   local code=$?
   GAME_PID=""
-  [ "$code" -eq "${2:-0}" ] || fail "exit code $code, not ${2:-0} (see $OUT/$1.err)"
+  if [ "$code" -ne "${2:-0}" ]; then
+    # The log goes with the run's output: a clean clone's run keeps nothing else.
+    tail -n 20 "$OUT/$1.err" | sed 's/^/  stderr: /'
+    fail "exit code $code, not ${2:-0} (see $OUT/$1.err)"
+  fi
 }
 start_game game
 [ "$(xdotool getwindowname "$WID")" = "Рыбный промысел" ] ||
