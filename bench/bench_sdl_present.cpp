@@ -130,7 +130,8 @@ std::string RendererName(SDL_Renderer* renderer) {
          " on " + (video != nullptr ? video : "no video");
 }
 
-// One present of a changed picture, as the game does it when it waits.
+// One present of a changed picture, as the game does it when it waits: the first and the last
+// row change, so that every row between is converted too.
 void BM_GamePresent(benchmark::State& state) {
   sdlhost::SdlHost host;
   if (!OpenHost(host, state)) return;
@@ -140,6 +141,8 @@ void BM_GamePresent(benchmark::State& state) {
   host.GraphicsMode(true);
   Settle(host.window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
+    platform::Display.planes[0][0][0] ^= 1;
+    platform::Display.planes[0][0][platform::kPlaneBytes - 1] ^= 1;
     platform::MarkDisplayChanged();
     host.Wait(0);
   }
