@@ -74,6 +74,7 @@ void PagePresenter::Reset() {
 }
 
 bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const PointerAt& pointer) {
+  converted_rows_ = 0;
   if (renderer != owner_) {
     Reset();
     owner_ = renderer;
@@ -150,7 +151,6 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
     rows.Add(first, end);
   }
   rows.Merge();  // neighbouring page rows share blended output rows
-  converted_rows_ = 0;
   for (int i = 0; i < rows.count; ++i) {
     if (!Convert(rows.first[i], rows.end[i], geometry, pointer)) {
       changes_.Forget();  // part of the picture may be missing
