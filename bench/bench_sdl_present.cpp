@@ -1,7 +1,8 @@
 // The desktop backend's share of the time from a key to the frame that shows its effect:
 // converting the page to colours; the game's present beside a plain SDL present of one texture
 // in a window of the same size; a whole round from an SDL key event through the BIOS buffer, a
-// change of display memory and the present; and the opening animation of a window, from the key
+// change of display memory and the present; a frame of a window animation, converting only the
+// changed rows against the whole picture; and the opening animation of a window, from the key
 // to its last frame. Runs on whatever display SDL finds (under Xvfb, say), or on SDL's dummy
 // driver when there is none.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "platform/page_image.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_mapping.h"
+#include "platform/sdl/sdl_window.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "winmgr/window_table.h"
@@ -128,7 +130,8 @@ std::string RendererName(SDL_Renderer* renderer) {
          " on " + (video != nullptr ? video : "no video");
 }
 
-// One present of a changed picture, as the game does it when it waits.
+// One present of a changed picture, as the game does it when it waits: the first and the last
+// row change, so that every row between is converted too.
 void BM_GamePresent(benchmark::State& state) {
   sdlhost::SdlHost host;
   if (!OpenHost(host, state)) return;
@@ -138,6 +141,8 @@ void BM_GamePresent(benchmark::State& state) {
   host.GraphicsMode(true);
   Settle(host.window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
+    platform::Display.planes[0][0][0] ^= 1;
+    platform::Display.planes[0][0][platform::kPlaneBytes - 1] ^= 1;
     platform::MarkDisplayChanged();
     host.Wait(0);
   }
@@ -148,6 +153,48 @@ void BM_GamePresent(benchmark::State& state) {
 BENCHMARK(BM_GamePresent)
     ->Args({640, 480})
     ->Args({1280, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// A frame of a window animation as the window presents it: a rectangle of 100 page rows changes
+// (inverted, as a window's outline is drawn and taken back), the pointer stands still. The third
+// argument 1 converts only the rows that changed, 0 the whole picture as every frame once did.
+void BM_AnimationFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool whole = state.range(2) == 0;
+  sdlhost::SdlWindow window;
+  std::string error;
+  if (!window.Open("", error)) {
+    if (HaveDisplay())
+      return state.SkipWithError(("no SDL window on the display: " + error).c_str());
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!window.Open("", error)) return state.SkipWithError(("no SDL window: " + error).c_str());
+  }
+  FillPlanes();
+  window.Show(true);
+  Settle(window.window(), w, h);
+  const sdlhost::PointerAt pointer{true, 320, 300};
+  window.Present(pointer);
+  for (auto _ : state) {
+    for (int plane = 0; plane < platform::kPlanes; ++plane) {
+      uint8_t* const rows = platform::Display.planes[0][plane];
+      for (int y = 120; y < 220; ++y) {
+        for (int x = 10; x < 60; ++x) rows[y * 80 + x] ^= 0xFF;
+      }
+    }
+    if (whole) window.ForgetPicture();
+    window.Present(pointer);
+    SDL_PumpEvents();
+  }
+  state.SetLabel(RendererName(window.renderer()));
+  window.Close();
+}
+BENCHMARK(BM_AnimationFrame)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1280, 960, 0})
+    ->Args({1280, 960, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

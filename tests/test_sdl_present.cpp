@@ -135,4 +135,135 @@ TEST_F(SdlPresent, PictureFollowsTheVisiblePageAndThePalette) {
   EXPECT_EQ(before, after);
 }
 
+// Inverts the colour numbers of page 0's rows [first, end) between bytes 10 and 49 of a row.
+void InvertRows(int first, int end) {
+  for (int plane = 0; plane < platform::kPlanes; ++plane) {
+    for (int y = first; y < end; ++y) {
+      for (int x = 10; x < 50; ++x) platform::Display.planes[0][plane][y * 80 + x] ^= 0xFF;
+    }
+  }
+}
+
+// One presenter kept across frames converts only what changed, on one renderer whose output
+// changes size now and then; every frame must be what a fresh presenter draws whole.
+TEST_F(SdlPresent, FramesOfChangedRowsMatchWholeConversions) {
+  enum class Converted { Nothing, Part, Whole };
+  struct Step {
+    const char* what;
+    void (*change)(sdlhost::PagePresenter&);
+    sdlhost::PointerAt pointer;
+    Converted converted;
+  };
+  const Step steps[] = {
+      {"first frame", [](sdlhost::PagePresenter&) {}, {true, 300, 200}, Converted::Whole},
+      {"nothing", [](sdlhost::PagePresenter&) {}, {true, 300, 200}, Converted::Nothing},
+      {"a window's rows",
+       [](sdlhost::PagePresenter&) { InvertRows(100, 200); },
+       {true, 300, 200},
+       Converted::Part},
+      {"the same rows again",
+       [](sdlhost::PagePresenter&) { InvertRows(100, 200); },
+       {true, 300, 200},
+       Converted::Part},
+      {"pointer moved up", [](sdlhost::PagePresenter&) {}, {true, 310, 40}, Converted::Part},
+      {"pointer moved across", [](sdlhost::PagePresenter&) {}, {true, 20, 40}, Converted::Part},
+      {"top row, pointer still",
+       [](sdlhost::PagePresenter&) { InvertRows(0, 1); },
+       {true, 20, 40},
+       Converted::Part},
+      {"bottom row, pointer hidden",
+       [](sdlhost::PagePresenter&) { InvertRows(349, 350); },
+       {false, 20, 40},
+       Converted::Part},
+      {"hidden pointer moved",
+       [](sdlhost::PagePresenter&) {},
+       {false, 100, 100},
+       Converted::Nothing},
+      {"pointer shown at the corner",
+       [](sdlhost::PagePresenter&) {},
+       {true, 639, 349},
+       Converted::Part},
+      {"rows at the top, pointer to the bottom left",
+       [](sdlhost::PagePresenter&) { InvertRows(5, 9); },
+       {true, 0, 340},
+       Converted::Part},
+      {"one pixel in a blended row",
+       [](sdlhost::PagePresenter&) { platform::Display.planes[0][3][175 * 80 + 3] ^= 0x10; },
+       {true, 0, 340},
+       Converted::Part},
+      {"the palette",
+       [](sdlhost::PagePresenter&) { platform::Display.palette[2] = 62; },
+       {true, 0, 340},
+       Converted::Whole},
+      {"the visible page",
+       [](sdlhost::PagePresenter&) { platform::Display.visual_page = 1; },
+       {true, 0, 340},
+       Converted::Whole},
+      {"the hidden page",
+       [](sdlhost::PagePresenter&) { InvertRows(0, 350); },
+       {true, 0, 340},
+       Converted::Nothing},
+      {"a row of the page shown now",
+       [](sdlhost::PagePresenter&) { platform::Display.planes[1][0][200 * 80 + 79] ^= 1; },
+       {true, 0, 340},
+       Converted::Part},
+      {"forgotten",
+       [](sdlhost::PagePresenter& p) { p.Forget(); },
+       {true, 0, 340},
+       Converted::Whole},
+      {"back to the first page",
+       [](sdlhost::PagePresenter&) { platform::Display.visual_page = 0; },
+       {true, 0, 340},
+       Converted::Whole},
+  };
+  // 4:3 and fitted here; fitted with bars beside, and above and below; a blocky upscale that SDL
+  // fits smoothly (bands of whole page rows), with bars beside.
+  const int sizes[][2] = {{640, 480},   {1280, 960}, {1400, 960},
+                          {1280, 1100}, {1000, 700}, {1366, 768}};
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1400, 1100, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  sdlhost::PagePresenter presenter;
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1];
+    SetUp();  // the same pictures at every size
+    int whole = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << ", " << step.what);
+      step.change(presenter);
+      ASSERT_TRUE(presenter.Draw(renderer, w, h, step.pointer)) << SDL_GetError();
+      std::vector<uint32_t> got(static_cast<size_t>(w) * h, 0), want;
+      const SDL_Rect area{0, 0, w, h};
+      ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), w * 4),
+                0);
+      ASSERT_TRUE(sdlhost::RenderPicture(w, h, step.pointer, want)) << SDL_GetError();
+      size_t differ = 0, first = 0;
+      for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != want[i] && differ++ == 0) first = i;
+      }
+      EXPECT_EQ(differ, 0u) << "first at (" << first % w << ", " << first / w << ")";
+      const int rows = presenter.converted_rows();
+      if (step.converted == Converted::Whole && whole == 0) whole = rows;
+      switch (step.converted) {
+        case Converted::Nothing:
+          EXPECT_EQ(rows, 0);
+          break;
+        case Converted::Part:
+          EXPECT_GT(rows, 0);
+          EXPECT_LT(rows, whole / 2);
+          break;
+        case Converted::Whole:
+          EXPECT_EQ(rows, whole);
+          EXPECT_GE(rows, 480);
+          break;
+      }
+    }
+  }
+  presenter.Reset();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace

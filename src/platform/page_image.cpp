@@ -179,26 +179,27 @@ void RenderVisibleRows(uint32_t* pixels, int first, int end, const uint32_t* pal
   }
 }
 
-void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, const PictureColors& colors,
-                             bool pointer, int pointer_x, int pointer_y) {
+void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, int first, int end,
+                             const PictureColors& colors, bool pointer, int pointer_x,
+                             int pointer_y) {
   uint32_t line[kScreenWidth] = {};
   const size_t row_bytes = static_cast<size_t>(kScreenWidth) * kx * 4;
   auto* const base = static_cast<uint8_t*>(pixels);
   const RowColors pairs(colors.palette);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* const first = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * ky * pitch);
-    uint32_t* const row = kx == 1 ? first : line;
+  first = std::max(first, 0);
+  for (int y = first; y < std::min(end, kScreenHeight); ++y) {
+    const size_t top = static_cast<size_t>(y - first) * ky;
+    auto* const out = reinterpret_cast<uint32_t*>(base + top * pitch);
+    uint32_t* const row = kx == 1 ? out : line;
     PageRow(y, pairs, row);
     if (pointer) PointerRow(row, y, pointer_x, pointer_y, colors.black, colors.white);
     if (kx > 1) {
-      uint32_t* out = first;
+      uint32_t* o = out;
       for (const uint32_t c : line) {
-        for (int k = 0; k < kx; ++k) *out++ = c;
+        for (int k = 0; k < kx; ++k) *o++ = c;
       }
     }
-    for (int r = 1; r < ky; ++r) {
-      std::memcpy(base + (static_cast<size_t>(y) * ky + r) * pitch, first, row_bytes);
-    }
+    for (int r = 1; r < ky; ++r) std::memcpy(base + (top + r) * pitch, out, row_bytes);
   }
 }
 
@@ -256,6 +257,17 @@ void BlendRows(const uint32_t* a, const uint32_t* b, int w, uint32_t* out) {
   }
 }
 
+// The page rows an output row of a fit takes: a, and b blended in by weight (b == a: none).
+struct FitSource {
+  int a = 0, b = 0, weight = 0;
+  FitSource(const FitRow& f, int ky) {
+    const int source_rows = kScreenHeight * ky;
+    a = f.top / ky;
+    b = f.weight == 0 ? a : std::min(f.top + 1, source_rows - 1) / ky;
+    weight = a == b ? 0 : f.weight;
+  }
+};
+
 }  // namespace
 
 std::vector<FitRow> VerticalFit(int rows, int out_h) {
@@ -301,29 +313,46 @@ void RenderVisiblePageFitted(void* pixels, int pitch, int kx, int ky,
   const size_t row_bytes = sizeof(uint32_t) * kScreenWidth * static_cast<size_t>(kx);
   const int rows = static_cast<int>(fit.size());
   const int source_rows = kScreenHeight * ky;
+  first = std::max(first, 0);
   int previous_a = -1, previous_b = -1, previous_weight = -1;
-  for (int y = std::max(first, 0); y < std::min(end, rows); ++y) {
+  for (int y = first; y < std::min(end, rows); ++y) {
     const FitRow& f = fit[static_cast<size_t>(y)];
     if (f.top < 0 || f.top >= source_rows) continue;
-    const int a = f.top / ky;
-    const int b = f.weight == 0 ? a : std::min(f.top + 1, source_rows - 1) / ky;
-    const int weight = a == b ? 0 : f.weight;
-    auto* const out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
-    if (a == previous_a && b == previous_b && weight == previous_weight) {
-      std::memcpy(out, base + static_cast<size_t>(y - 1) * pitch, row_bytes);
+    const FitSource s(f, ky);
+    auto* const out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y - first) * pitch);
+    if (s.a == previous_a && s.b == previous_b && s.weight == previous_weight) {
+      std::memcpy(out, base + static_cast<size_t>(y - first - 1) * pitch, row_bytes);
       continue;
     }
-    previous_a = a;
-    previous_b = b;
-    previous_weight = weight;
-    if (weight == 0) {
-      Widen(line(a), kx, out);
+    previous_a = s.a;
+    previous_b = s.b;
+    previous_weight = s.weight;
+    if (s.weight == 0) {
+      Widen(line(s.a), kx, out);
       continue;
     }
-    const uint32_t* const upper = line(a);
-    const uint32_t* const lower = line(b);
-    BlendRows(upper, lower, weight, kx == 1 ? out : blend);
+    const uint32_t* const upper = line(s.a);
+    const uint32_t* const lower = line(s.b);
+    BlendRows(upper, lower, s.weight, kx == 1 ? out : blend);
     if (kx > 1) Widen(blend, kx, out);
+  }
+}
+
+void FittedRowsShowing(const std::vector<FitRow>& fit, int ky, int page_first, int page_end,
+                       int& first, int& end) {
+  first = end = 0;
+  if (page_first >= page_end || ky <= 0) return;
+  const int source_rows = kScreenHeight * ky;
+  // The fit runs down the page: the rows showing a band are one run of rows.
+  bool found = false;
+  for (int y = 0; y < static_cast<int>(fit.size()); ++y) {
+    const FitRow& f = fit[static_cast<size_t>(y)];
+    if (f.top < 0 || f.top >= source_rows) continue;
+    const FitSource s(f, ky);
+    if (std::max(s.a, s.b) < page_first || std::min(s.a, s.b) >= page_end) continue;
+    if (!found) first = y;
+    found = true;
+    end = y + 1;
   }
 }
 

@@ -27,11 +27,12 @@ struct PictureColors {
 // The palette's colours and the pointer's as 0xAARRGGBB.
 PictureColors ArgbColors();
 
-// The visible page with the pointer (when shown) at page pixel (pointer_x, pointer_y), every
-// page pixel repeated as a kx-by-ky block, in one pass: 640*kx by 350*ky pixels, rows pitch
-// bytes apart.
-void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, const PictureColors& colors,
-                             bool pointer, int pointer_x, int pointer_y);
+// Page rows [first, end) of the visible page with the pointer (when shown) at page pixel
+// (pointer_x, pointer_y), every page pixel repeated as a kx-by-ky block, in one pass: 640*kx
+// pixels a row, (end - first)*ky rows pitch bytes apart, the first at pixels.
+void RenderVisiblePageScaled(void* pixels, int pitch, int kx, int ky, int first, int end,
+                             const PictureColors& colors, bool pointer, int pointer_x,
+                             int pointer_y);
 
 // One output row of a smooth vertical fit: source rows top and top + 1 weighted
 // (128 - weight) : weight, each byte of a pixel rounded down.
@@ -46,11 +47,15 @@ std::vector<FitRow> VerticalFit(int rows, int out_h);
 
 // Output rows [first, end) of the visible page with the pointer, each page pixel repeated kx
 // times across and ky times down, then fitted down by `fit` (from VerticalFit(350 * ky, …)):
-// 640 * kx pixels a row, rows pitch bytes apart.
+// 640 * kx pixels a row, rows pitch bytes apart, the row `first` at pixels.
 void RenderVisiblePageFitted(void* pixels, int pitch, int kx, int ky,
                              const std::vector<FitRow>& fit, int first, int end,
                              const PictureColors& colors, bool pointer, int pointer_x,
                              int pointer_y);
+// The output rows [first, end) of such a fit that show anything of page rows
+// [page_first, page_end) (first == end: none).
+void FittedRowsShowing(const std::vector<FitRow>& fit, int ky, int page_first, int page_end,
+                       int& first, int& end);
 
 // Which rows of the visible page changed since the previous look: a present redraws those alone.
 class PageChanges {

@@ -140,6 +140,7 @@ bool SdlInput::Handle(const SDL_Event& event, SdlWindow& window, Delivery& deliv
       }
       return false;
     case SDL_RENDER_TARGETS_RESET:
+      window.ForgetPicture();
       delivery.repaint = true;
       return false;
     case SDL_RENDER_DEVICE_RESET:

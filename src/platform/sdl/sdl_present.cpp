@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_present.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/sdl/sdl_mapping.h"
@@ -12,6 +13,48 @@ bool IsPlain32Bit(uint32_t format) {
   return !SDL_ISPIXELFORMAT_FOURCC(format) && !SDL_ISPIXELFORMAT_INDEXED(format) &&
          SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELTYPE(format) == SDL_PIXELTYPE_PACKED32 &&
          SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
+}
+
+// Where a pointer is seen: nowhere when hidden.
+bool SamePlace(const PointerAt& a, const PointerAt& b) {
+  return a.shown == b.shown && (!a.shown || (a.x == b.x && a.y == b.y));
+}
+
+// At most three bands of rows [first, end): once merged, in order, none overlapping or touching.
+struct Bands {
+  static constexpr int kMost = 3;
+  int first[kMost] = {}, end[kMost] = {};
+  int count = 0;
+  void Add(int f, int e) {
+    if (f >= e || count == kMost) return;
+    first[count] = f;
+    end[count] = e;
+    ++count;
+  }
+  void Merge() {
+    for (int i = 1; i < count; ++i) {
+      for (int k = i; k > 0 && first[k] < first[k - 1]; --k) {
+        std::swap(first[k], first[k - 1]);
+        std::swap(end[k], end[k - 1]);
+      }
+    }
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      if (kept > 0 && first[i] <= end[kept - 1]) {
+        end[kept - 1] = std::max(end[kept - 1], end[i]);
+      } else {
+        first[kept] = first[i];
+        end[kept] = end[i];
+        ++kept;
+      }
+    }
+    count = kept;
+  }
+};
+
+void AddPointerRows(Bands& bands, const PointerAt& p) {
+  if (!p.shown) return;
+  bands.Add(std::max(p.y, 0), std::min(p.y + platform::kPointerHeight, platform::kScreenHeight));
 }
 
 }  // namespace
@@ -27,9 +70,11 @@ void PagePresenter::Reset() {
   pixel_format_ = nullptr;
   owner_ = nullptr;
   texture_w_ = texture_h_ = 0;
+  changes_.Forget();
 }
 
 bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const PointerAt& pointer) {
+  converted_rows_ = 0;
   if (renderer != owner_) {
     Reset();
     owner_ = renderer;
@@ -73,6 +118,7 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
     texture_h_ = texture_ != nullptr ? th : 0;
     if (texture_ == nullptr) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    changes_.Forget();
   }
   if (fitted && (fit_ky_ != ky || fit_.size() != static_cast<size_t>(th))) {
     fit_ = platform::VerticalFit(ky * platform::kScreenHeight, th);
@@ -81,25 +127,38 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   const bool exact = tw == r.w && th == r.h;
   SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  platform::PictureColors colors;
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
-    colors.palette[i] = SDL_MapRGBA(pixel_format_, static_cast<uint8_t>(rgb >> 16),
-                                    static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255);
+  const Geometry geometry{out_w, out_h, kx, ky, fitted};
+  if (!(geometry == drawn_)) changes_.Forget();
+  drawn_ = geometry;
+  // The page rows to convert again: the changed ones, and where the pointer was and is.
+  Bands page;
+  int first = 0, end = 0;
+  changes_.Take(first, end);
+  page.Add(first, end);
+  if (!SamePlace(pointer, drawn_pointer_)) {
+    AddPointerRows(page, drawn_pointer_);
+    AddPointerRows(page, pointer);
   }
-  colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
-  colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
-  if (fitted) {
-    platform::RenderVisiblePageFitted(pixels, pitch, kx, ky, fit_, 0, th, colors, pointer.shown,
-                                      pointer.x, pointer.y);
-  } else {
-    platform::RenderVisiblePageScaled(pixels, pitch, kx, ky, colors, pointer.shown, pointer.x,
-                                      pointer.y);
+  page.Merge();
+  Bands rows;
+  for (int i = 0; i < page.count; ++i) {
+    if (fitted) {
+      platform::FittedRowsShowing(fit_, ky, page.first[i], page.end[i], first, end);
+    } else {
+      first = page.first[i] * ky;
+      end = page.end[i] * ky;
+    }
+    rows.Add(first, end);
   }
-  SDL_UnlockTexture(texture_);
+  rows.Merge();  // neighbouring page rows share blended output rows
+  for (int i = 0; i < rows.count; ++i) {
+    if (!Convert(rows.first[i], rows.end[i], geometry, pointer)) {
+      changes_.Forget();  // part of the picture may be missing
+      return false;
+    }
+    converted_rows_ += rows.end[i] - rows.first[i];
+  }
+  drawn_pointer_ = pointer;
 
   // The bars beside or above and below the picture; the picture covers the rest.
   SDL_Rect bars[2] = {};
@@ -115,6 +174,32 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   }
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
   return SDL_RenderCopy(renderer, texture_, nullptr, &dst) == 0;
+}
+
+bool PagePresenter::Convert(int first, int end, const Geometry& g, const PointerAt& pointer) {
+  // Every pixel of the locked rows is written: a renderer may hand out a buffer of its own.
+  const SDL_Rect band{0, first, texture_w_, end - first};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &band, &pixels, &pitch) != 0) return false;
+  platform::PictureColors colors;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
+    colors.palette[i] = SDL_MapRGBA(pixel_format_, static_cast<uint8_t>(rgb >> 16),
+                                    static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255);
+  }
+  colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
+  colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
+  if (g.fitted) {
+    platform::RenderVisiblePageFitted(pixels, pitch, g.kx, g.ky, fit_, first, end, colors,
+                                      pointer.shown, pointer.x, pointer.y);
+  } else {
+    // The bands of this path are whole page rows.
+    platform::RenderVisiblePageScaled(pixels, pitch, g.kx, g.ky, first / g.ky, end / g.ky, colors,
+                                      pointer.shown, pointer.x, pointer.y);
+  }
+  SDL_UnlockTexture(texture_);
+  return true;
 }
 
 bool RenderPicture(int w, int h, const PointerAt& pointer, std::vector<uint32_t>& argb) {

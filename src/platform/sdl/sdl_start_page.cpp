@@ -604,8 +604,10 @@ Outcome Handle(const SDL_Event& event, SdlWindow& window, StartForm& form, PageV
       }
     case SDL_RENDER_DEVICE_RESET:
       view.Reset();
+      window.LoseTextures();  // the game's picture too, should it come back
       return Outcome::Repaint;
     case SDL_RENDER_TARGETS_RESET:
+      window.ForgetPicture();
       return Outcome::Repaint;
     default:
       return Outcome::Nothing;

@@ -41,6 +41,8 @@ class SdlWindow {
   bool Present(const PointerAt& pointer);
   // The renderer lost its textures with its device.
   void LoseTextures() { presenter_.Reset(); }
+  // The renderer's textures may have lost their pixels: the next present draws them all.
+  void ForgetPicture() { presenter_.Forget(); }
 
   // The desktop's pointer moved to (wx, wy) or left the window.
   void DesktopPointerAt(int wx, int wy);
