@@ -17,4 +17,4 @@ cmake --build build-asan -j"$jobs"
 if [ -x scripts/fuzz.sh ]; then
   FUZZ_SECONDS="${FUZZ_SECONDS:-20}" ./scripts/fuzz.sh
 fi
-echo "All tests passed (normal, sanitizer and Clang builds; GCC Release and game-only builds clean)."
+echo "All tests passed (normal, sanitizer and Clang builds; the GCC Release build of the game alone clean)."

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The builds besides the tested ones, all with warnings as errors:
-#   build-release   GCC Release, as packagers build it: everything compiled (its code is tested
-#                   in the other builds);
-#   build-gameonly  the game, the runner and the data with GoogleTest and Google Benchmark hidden;
+#   build-gameonly  GCC Release as packagers build it: the programs and the data, with GoogleTest
+#                   and Google Benchmark hidden (the tests and benchmarks compile and run in the
+#                   other builds; `cmake --preset release` builds everything in Release);
 #   build-clang     Clang, the core and the tests, which run (but the package test: build/ runs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +17,7 @@ configure() {  # configure PRESET: its directory, made by another generator, sta
   cmake --preset "$1" "${generator[@]}" >/dev/null
 }
 
-echo "== GCC Release build"
-configure release
-cmake --build build-release -j"$jobs"
-
-echo "== the game alone, without the test libraries"
+echo "== GCC Release build of the game alone, without the test libraries"
 configure gameonly
 cmake --build build-gameonly -j"$jobs"
 mapfile -t data_files < <(sed 's|^|data/|' build-gameonly/data_files.txt)
