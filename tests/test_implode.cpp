@@ -98,7 +98,7 @@ std::vector<DataCase> RoundTripData() {
       {"random bytes, several output pieces", RandomBytes(100000, 1)},
       {"Russian text", RussianText(60000, 2)},
       {"zeros", std::string(70000, '\0')},
-      {"short period", std::string(5000, 'a') + "ab" + std::string(3000, 'b')},
+      {"short period", std::string(5000, 'a').append("ab").append(3000, 'b')},
       // The second copy lies exactly one 4096-byte dictionary back.
       {"repeat at the largest distance", block + block + block},
       {"every byte value",

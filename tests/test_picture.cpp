@@ -273,7 +273,7 @@ TEST_F(Picture, LoadPictureErrorsLeaveThePagesAsTheyWere) {
 }
 
 TEST_F(Picture, LoadPictureDecodesGivesTheBlockBackAndResyncs) {
-  const std::string path = WriteTemp("p.pic", std::string(2048, '\0') + "\x81\x33\x02\x44\x55");
+  const std::string path = WriteTemp("p.pic", std::string(2048, '\0').append("\x81\x33\x02\x44\x55"));
   platform::HeapReset(6);  // the data (5 bytes) must be smaller than the largest block
   FillPages(kUntouched);
   uint8_t error = 99;
