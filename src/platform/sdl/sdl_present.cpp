@@ -151,8 +151,20 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
     rows.Add(first, end);
   }
   rows.Merge();  // neighbouring page rows share blended output rows
+  // The colours in the texture's format, once for all the bands.
+  platform::PictureColors colors;
+  if (rows.count > 0) {
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
+      colors.palette[i] =
+          SDL_MapRGBA(pixel_format_, static_cast<uint8_t>(rgb >> 16),
+                      static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255);
+    }
+    colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
+    colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
+  }
   for (int i = 0; i < rows.count; ++i) {
-    if (!Convert(rows.first[i], rows.end[i], geometry, pointer)) {
+    if (!Convert(rows.first[i], rows.end[i], geometry, colors, pointer)) {
       changes_.Forget();  // part of the picture may be missing
       return false;
     }
@@ -176,20 +188,13 @@ bool PagePresenter::Draw(SDL_Renderer* renderer, int out_w, int out_h, const Poi
   return SDL_RenderCopy(renderer, texture_, nullptr, &dst) == 0;
 }
 
-bool PagePresenter::Convert(int first, int end, const Geometry& g, const PointerAt& pointer) {
+bool PagePresenter::Convert(int first, int end, const Geometry& g,
+                            const platform::PictureColors& colors, const PointerAt& pointer) {
   // Every pixel of the locked rows is written: a renderer may hand out a buffer of its own.
   const SDL_Rect band{0, first, texture_w_, end - first};
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, &band, &pixels, &pitch) != 0) return false;
-  platform::PictureColors colors;
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = platform::EgaColorRgb(platform::Display.palette[i]);
-    colors.palette[i] = SDL_MapRGBA(pixel_format_, static_cast<uint8_t>(rgb >> 16),
-                                    static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255);
-  }
-  colors.black = SDL_MapRGBA(pixel_format_, 0, 0, 0, 255);
-  colors.white = SDL_MapRGBA(pixel_format_, 255, 255, 255, 255);
   if (g.fitted) {
     platform::RenderVisiblePageFitted(pixels, pitch, g.kx, g.ky, fit_, first, end, colors,
                                       pointer.shown, pointer.x, pointer.y);

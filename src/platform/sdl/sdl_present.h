@@ -44,7 +44,8 @@ class PagePresenter {
     bool operator==(const Geometry&) const = default;
   };
   // Converts texture rows [first, end) into the texture.
-  bool Convert(int first, int end, const Geometry& g, const PointerAt& pointer);
+  bool Convert(int first, int end, const Geometry& g, const platform::PictureColors& colors,
+               const PointerAt& pointer);
 
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* owner_ = nullptr;
