@@ -846,4 +846,129 @@ TEST(KeptGameText, AnEarlierVersionsFiguresGiveOnlyTheirPlay) {
   }
 }
 
+// ---- runner level: the name, the earlier version's mark, the files ----
+
+std::string CardCsvIn(const std::string& cards) {
+  Card c = CardIn(cards, cards);
+  return c.csv;
+}
+
+TEST(KeptGameRunner, TheNameAndTheEarlierVersionsMarkStayWithTheGame) {
+  const std::string dir = testsupport::MakeScratchDir("kept-name");
+  const std::string kept = dir + "/game.kept";
+  std::vector<std::string> first{"game 417", "name Иванов Пётр", "keep " + kept, "key x"};
+  for (const std::string& l : DecisionsOf(1)) first.push_back(l);
+  ASSERT_EQ(testsupport::RunScript(first).exit_code, 0);
+  std::string text;
+  ASSERT_TRUE(testsupport::ReadFileBytes(kept, text));
+  EXPECT_NE(text.find("\nname=Иванов Пётр\n"), std::string::npos) << text;
+  std::string figures;  // the same game as an earlier version kept it
+  {
+    KeptGame read;
+    std::string reason;
+    ASSERT_EQ(app::ReadKeptGameFile(kept, read, reason), app::KeptFile::Read) << reason;
+    std::string error;
+    ASSERT_TRUE(app::PublishFile(dir + "/old.kept", model::EncodeKeptFigures(read), error));
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* name;  // the card's name row, nullptr: none
+    bool marked;
+  };
+  const Case cases[] = {
+      {"continued without a name", {"continue " + kept}, "Имя,\"Иванов Пётр\"", false},
+      {"continued under another name", {"continue " + kept, "name Петров"}, "Имя,\"Иванов Пётр\"",
+       false},
+      {"an earlier version's, named now", {"continue " + dir + "/old.kept", "name Петров"},
+       "Имя,\"Петров\"", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string cards = dir + "/cards" + std::to_string(++n);
+    std::filesystem::create_directories(cards);
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("key x");
+    for (const std::string& l : Years(2, cards)) lines.push_back(l);
+    const testsupport::RunResult r = testsupport::RunScript(lines, "", cards);
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.err;
+    const std::string csv = CardCsvIn(cards);
+    EXPECT_NE(csv.find(std::string("\r\n") + c.name + "\r\n"), std::string::npos) << c.what << csv;
+    EXPECT_EQ(csv.find("Примечание,продолжена из сохранения прежней версии\r\n") !=
+                  std::string::npos,
+              c.marked)
+        << c.what;
+  }
+}
+
+TEST(KeptGameRunner, KeepDumpAndShotNeverGoThroughALinkOrOverWhatIsNoFile) {
+  namespace fs = std::filesystem;
+  const std::string dir = testsupport::MakeScratchDir("kept-targets");
+  const std::string fifo = dir + "/fifo", target = dir + "/target";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  ASSERT_TRUE(app::PublishFile(target, "mine\n", error));
+  fs::create_symlink(target, dir + "/link");
+  fs::create_symlink(dir + "/none", dir + "/dangling");
+  // A temporary of a writer long gone, and one of a writer alive (this test).
+  const std::string stale = dir + "/.game.kept.999999999-1-1.tmp";
+  const std::string live = dir + "/.game.kept." + std::to_string(::getpid()) + "-1-1.tmp";
+  ASSERT_TRUE(app::PublishFile(stale, "x", error) && app::PublishFile(live, "x", error));
+  for (const char* verb : {"keep", "dump", "shot"}) {
+    for (const std::string& name : {fifo, dir + "/link", dir + "/dangling", dir, std::string("/dev/null")}) {
+      const bool setting = std::string(verb) == "keep";
+      const std::vector<std::string> lines =
+          setting ? std::vector<std::string>{std::string(verb) + " " + name, "key x"}
+                  : std::vector<std::string>{"key x", std::string(verb) + " " + name};
+      const testsupport::RunResult r = testsupport::RunScript(lines);
+      EXPECT_NE(r.exit_code, 0) << verb << " " << name;
+      EXPECT_NE(r.err.find(": cannot write " + name), std::string::npos)
+          << verb << " " << name << ": " << r.err;
+    }
+  }
+  std::string mine;
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, mine));
+  EXPECT_EQ(mine, "mine\n") << "written through the link";
+  struct stat st {};
+  EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+  EXPECT_TRUE(::lstat((dir + "/link").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+
+  // A keep that names a place: the stale temporary goes, the live one stays.
+  const testsupport::RunResult ok =
+      testsupport::RunScript({"keep " + dir + "/game.kept", "key x", "key F8", "key Esc"});
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_FALSE(Exists(stale));
+  EXPECT_TRUE(Exists(live));
+  EXPECT_TRUE(Exists(dir + "/game.kept"));
+}
+
+TEST(KeptGameRunner, AYearThatCannotBeKeptSaysSoOnTheLineAndTheRunFails) {
+  const std::string dir = testsupport::MakeScratchDir("kept-fails");
+  // No directory can be made there, not even by root.
+  const testsupport::RunResult r = testsupport::RunScript(
+      {"keep /proc/self/no-such/game.kept", "key x", "key F8", "dump " + dir + "/d.json"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("fishery-script: cannot write /proc/self/no-such/game.kept: "),
+            std::string::npos)
+      << r.err;
+  std::string dump;
+  ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/d.json", dump));
+  const nlohmann::json j = nlohmann::json::parse(dump, nullptr, false);
+  ASSERT_TRUE(j.is_object() && j.contains("Notice")) << dump;
+  EXPECT_EQ(j["Notice"].get<std::string>().rfind("Игра не сохранена: ", 0), 0u) << dump;
+}
+
+TEST(KeptGameFile, OneWindowPerKeptGame) {
+  const std::string dir = testsupport::MakeScratchDir("kept-lock");
+  const std::string path = dir + "/sub/game.kept";
+  {
+    const app::KeptGameLock first(path);
+    EXPECT_FALSE(first.taken());
+    const app::KeptGameLock second(path);
+    EXPECT_TRUE(second.taken());
+  }
+  const app::KeptGameLock again(path);
+  EXPECT_FALSE(again.taken()) << "the lock outlived its holder";
+}
+
 }  // namespace
