@@ -126,7 +126,7 @@ struct Case {
 // Facts: the kept game, its year and name, the account's name, the number asked for.
 app::StartFacts Facts(uint32_t kept, int year, const char* kept_name, const char* account,
                       uint32_t asked = 0) {
-  return app::StartFacts{kept, year, kept_name, account, asked, true};
+  return app::StartFacts{kept, year, kept_name, account, asked, true, false};
 }
 const app::StartFacts kNobody = Facts(0, 0, "", "");
 const app::StartFacts kAccount = Facts(0, 0, "", "Иванова Маша");

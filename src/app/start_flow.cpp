@@ -29,8 +29,8 @@ std::string ContinueLabel(uint32_t game, int year) {
 }
 
 StartFlow::StartFlow(StartFacts facts) : facts_(std::move(facts)) {
-  first_name_ = CleanPlayerName(can_continue() && !facts_.kept_name.empty() ? facts_.kept_name
-                                                                           : facts_.known_name);
+  const bool kept_name = can_continue() && !facts_.kept_name.empty() && !facts_.name_given;
+  first_name_ = CleanPlayerName(kept_name ? facts_.kept_name : facts_.known_name);
 }
 
 std::string StartFlow::continue_label() const {

@@ -17,6 +17,7 @@ struct StartFacts {
   std::string known_name;  // the name known otherwise: the account's, the address's, the platform's
   uint32_t asked_game = 0;     // the number the address or the command line asks for, 0: none
   bool name_required = false;  // no game starts without a name
+  bool name_given = false;     // the known name was given for this start (the address's): first
 };
 
 // "Продолжить: игра 417, год 4"
@@ -29,8 +30,8 @@ class StartFlow : public platform::StartRules {
   const StartFacts& facts() const { return facts_; }
   bool can_continue() const { return facts_.kept_game != 0; }
   std::string continue_label() const;
-  // The form's first name: the kept game's, else the one known; a name given so is selected,
-  // so that the pupil's typing replaces it.
+  // The form's first name: the kept game's (unless one was given for this start), else the one
+  // known; a name offered so is selected, so that the pupil's typing replaces it.
   const std::string& first_name() const { return first_name_; }
   bool name_selected() const { return !first_name_.empty(); }
   // The number field's first text: the number asked for, "" for none.

@@ -34,6 +34,7 @@ EM_JS(int, fishery_js_number, (char* buffer, int size), {
   return lengthBytesUTF8(text);
 });
 EM_JS(int, fishery_js_asked_game, (), { return Fishery.addressGame().n; });
+EM_JS(int, fishery_js_name_given, (), { return Fishery.startPage.nameGiven() ? 1 : 0; });
 EM_JS(void, fishery_js_offer,
       (int game, int year, const char* reason, const char* name, int selected, const char* number,
        const char* label),
@@ -102,6 +103,7 @@ bool ChooseGame(app::GameStart& start) {
     facts.kept_name = kept->name;
   }
   facts.known_name = PageText(&fishery_js_known_name, kNameBytes);
+  facts.name_given = fishery_js_name_given() != 0;
   const int asked = fishery_js_asked_game();
   facts.asked_game = asked > 0 ? static_cast<uint32_t>(asked) : 0;
   app::StartFlow flow(facts);
