@@ -62,7 +62,8 @@ KeptGameLock::KeptGameLock(const std::string& kept_path) {
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(kept_path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  fd_ = ::open((kept_path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  fd_ = ::open((kept_path + ".lock").c_str(),
+               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd_ < 0) return;  // no lock to be had: nothing to share it with either
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     taken_ = errno == EWOULDBLOCK;

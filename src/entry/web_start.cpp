@@ -10,6 +10,7 @@
 #include "app/kept_game_text.h"
 #include "app/player_name.h"
 #include "app/start_flow.h"
+#include "platform/host.h"
 
 // Texts from the page are copied into a buffer of the program's: the length they need comes
 // back, so that a longer one is seen as such.
@@ -55,7 +56,8 @@ EM_JS(void, fishery_js_says, (const char* line, int field, int asking),
       { Fishery.startPage.says(UTF8ToString(line), field, asking != 0); });
 EM_JS(void, fishery_js_begin, (int continued, int number),
       { Fishery.startPage.begin(continued != 0, number); });
-EM_JS(void, fishery_js_keep, (const char* text), { Fishery.startPage.keep(UTF8ToString(text)); });
+EM_JS(int, fishery_js_keep, (const char* text),
+      { return Fishery.startPage.keep(UTF8ToString(text)) ? 1 : 0; });
 
 namespace webstart {
 namespace {
@@ -140,7 +142,8 @@ std::string NameOnPage() {
 void KeepGameInPage(app::GameStart& start) {
   start.on_year_closed = [] {
     const std::string text = app::KeptTextOfRunningGame();
-    if (!text.empty()) fishery_js_keep(text.c_str());
+    if (!text.empty() && fishery_js_keep(text.c_str()) == 0)
+      platform::TellPlayer("Игра не сохранена: браузер не хранит данные этой страницы");
   };
   start.on_game_finished = [] { fishery_js_keep(""); };  // a finished game is not kept
 }

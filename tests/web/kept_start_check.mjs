@@ -2,7 +2,7 @@
 // address continues it with Enter, under the name it began with (offered selected, so that
 // typing replaces it); another number asks before it replaces the kept game; and a kept text
 // changed by hand, in the page's storage or in a learning platform's suspend_data, changes only
-// what the pupil could have played.
+// what the pupil could have played. A year the browser cannot keep says so on the line.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -146,6 +146,20 @@ export async function checkKeptStart(browser, { pageFile, runner, dataDir, workD
       await continueWithEnter(s, e.shot, e.what, problems, dir);
       if (await shownName(s.page) !== (e.name || NAME)) problems.push(`${e.what}: played as "${await shownName(s.page)}"`);
     }
+    await s.page.close({ runBeforeUnload: false });
+  }
+
+  // A browser that keeps nothing for the page: the line says the year was not kept.
+  {
+    const s = await openPage(browser, pageFile, { hash: `#game=${GAME + 2}`, start: null,
+      before: "Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };" });
+    s.page.on("dialog", (d) => d.accept());
+    await ready(s.page);
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Enter");  // yes: it does not replace anything the browser keeps
+    await play(s, ["key x", "key F8"], dir);
+    const line = await s.page.$eval("#notice", (n) => n.textContent);
+    if (!line.startsWith("Игра не сохранена: ")) problems.push(`a year the browser cannot keep: the line says "${line}"`);
     await s.page.close({ runBeforeUnload: false });
   }
 
