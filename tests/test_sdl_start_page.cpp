@@ -545,6 +545,16 @@ TEST(StartPage, DrawsTheFormAsItStands) {
   selected.form.Type("Я");
   sdlhost::DrawStartPage(selected.form, font, true, pixels);
   EXPECT_EQ(CountColor(pixels, name, kRed), 8 * 14 + 16);  // the letter and the cursor
+
+  // A line given from the start (another window plays the kept game) stands under the buttons.
+  const sdlhost::PageBox under{80, 274, 480, 14};
+  sdlhost::DrawStartPage(selected.form, font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, under, kRed), 0);
+  StartOffer busy = Page::Offer(selected.flow, true);
+  busy.line = "Эта игра уже открыта в другом окне";
+  const Page told(busy, kKept);
+  sdlhost::DrawStartPage(told.form, font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, under, kRed), 34 * 8 * 14);  // its 34 characters, solid blocks
 }
 
 // The page in a real (dummy) window: SDL's events reach the form, and what is left of them
