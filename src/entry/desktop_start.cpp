@@ -22,8 +22,8 @@ bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameSt
   if (options.new_game && !kept_path.empty()) std::remove(kept_path.c_str());
   const std::optional<model::KeptGame> kept = app::GameKeptIn(kept_path);
   start.player_name = options.player_name;
-  switch (app::DesktopStartOf(options.game_number, !options.player_name.empty(),
-                              options.new_game, kept ? kept->game : 0)) {
+  switch (app::DesktopStartOf(options.game_number, !options.player_name.empty(), options.new_game,
+                              kept ? kept->game : 0)) {
     case app::DesktopStart::Continue:
       start.continued = kept;
       break;

@@ -116,12 +116,12 @@ bool ChooseGame(app::GameStart& start) {
     const int press = fishery_js_wait_press();
     if (press == kSeaPress) return false;
     if (fishery_js_edited() != 0) flow.Edited();
-    const platform::StartAnswer a = flow.Press(
-        press == 1   ? platform::StartPress::Continue
-        : press == 2 ? platform::StartPress::NewGame
-        : press == 3 ? platform::StartPress::Drawn
-                     : platform::StartPress::Enter,
-        PageText(&fishery_js_player_name, kNameBytes), PageText(&fishery_js_number, 64));
+    const platform::StartAnswer a =
+        flow.Press(press == 1   ? platform::StartPress::Continue
+                   : press == 2 ? platform::StartPress::NewGame
+                   : press == 3 ? platform::StartPress::Drawn
+                                : platform::StartPress::Enter,
+                   PageText(&fishery_js_player_name, kNameBytes), PageText(&fishery_js_number, 64));
     if (a.step == platform::StartStep::Continue || a.step == platform::StartStep::NewGame) {
       const bool continued = a.step == platform::StartStep::Continue;
       if (continued) start.continued = kept;

@@ -13,7 +13,7 @@ namespace model {
 namespace {
 
 constexpr std::string_view kMagic = "fishery-kept";
-constexpr std::string_view kVersion = "1";  // the figures
+constexpr std::string_view kVersion = "1";      // the figures
 constexpr std::string_view kPlayVersion = "2";  // the decisions
 constexpr std::string_view kCheckKey = "check=";
 // A stock recovers towards its zone's capacity in floating point: it may end an ulp above it.
@@ -318,7 +318,6 @@ struct Reader {
   }
 };
 
-
 // The lines between the magic line of `version` and the checksum line, once the checksum holds.
 bool CheckedBody(std::string_view text, std::string_view version, std::string_view& fields,
                  std::string& reason) {
@@ -392,7 +391,8 @@ std::string PlayYear(const YearDecision& d, int y) {
   GameStateRecord& g = GameState;
   const std::string year = "year " + std::to_string(y) + ": ";
   for (const int32_t n : {d.bought, d.sold, d.zone_a, d.zone_b}) {
-    if (n < 0 || n > kMaxKeptShips) return year + "a count outside 0.." + std::to_string(kMaxKeptShips);
+    if (n < 0 || n > kMaxKeptShips)
+      return year + "a count outside 0.." + std::to_string(kMaxKeptShips);
   }
   const int32_t early_sales = std::min(d.sold, PortShipsOf(g));
   for (int32_t i = 0; i < early_sales; ++i) SellOneShip(g);
