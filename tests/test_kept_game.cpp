@@ -974,3 +974,33 @@ TEST(KeptGameFile, OneWindowPerKeptGame) {
 }
 
 }  // namespace
+namespace {
+
+// The text keeps how many ships a year bought and sold, not in which order: the play again
+// sells first. A pupil who bought first and sold after must still get the very same figures.
+TEST(KeptGameText, AYearOfPurchasesThenSalesPlaysAgainToTheBit) {
+  for (uint32_t game = 1; game <= 40; ++game) {
+    std::vector<std::string> script{"key x"};
+    std::vector<YearDecision> years;
+    for (int y = 1; y <= 12; ++y) {
+      const bool mixed = y >= 2 && (y + static_cast<int>(game)) % 3 != 0;
+      if (mixed) {
+        script.insert(script.end(),
+                      {"key F5", "key Up", "key Esc", "key F6", "key Up", "key Esc"});
+      }
+      script.insert(script.end(), {"key F4", "key Left", "key Up", "key Right", "key Up",
+                                   "key Esc", "key F8", "key Esc"});
+      years.push_back({mixed ? 1 : 0, mixed ? 1 : 0, 1, 1});
+    }
+    app::GameStart start;
+    start.game_number = game;
+    ASSERT_EQ(RunInProcess(script, start), 0);
+    const std::string played = Bits(model::GameState) + std::to_string(platform::RandState());
+    KeptGame k;
+    std::string reason;
+    ASSERT_TRUE(model::ReplayDecisions(game, years, 2, k, reason)) << reason;
+    EXPECT_EQ(KeptBits(k), played) << "game " << game;
+  }
+}
+
+}  // namespace
