@@ -124,16 +124,17 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   const std::vector<std::string> rows = Lines(csv.out);
   ASSERT_EQ(rows.size(), 4u) << csv.out;
   EXPECT_EQ(rows[0],
-            "\xEF\xBB\xBFИмя,Игра,Капитал,\"Сокращение в А, %\",\"Сокращение в Б, %\",Оценка,"
-            "Постоянная политика: капитал,Файл");
+            "\xEF\xBB\xBF\"Имя\",\"Игра\",\"Капитал\",\"Сокращение в А, %\",\"Сокращение в Б, %\","
+            "\"Оценка\",\"Постоянная политика: капитал\",\"Файл\"");
   for (size_t k = 0; k < 3; ++k) {
     const size_t i = order[k];
     const model::SteadyOutcome& o = want[i];
     const std::string row =
-        model::CsvField(players[i].name) + "," + std::to_string(players[i].game) + "," +
+        model::CsvQuoted(players[i].name) + "," + std::to_string(players[i].game) + "," +
         std::to_string(std::llround(o.capital)) + "," + std::to_string(o.fall_a) + "," +
-        std::to_string(o.fall_b) + "," + model::GradeWords(o.grade) + "," +
-        std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + "," + files[i];
+        std::to_string(o.fall_b) + ",\"" + model::GradeWords(o.grade) + "\"," +
+        std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + ",\"" +
+        files[i] + "\"";
     EXPECT_EQ(rows[k + 1], row);
   }
   // The grades differ, so that the order shows both keys.
@@ -175,14 +176,23 @@ TEST(ClassTable, WithoutCardsItExplainsItselfAndDamagedCardsNeverCrashIt) {
       {header + years + "Номер игры,12\r\n" + tail, "no row of Пояснение"},
       {"", "not a result card"},
       {header, "the years end early"},
-      {header + "1,0\r\n", "year 1 is damaged"},
-      {header + years + "Номер игры,0\r\n" + tail, "no game number"},
-      {header + years + "Номер игры,123456\r\n" + tail, "no game number"},
-      {header + years + "Номер игры,99999999999999999999999\r\n" + tail, "no game number"},
+      {header + "1,0\r\n", "row 2 (year 1): 2 cells where a year has 11"},
+      {header + "1,0,0,3,0.00,0.00,x,0.00,0.00,0,0\r\n",
+       "row 2 (year 1), money: holds \"x\", the game gives a number"},
+      {header + "2,0,0,3,0.00,0.00,0.00,0.00,0.00,0,0\r\n",
+       "row 2 (year 1), year: holds \"2\", the game gives 1"},
+      {header + years + "Номер игры,0\r\n" + tail,
+       "row 17, Номер игры: holds \"0\", the game gives a whole number from 1 to 99999"},
+      {header + years + "Номер игры,123456\r\n" + tail,
+       "row 17, Номер игры: holds \"123456\", the game gives a whole number from 1 to 99999"},
+      {header + years + "Номер игры,99999999999999999999999\r\n" + tail,
+       "row 17, Номер игры: holds \"99999999999999999999999\", the game gives a whole number from 1 "
+       "to 99999"},
       {header + years + "Номер игры,\"12\r\n" + tail, "row 17 is damaged"},
-      {header + years + "Номер игры,12\r\n", "no capital"},
-      {header + years + "Номер игры,12\r\n" + "Номер игры,13\r\n", "two rows of Номер игры"},
-      {header + years + "Ученик,Иванов\r\n", "row 17 is no figure of a card"},
+      {header + years + "Номер игры,12\r\n", "no row of Капитал (тыс. руб.)"},
+      {header + years + "Номер игры,12\r\n" + "Номер игры,13\r\n",
+       "row 18: a second row of Номер игры"},
+      {header + years + "Ученик,Иванов\r\n", "row 17: \"Ученик\" is no figure of a card"},
       {std::string(2 << 20, 'x'), "larger than 1024 KB"},
   };
   for (const auto& c : cases) {
@@ -233,7 +243,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::string Row(const std::string& text, const std::string& label, const std::string& value) {
   std::string out;
   for (const std::string& l : Lines(text)) {
-    out += (l.rfind(label + ",", 0) == 0 ? label + "," + value : l) + "\r\n";
+    const std::string cell = "\"" + label + "\",";
+    out += (l.rfind(cell, 0) == 0 ? cell + value : l) + "\r\n";
   }
   EXPECT_NE(out, text) << label;
   return out;
@@ -273,15 +284,15 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
       {"crcrlf.csv", LineEnds(card, "\r\r\n"), ""},
       {"no-mark.csv", card.substr(3), ""},
       {"other-game.csv", other, ""},
-      {"grade.csv", Row(card, "Оценка", "отлично"), "Оценка is not the game's"},
-      {"capital.csv", Replaced(card, "Капитал (тыс. руб.),", "Капитал (тыс. руб.),-999999\r\nx,"),
+      {"grade.csv", Row(card, "Оценка", "отлично"), "row 22, Оценка: holds \"отлично\", the game gives \"удовлетворительно\""},
+      {"capital.csv", Replaced(card, "\"Капитал (тыс. руб.)\",", "\"Капитал (тыс. руб.)\",-999999\r\nx,"),
        ""},
       {"money.csv", Replaced(card, year15, Replaced(year15, money15, "999999.00")),
        "year 15: no purchase or sale of ships gives its money, not a game's card"},
-      {"two-numbers.csv", card + "Номер игры,417\r\n", "two rows of Номер игры"},
+      {"two-numbers.csv", card + "Номер игры,417\r\n", "row 31: a second row of Номер игры"},
       {"renumbered.csv", Row(card, "Номер игры", "418"), "*"},
       {"steady.csv", Row(card, "Постоянная политика: суда в зоне А", "9"),
-       "Постоянная политика: суда в зоне А is not the game's"},
+       "row 25, Постоянная политика: суда в зоне А: holds \"9\", the game gives \"2\""},
       {"port.csv", Replaced(card, "\r\n15,2,1,", "\r\n15,2,0,"), "*"},
   };
   std::vector<std::string> args = {"--csv"};
@@ -306,7 +317,7 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
   }
   const testsupport::RunResult csv = ResultsIn(scratch, args);
   EXPECT_EQ(csv.exit_code, 1);
-  EXPECT_NE(csv.err.find("capital.csv: row 19 is no figure of a card, skipped"), std::string::npos)
+  EXPECT_NE(csv.err.find("capital.csv: row 20: \"x\" is no figure of a card, skipped"), std::string::npos)
       << csv.err;
   EXPECT_NE(csv.err.find("warning: cards of different games: 417 (" + std::to_string(taken - 1) +
                          " cards), 418 (1 card)"),
@@ -331,7 +342,7 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
        out},
       scratch);
   EXPECT_EQ(py.out, std::to_string(taken) + " 0 0\n") << py.err << csv.out;
-  EXPECT_NE(csv.out.find(",'=1+1\r\n"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",\"'=1+1\"\r\n"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find("'@SUM(A1).csv"), std::string::npos) << csv.out;
   // The printed table shows the names escaped.
   args.erase(args.begin());

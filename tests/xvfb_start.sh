@@ -169,6 +169,6 @@ done
 press Escape
 end_game card
 [ -s "$card.csv" ] && [ -s "$card.png" ] || fail "no card $card.csv, .png: $(ls "$OUT/docs")"
-grep -qx $'Имя,"Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
-grep -q '^Номер игры,418' "$card.csv" || fail "$card.csv does not name game 418"
+grep -qx $'"Имя","Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
+grep -q '^"Номер игры",418' "$card.csv" || fail "$card.csv does not name game 418"
 echo "PASS: screenshot of the start page in $OUT/start.png"

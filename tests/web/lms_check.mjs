@@ -137,7 +137,8 @@ function serve(routes) {
 function lessonOfCard(csv) {
   const rows = new Map(csv.toString("utf8").replace(/^\uFEFF/, "").split("\r\n").map((l) => {
     const at = l.indexOf(",");
-    return [l.slice(0, at), l.slice(at + 1)];
+    const cell = (c) => (c.startsWith('"') ? c.slice(1, -1).replaceAll('""', '"') : c);
+    return [cell(l.slice(0, at)), cell(l.slice(at + 1))];
   }));
   const bands = { "отлично": [85, 100], "хорошо": [70, 84], "удовлетворительно": [50, 69], "неудовлетворительно": [0, 49] };
   const grade = rows.get("Оценка");
