@@ -2,6 +2,7 @@
 // foreign file; the cards' rows come sorted by grade and then capital, the others are named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -350,6 +351,96 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
   EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
   EXPECT_NE(table.out.find("\\x1B[2J\\x1B[H\\x9B31m\\u{009B}\\u{202E}.csv"), std::string::npos)
       << table.out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what);
+
+// How a spreadsheet may write a card again.
+struct SavedAgain {
+  std::string name;
+  char separator = ',';
+  bool quote_all = false;    // every cell quoted, numbers too
+  bool quote_none = false;   // no quotes at all, where the separator allows
+  bool plain_numbers = false;  // 200 for 200.00, 12.5 for 12.50
+  bool decimal_comma = false;
+  bool pad = false;          // every row as wide as the widest, blank rows of empty cells
+  bool mark = true;
+  const char* line_end = "\r\n";
+};
+
+std::string SaveAgain(const std::string& card, const SavedAgain& how) {
+  std::string text = how.mark ? "\xEF\xBB\xBF" : "";
+  std::vector<std::string> lines = Lines(card);
+  lines[0].erase(0, 3);
+  for (const std::string& line : lines) {
+    std::vector<std::string> cells = line.empty() ? std::vector<std::string>{}
+                                                  : model::SplitCsvLine(line);
+    if (how.pad) cells.resize(model::kCardColumns);
+    std::string row;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      std::string c = cells[i];
+      const bool number = !c.empty() && c.find_first_not_of("-0123456789.") == std::string::npos;
+      if (number && how.plain_numbers && c.find('.') != std::string::npos) {
+        while (c.back() == '0') c.pop_back();
+        if (c.back() == '.') c.pop_back();
+      }
+      if (number && how.decimal_comma) std::replace(c.begin(), c.end(), '.', ',');
+      const bool needs = c.find_first_of(std::string("\"\r\n") + how.separator) != std::string::npos;
+      if (how.quote_all || (!how.quote_none && !number && !c.empty()) || needs) {
+        c = model::CsvQuoted(c);
+      }
+      row += (i > 0 ? std::string(1, how.separator) : "") + c;
+    }
+    text += row + how.line_end;
+  }
+  return text;
+}
+
+// A card opened and saved again by a spreadsheet is still the game's card when its values are;
+// a refused one names the row, the field, what it holds and what the game gives.
+TEST(ClassTable, CardsASpreadsheetSavedAgainAreStillCards) {
+  const std::string scratch = testsupport::MakeScratchDir("class-again");
+  std::string card;
+  ASSERT_TRUE(testsupport::ReadFileBytes(OneCard("417"), card));
+  const SavedAgain kinds[] = {
+      {"plain-numbers", ',', false, false, true},
+      {"decimal-comma", ';', false, false, true, true},
+      {"semicolon-no-quotes", ';', false, true},
+      {"tab-padded", '\t', false, true, true, false, true, false, "\n"},
+      {"all-quoted", ',', true, false, false, false, true},
+      {"comma-padded-no-mark", ',', false, false, true, true, true, false, "\r"},
+  };
+  std::vector<std::string> args;
+  for (const SavedAgain& how : kinds) {
+    const std::string path = scratch + "/" + how.name + ".csv";
+    std::ofstream(path, std::ios::binary) << SaveAgain(card, how);
+    args.push_back(path);
+  }
+  const std::string original = scratch + "/original.csv";
+  std::ofstream(original, std::ios::binary) << card;
+  args.push_back(original);
+  const testsupport::RunResult r = Results(args, scratch);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  // Read alike, each copy has the original's figures.
+  EXPECT_EQ(Occurrences(r.err, "holds the same figures as"), std::size(kinds)) << r.err;
+
+  const std::string year15 = Lines(card)[15];
+  const std::string catch15 = model::SplitCsvLine(year15)[4];
+  std::string forged = card;
+  forged.replace(forged.find(year15), year15.size(),
+                 Replaced(year15, "," + catch15 + ",", ",9" + catch15 + ","));
+  SavedAgain semicolons;
+  semicolons.separator = ';';
+  semicolons.decimal_comma = true;
+  std::ofstream(scratch + "/forged.csv", std::ios::binary) << SaveAgain(forged, semicolons);
+  const testsupport::RunResult f = Results({scratch + "/forged.csv"}, scratch);
+  EXPECT_EQ(f.exit_code, 1);
+  std::string comma = catch15;
+  std::replace(comma.begin(), comma.end(), '.', ',');
+  EXPECT_NE(f.err.find("forged.csv: row 16 (year 15), catch: holds \"9" + comma +
+                       "\", the game gives \"" + catch15 + "\", skipped"),
+            std::string::npos)
+      << f.err;
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
