@@ -465,6 +465,10 @@ TEST(ClassPage, MarksEachPupilAndGameWarnsOfMixedGamesAndSaysWhatWentWrong) {
   EXPECT_EQ(Occurrences(html, "<g class=\"steady\">"), 2u);
   EXPECT_EQ(Occurrences(html, "<p class=\"note\">Внимание: карточки разных игр"), 1u) << html;
   EXPECT_NE(html.find("@page { size: A4;"), std::string::npos);
+  // Printed with the browser's defaults (no backgrounds) the legend keeps its colours, and a
+  // pupil's point and number stand over the steady policy's diamond, not under it.
+  EXPECT_NE(html.find("print-color-adjust: exact"), std::string::npos);
+  EXPECT_LT(html.find("<g class=\"steady\">"), html.find("<g class=\"pupil\">"));
   EXPECT_EQ(html.find("src="), std::string::npos) << "self-contained";
   EXPECT_EQ(html.find("<script"), std::string::npos);
 
