@@ -18,6 +18,7 @@ rm -rf "$OUT"
 mkdir -p "$OUT/docs"
 . "$(dirname "$0")/../scripts/xvfb.sh"
 XPROBE="$(cd "$(dirname "$0")" && pwd)/xvfb_e2e.py"
+export FISHERY_PROBE_LAYOUT=start  # the probes look at the start page, which has no line
 trap stop_game_and_xvfb EXIT
 start_xvfb "$OUT" || skip "Xvfb cannot start (see $OUT/xvfb.log)"
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$OUT/config" XDG_STATE_HOME="$OUT/state"
