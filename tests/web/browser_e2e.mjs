@@ -6,6 +6,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
+import { checkClassPagePrint } from "./print_check.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -81,6 +82,7 @@ try {
   failures += await checkResultCard();
   failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
+  failures += await checkClassPagePrint(browser, { runner, dataDir, workDir });
 } finally {
   await browser.close();
 }

@@ -170,7 +170,7 @@ const char* const kStyle = R"(
                          margin-right: 1.5mm; vertical-align: -0.6mm; border: 1px solid #666;
                          background: var(--c); }
   figcaption { font-size: 9.5pt; color: #333; }
-  @media print { body { padding: 0; max-width: none; } }
+  @media print { body { padding: 0 1px; max-width: none; } }
 )";
 
 }  // namespace
