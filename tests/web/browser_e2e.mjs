@@ -246,7 +246,7 @@ async function checkResultCard() {
   const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
   if (!csvName || !pngName) return report("result card", [`the runner wrote ${JSON.stringify(written)}`]);
   const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
-  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
+  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith('"Лучшая постоянная политика",'));
 
   const session = await openPage(browser, pageFile,
                                  { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name) });
@@ -259,7 +259,7 @@ async function checkResultCard() {
   if (shownName !== name) problems.push(`the game-over view names ${JSON.stringify(shownName)}`);
   const shown = await page.$$eval("#card-lines p", (ps) => ps.map((p) => p.textContent));
   if (shown.length !== 2 || !shown[0].startsWith("Ваш результат: капитал ") ||
-      steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
+      steadyRow !== `"Лучшая постоянная политика","${shown[1]}"`) {
     problems.push(`the game-over view shows ${JSON.stringify(shown)}; the card says ${steadyRow}`);
   }
   const overView = await page.evaluate(() => ({ game: document.getElementById("over-game").textContent,
