@@ -36,8 +36,11 @@ foreach(page ${FISHERY_MAN_PAGES})
   list(APPEND FISHERY_MAN_SOURCES ${CMAKE_SOURCE_DIR}/packaging/${page})
   list(APPEND FISHERY_MAN_FILES ${FISHERY_DOC_DIR}/${page}.gz)
 endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FISHERY_MAN_SOURCES})
-foreach(doc ${FISHERY_DOC_DIR}/changelog ${FISHERY_MAN_SOURCES})
+# The game's own page also in Russian, which man shows under a Russian locale.
+set(FISHERY_MAN_RU ${CMAKE_SOURCE_DIR}/packaging/fishery.ru.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FISHERY_MAN_SOURCES}
+                                                               ${FISHERY_MAN_RU})
+foreach(doc ${FISHERY_DOC_DIR}/changelog ${FISHERY_MAN_SOURCES} ${FISHERY_MAN_RU})
   get_filename_component(name ${doc} NAME)
   execute_process(COMMAND gzip -9n -c ${doc} OUTPUT_FILE ${FISHERY_DOC_DIR}/${name}.gz
                   RESULT_VARIABLE gzipped)
@@ -48,6 +51,8 @@ endforeach()
 install(FILES ${FISHERY_DOC_DIR}/changelog.gz packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fishery)
 install(FILES ${FISHERY_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${FISHERY_DOC_DIR}/fishery.ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1
+        RENAME fishery.1.gz)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME fishery)
 

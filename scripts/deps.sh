@@ -3,18 +3,20 @@
 #   deps.sh          what building and playing the game need (./play.sh)
 #   deps.sh --tests  that and what the tests, the fuzzing and the package test need (./test.sh),
 #                    with the class server's libraries (fishery-server is not built by ./play.sh)
-#   deps.sh --web    that and the browser build and its test: Debian's emscripten and chromium
-#                    (Node.js and npm come with the machine; Debian's nodejs/npm would conflict)
+#   deps.sh --web    that and the browser build and its test: Debian's emscripten and chromium,
+#                    poppler-utils for the printed class page (Node.js and npm come with the
+#                    machine; Debian's nodejs/npm would conflict)
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev
       console-setup-linux)
 TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev
-           libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2)
+           libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2
+           libreoffice-calc-nogui poppler-utils)
 case "${1:-}" in
   "") ;;
   --tests) PKGS+=("${TEST_PKGS[@]}") ;;
-  --web) PKGS+=(emscripten chromium) ;;
+  --web) PKGS+=(emscripten chromium poppler-utils) ;;
   *) echo "usage: deps.sh [--tests|--web]" >&2; exit 2 ;;
 esac
 missing=()

@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FISHERY_WERROR=ON ./web.sh
-# The runner makes the shots the canvas is compared with.
-cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-script
+# The runner makes the shots the canvas is compared with; the class table makes the page printed.
+cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-script fishery-results
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

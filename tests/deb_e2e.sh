@@ -57,7 +57,7 @@ mapfile -t data_files < <(sed 's|^|share/fishery/|' "$BUILD/data_files.txt")
 [ ${#data_files[@]} -gt 0 ] || fail "$BUILD/data_files.txt names no data files"
 for f in bin/fishery bin/fishery-results libexec/fishery/fishery "${data_files[@]}" \
          share/doc/fishery/changelog.gz share/doc/fishery/copyright \
-         share/man/man1/fishery.1.gz share/man/man1/fishery-results.1.gz \
+         share/man/man1/fishery.1.gz share/man/man1/fishery-results.1.gz share/man/ru/man1/fishery.1.gz \
          share/applications/fishery.desktop share/icons/hicolor/scalable/apps/fishery.svg; do
   echo "$files" | grep -qxF ".$prefix/$f" || fail "the package lacks $prefix/$f"
 done
@@ -66,6 +66,7 @@ dpkg -x "$DEB" "$OUT/root" || fail "dpkg -x failed"
 entry="$OUT/root$prefix/share/applications/fishery.desktop"
 grep -qxF "Exec=$prefix/bin/fishery" "$entry" || fail "the desktop entry does not run $prefix/bin/fishery"
 grep -qxF "Name=Рыбный промысел" "$entry" || fail "the desktop entry does not use the game's name"
+grep -q '^Categories=\(.*;\)\?Education;' "$entry" || fail "the desktop entry is not in the Education category"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   # Its hints (two main categories, say) leave the exit code 0: any remark fails.
   remarks=$(desktop-file-validate "$entry" 2>&1) && [ -z "$remarks" ] ||

@@ -53,6 +53,23 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
 check help 0 "Рыбный промысел.*" "" "$GAME" --help
 check help_lists_dirs 0 "^  $BUILD/data\$" "" "$GAME" --help
 check help_keys 0 "F9" "" "$GAME" -h
+# In the pupil's language: the messages' locale as the C library picks it.
+check help_russian 0 "^Запуск: fishery" "" env -u LC_ALL -u LC_MESSAGES LANG=ru_RU.UTF-8 "$GAME" --help
+check help_russian_messages 0 "^Клавиши: F1" "" env -u LC_ALL LC_MESSAGES=ru_RU.UTF-8 LANG=en_US.UTF-8 "$GAME" --help
+check help_english_over_russian 0 "^Usage: fishery" "" env LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8 "$GAME" --help
+# Only directories that exist are named: a build tree has no installed data directory.
+check help_no_missing_dir 0 "^  $OUT/tree/bin/data\$" "" env -u FISHERY_DATA_DIR "$OUT/tree/bin/fishery" --help
+if grep -q "^  $OUT/lonely/data\$" "$OUT/help_no_missing_dir.out" ||
+   "$OUT/lonely/fishery" --help | grep -q "^  $OUT/lonely/data\$"; then
+  echo "FAIL help_no_missing_dir: a directory that does not exist is named"
+  failures=$((failures + 1))
+fi
+# Every program's --help: the text on standard output, exit code 0.
+check script_help 0 "^usage: .*fishery-script SCRIPT" "" "$BUILD/fishery-script" --help
+check results_help 0 "^usage: fishery-results" "" "$BUILD/fishery-results" --help
+if [ -x "$BUILD/fishery-server" ]; then
+  check server_help 0 "^usage: fishery-server" "" "$BUILD/fishery-server" --help
+fi
 check version 0 "^fishery ${version:-[0-9]}" "" "$GAME" --version
 check unknown_option 2 "" "^fishery: unknown option '--fullscreen'" "$GAME" --fullscreen
 check unknown_short 2 "" "unknown option '-q'" "$GAME" -q

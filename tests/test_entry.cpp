@@ -96,7 +96,7 @@ TEST(EntryOptions, TheNameIsTakenAsGiven) {
     EXPECT_EQ(o.player_name, c.name);
   }
   EXPECT_EQ(app::ParseOptions({"--name"}).error, "--name needs a value");
-  EXPECT_NE(app::UsageText({}).find("--name TEXT"), std::string::npos);
+  EXPECT_NE(app::UsageText({}, false).find("--name TEXT"), std::string::npos);
 }
 
 TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
@@ -105,13 +105,50 @@ TEST(EntryOptions, ARefusalQuotesAtMostAShortPieceOfTheArgument) {
   EXPECT_LT(o.error.size(), 80u);
 }
 
+// In the pupil's language, naming only the data directories that exist where it runs.
 TEST(EntryOptions, UsageNamesTheGameItsDataDirectoriesAndKeys) {
-  const std::string text = app::UsageText({"/one/data", "/two/data"});
-  for (const char* part : {"Рыбный промысел", "--game", "--version", "FISHERY_DATA_DIR",
-                           "  /one/data\n  /two/data\n", "F1", "F9"}) {
-    EXPECT_NE(text.find(part), std::string::npos) << part;
+  const std::string here = testsupport::MakeScratchDir("usage-one");
+  const std::string there = testsupport::MakeScratchDir("usage-two");
+  const std::string nowhere = here + "/no-such-directory";
+  const struct {
+    bool russian;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {false, {"Usage: fishery", "Рыбный промысел", "--game N", "FISHERY_DATA_DIR", "F9 leaves"}},
+      {true, {"Запуск: fishery", "Рыбный промысел", "--game N", "FISHERY_DATA_DIR", "F9 выход"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = app::UsageText({here, nowhere, there}, c.russian);
+    for (const char* part : c.parts) EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_NE(text.find("  " + here + "\n  " + there + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(nowhere), std::string::npos) << text;
+    EXPECT_NE(app::UsageText({nowhere}, c.russian).find(c.russian ? "(ни одного)" : "(none)"),
+              std::string::npos);
   }
   EXPECT_EQ(app::VersionText().rfind("fishery ", 0), 0u);
+}
+
+// The messages' locale as the C library picks it: LC_ALL, then LC_MESSAGES, then LANG.
+TEST(EntryOptions, RussianUnderARussianLocaleOnly) {
+  const struct {
+    const char *all, *messages, *lang;
+    bool russian;
+  } cases[] = {
+      {nullptr, nullptr, "ru_RU.UTF-8", true},
+      {nullptr, "ru_UA.UTF-8", "en_US.UTF-8", true},
+      {"ru_RU.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", true},
+      {"", "", "ru", true},
+      {"C.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", false},
+      {nullptr, "en_US.UTF-8", "ru_RU.UTF-8", false},
+      {nullptr, nullptr, "run_XX", false},
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, "POSIX", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app::RussianLocale(c.all, c.messages, c.lang), c.russian)
+        << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
 }
 
 // ---------------------------------------------------------------- data directory search

@@ -2,6 +2,7 @@
 // foreign file; the cards' rows come sorted by grade and then capital, the others are named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -124,16 +125,17 @@ TEST(ClassTable, SortsThreeCardsAndNamesTheDamagedAndForeignFiles) {
   const std::vector<std::string> rows = Lines(csv.out);
   ASSERT_EQ(rows.size(), 4u) << csv.out;
   EXPECT_EQ(rows[0],
-            "\xEF\xBB\xBFИмя,Игра,Капитал,\"Сокращение в А, %\",\"Сокращение в Б, %\",Оценка,"
-            "Постоянная политика: капитал,Файл");
+            "\xEF\xBB\xBF\"Имя\",\"Игра\",\"Капитал\",\"Сокращение в А, %\",\"Сокращение в Б, %\","
+            "\"Оценка\",\"Постоянная политика: капитал\",\"Файл\"");
   for (size_t k = 0; k < 3; ++k) {
     const size_t i = order[k];
     const model::SteadyOutcome& o = want[i];
     const std::string row =
-        model::CsvField(players[i].name) + "," + std::to_string(players[i].game) + "," +
+        model::CsvQuoted(players[i].name) + "," + std::to_string(players[i].game) + "," +
         std::to_string(std::llround(o.capital)) + "," + std::to_string(o.fall_a) + "," +
-        std::to_string(o.fall_b) + "," + model::GradeWords(o.grade) + "," +
-        std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + "," + files[i];
+        std::to_string(o.fall_b) + ",\"" + model::GradeWords(o.grade) + "\"," +
+        std::to_string(players[i].game == 70036 ? steady_70036 : steady_86059) + ",\"" +
+        files[i] + "\"";
     EXPECT_EQ(rows[k + 1], row);
   }
   // The grades differ, so that the order shows both keys.
@@ -175,14 +177,23 @@ TEST(ClassTable, WithoutCardsItExplainsItselfAndDamagedCardsNeverCrashIt) {
       {header + years + "Номер игры,12\r\n" + tail, "no row of Пояснение"},
       {"", "not a result card"},
       {header, "the years end early"},
-      {header + "1,0\r\n", "year 1 is damaged"},
-      {header + years + "Номер игры,0\r\n" + tail, "no game number"},
-      {header + years + "Номер игры,123456\r\n" + tail, "no game number"},
-      {header + years + "Номер игры,99999999999999999999999\r\n" + tail, "no game number"},
+      {header + "1,0\r\n", "row 2 (year 1): 2 cells where a year has 11"},
+      {header + "1,0,0,3,0.00,0.00,x,0.00,0.00,0,0\r\n",
+       "row 2 (year 1), money: holds \"x\", the game gives a number"},
+      {header + "2,0,0,3,0.00,0.00,0.00,0.00,0.00,0,0\r\n",
+       "row 2 (year 1), year: holds \"2\", the game gives 1"},
+      {header + years + "Номер игры,0\r\n" + tail,
+       "row 17, Номер игры: holds \"0\", the game gives a whole number from 1 to 99999"},
+      {header + years + "Номер игры,123456\r\n" + tail,
+       "row 17, Номер игры: holds \"123456\", the game gives a whole number from 1 to 99999"},
+      {header + years + "Номер игры,99999999999999999999999\r\n" + tail,
+       "row 17, Номер игры: holds \"99999999999999999999999\", the game gives a whole number from 1 "
+       "to 99999"},
       {header + years + "Номер игры,\"12\r\n" + tail, "row 17 is damaged"},
-      {header + years + "Номер игры,12\r\n", "no capital"},
-      {header + years + "Номер игры,12\r\n" + "Номер игры,13\r\n", "two rows of Номер игры"},
-      {header + years + "Ученик,Иванов\r\n", "row 17 is no figure of a card"},
+      {header + years + "Номер игры,12\r\n", "no row of Капитал (тыс. руб.)"},
+      {header + years + "Номер игры,12\r\n" + "Номер игры,13\r\n",
+       "row 18: a second row of Номер игры"},
+      {header + years + "Ученик,Иванов\r\n", "row 17: \"Ученик\" is no figure of a card"},
       {std::string(2 << 20, 'x'), "larger than 1024 KB"},
   };
   for (const auto& c : cases) {
@@ -233,7 +244,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::string Row(const std::string& text, const std::string& label, const std::string& value) {
   std::string out;
   for (const std::string& l : Lines(text)) {
-    out += (l.rfind(label + ",", 0) == 0 ? label + "," + value : l) + "\r\n";
+    const std::string cell = "\"" + label + "\",";
+    out += (l.rfind(cell, 0) == 0 ? cell + value : l) + "\r\n";
   }
   EXPECT_NE(out, text) << label;
   return out;
@@ -273,15 +285,15 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
       {"crcrlf.csv", LineEnds(card, "\r\r\n"), ""},
       {"no-mark.csv", card.substr(3), ""},
       {"other-game.csv", other, ""},
-      {"grade.csv", Row(card, "Оценка", "отлично"), "Оценка is not the game's"},
-      {"capital.csv", Replaced(card, "Капитал (тыс. руб.),", "Капитал (тыс. руб.),-999999\r\nx,"),
+      {"grade.csv", Row(card, "Оценка", "отлично"), "row 22, Оценка: holds \"отлично\", the game gives \"удовлетворительно\""},
+      {"capital.csv", Replaced(card, "\"Капитал (тыс. руб.)\",", "\"Капитал (тыс. руб.)\",-999999\r\nx,"),
        ""},
       {"money.csv", Replaced(card, year15, Replaced(year15, money15, "999999.00")),
        "year 15: no purchase or sale of ships gives its money, not a game's card"},
-      {"two-numbers.csv", card + "Номер игры,417\r\n", "two rows of Номер игры"},
+      {"two-numbers.csv", card + "Номер игры,417\r\n", "row 31: a second row of Номер игры"},
       {"renumbered.csv", Row(card, "Номер игры", "418"), "*"},
       {"steady.csv", Row(card, "Постоянная политика: суда в зоне А", "9"),
-       "Постоянная политика: суда в зоне А is not the game's"},
+       "row 25, Постоянная политика: суда в зоне А: holds \"9\", the game gives \"2\""},
       {"port.csv", Replaced(card, "\r\n15,2,1,", "\r\n15,2,0,"), "*"},
   };
   std::vector<std::string> args = {"--csv"};
@@ -306,7 +318,7 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
   }
   const testsupport::RunResult csv = ResultsIn(scratch, args);
   EXPECT_EQ(csv.exit_code, 1);
-  EXPECT_NE(csv.err.find("capital.csv: row 19 is no figure of a card, skipped"), std::string::npos)
+  EXPECT_NE(csv.err.find("capital.csv: row 20: \"x\" is no figure of a card, skipped"), std::string::npos)
       << csv.err;
   EXPECT_NE(csv.err.find("warning: cards of different games: 417 (" + std::to_string(taken - 1) +
                          " cards), 418 (1 card)"),
@@ -331,7 +343,7 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
        out},
       scratch);
   EXPECT_EQ(py.out, std::to_string(taken) + " 0 0\n") << py.err << csv.out;
-  EXPECT_NE(csv.out.find(",'=1+1\r\n"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",\"'=1+1\"\r\n"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find("'@SUM(A1).csv"), std::string::npos) << csv.out;
   // The printed table shows the names escaped.
   args.erase(args.begin());
@@ -339,6 +351,96 @@ TEST(ClassTable, HostileCardsAndNamesAreRefusedOrDefused) {
   EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
   EXPECT_NE(table.out.find("\\x1B[2J\\x1B[H\\x9B31m\\u{009B}\\u{202E}.csv"), std::string::npos)
       << table.out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what);
+
+// How a spreadsheet may write a card again.
+struct SavedAgain {
+  std::string name;
+  char separator = ',';
+  bool quote_all = false;    // every cell quoted, numbers too
+  bool quote_none = false;   // no quotes at all, where the separator allows
+  bool plain_numbers = false;  // 200 for 200.00, 12.5 for 12.50
+  bool decimal_comma = false;
+  bool pad = false;          // every row as wide as the widest, blank rows of empty cells
+  bool mark = true;
+  const char* line_end = "\r\n";
+};
+
+std::string SaveAgain(const std::string& card, const SavedAgain& how) {
+  std::string text = how.mark ? "\xEF\xBB\xBF" : "";
+  std::vector<std::string> lines = Lines(card);
+  lines[0].erase(0, 3);
+  for (const std::string& line : lines) {
+    std::vector<std::string> cells = line.empty() ? std::vector<std::string>{}
+                                                  : model::SplitCsvLine(line);
+    if (how.pad) cells.resize(model::kCardColumns);
+    std::string row;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      std::string c = cells[i];
+      const bool number = !c.empty() && c.find_first_not_of("-0123456789.") == std::string::npos;
+      if (number && how.plain_numbers && c.find('.') != std::string::npos) {
+        while (c.back() == '0') c.pop_back();
+        if (c.back() == '.') c.pop_back();
+      }
+      if (number && how.decimal_comma) std::replace(c.begin(), c.end(), '.', ',');
+      const bool needs = c.find_first_of(std::string("\"\r\n") + how.separator) != std::string::npos;
+      if (how.quote_all || (!how.quote_none && !number && !c.empty()) || needs) {
+        c = model::CsvQuoted(c);
+      }
+      row += (i > 0 ? std::string(1, how.separator) : "") + c;
+    }
+    text += row + how.line_end;
+  }
+  return text;
+}
+
+// A card opened and saved again by a spreadsheet is still the game's card when its values are;
+// a refused one names the row, the field, what it holds and what the game gives.
+TEST(ClassTable, CardsASpreadsheetSavedAgainAreStillCards) {
+  const std::string scratch = testsupport::MakeScratchDir("class-again");
+  std::string card;
+  ASSERT_TRUE(testsupport::ReadFileBytes(OneCard("417"), card));
+  const SavedAgain kinds[] = {
+      {"plain-numbers", ',', false, false, true},
+      {"decimal-comma", ';', false, false, true, true},
+      {"semicolon-no-quotes", ';', false, true},
+      {"tab-padded", '\t', false, true, true, false, true, false, "\n"},
+      {"all-quoted", ',', true, false, false, false, true},
+      {"comma-padded-no-mark", ',', false, false, true, true, true, false, "\r"},
+  };
+  std::vector<std::string> args;
+  for (const SavedAgain& how : kinds) {
+    const std::string path = scratch + "/" + how.name + ".csv";
+    std::ofstream(path, std::ios::binary) << SaveAgain(card, how);
+    args.push_back(path);
+  }
+  const std::string original = scratch + "/original.csv";
+  std::ofstream(original, std::ios::binary) << card;
+  args.push_back(original);
+  const testsupport::RunResult r = Results(args, scratch);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  // Read alike, each copy has the original's figures.
+  EXPECT_EQ(Occurrences(r.err, "holds the same figures as"), std::size(kinds)) << r.err;
+
+  const std::string year15 = Lines(card)[15];
+  const std::string catch15 = model::SplitCsvLine(year15)[4];
+  std::string forged = card;
+  forged.replace(forged.find(year15), year15.size(),
+                 Replaced(year15, "," + catch15 + ",", ",9" + catch15 + ","));
+  SavedAgain semicolons;
+  semicolons.separator = ';';
+  semicolons.decimal_comma = true;
+  std::ofstream(scratch + "/forged.csv", std::ios::binary) << SaveAgain(forged, semicolons);
+  const testsupport::RunResult f = Results({scratch + "/forged.csv"}, scratch);
+  EXPECT_EQ(f.exit_code, 1);
+  std::string comma = catch15;
+  std::replace(comma.begin(), comma.end(), '.', ',');
+  EXPECT_NE(f.err.find("forged.csv: row 16 (year 15), catch: holds \"9" + comma +
+                       "\", the game gives \"" + catch15 + "\", skipped"),
+            std::string::npos)
+      << f.err;
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
@@ -363,6 +465,10 @@ TEST(ClassPage, MarksEachPupilAndGameWarnsOfMixedGamesAndSaysWhatWentWrong) {
   EXPECT_EQ(Occurrences(html, "<g class=\"steady\">"), 2u);
   EXPECT_EQ(Occurrences(html, "<p class=\"note\">Внимание: карточки разных игр"), 1u) << html;
   EXPECT_NE(html.find("@page { size: A4;"), std::string::npos);
+  // Printed with the browser's defaults (no backgrounds) the legend keeps its colours, and a
+  // pupil's point and number stand over the steady policy's diamond, not under it.
+  EXPECT_NE(html.find("print-color-adjust: exact"), std::string::npos);
+  EXPECT_LT(html.find("<g class=\"steady\">"), html.find("<g class=\"pupil\">"));
   EXPECT_EQ(html.find("src="), std::string::npos) << "self-contained";
   EXPECT_EQ(html.find("<script"), std::string::npos);
 

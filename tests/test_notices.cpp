@@ -82,6 +82,52 @@ TEST(Notices, SayWhyACommandDidNothingAndChangeNothingElse) {
   }
 }
 
+// A key that changes nothing says why, and the picture and the game stay as they were: the
+// screen before and after the key is the same, and so is the game's state.
+TEST(Notices, EveryRefusedKeySaysWhyAndLeavesThePicture) {
+  const std::vector<std::string> all_to_zone_a = {"key F4", "key Left", "key Up", "key Up",
+                                                  "key Up"};
+  struct Case {
+    std::vector<std::string> before;
+    std::string key;
+    std::string notice;
+  };
+  std::vector<Case> cases = {
+      {{"key F5", "key Up"}, "key Up", "Не хватает денег: судно стоит 15000 тыс. руб."},
+      {{"key F5"}, "key Down", "Отменять нечего: в этом году суда не куплены"},
+      {{"key F6"}, "key Down", "Отменять нечего: в этом году суда не проданы"},
+      {{"key F4", "key Left"}, "key Down", "В зоне А нет судов"},
+      {{"key F4", "key Right"}, "key Down", "В зоне Б нет судов"},
+      {all_to_zone_a, "key Up", "В порту нет свободных судов"},
+      {{"key F8"}, "key F8", "Год уже закрыт: закройте окно «Прошел год!» (Esc)"},
+  };
+  std::vector<std::string> sell_with_empty_port = all_to_zone_a;
+  sell_with_empty_port.insert(sell_with_empty_port.end(), {"key Esc", "key F6"});
+  cases.push_back(
+      {sell_with_empty_port, "key Up", "В порту нет судов: продать можно только судно из порта"});
+  for (const Case& c : cases) {
+    const std::string dir = testsupport::MakeScratchDir("refused");
+    std::vector<std::string> lines = {"key x"};
+    lines.insert(lines.end(), c.before.begin(), c.before.end());
+    lines.insert(lines.end(), {"wait 300", "shot " + dir + "/before.png", "dump " + dir + "/before.json",
+                               c.key, "wait 300", "shot " + dir + "/after.png",
+                               "dump " + dir + "/after.json"});
+    const testsupport::RunResult r = testsupport::RunScript(lines);
+    const std::string keys = testing::PrintToString(c.before) + " " + c.key;
+    ASSERT_EQ(r.exit_code, 0) << keys << r.out << r.err;
+    std::string before, after, shot_before, shot_after;
+    ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/before.json", before));
+    ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/after.json", after));
+    ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/before.png", shot_before));
+    ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/after.png", shot_after));
+    const Json b = Json::parse(before), a = Json::parse(after);
+    EXPECT_EQ(NoticeOf(a), c.notice) << keys;
+    EXPECT_EQ(a["GameState"], b["GameState"]) << keys;
+    EXPECT_EQ(a["Windows"], b["Windows"]) << keys;
+    EXPECT_TRUE(shot_after == shot_before) << keys << ": the picture changed";
+  }
+}
+
 // The closed year in one sentence, with the figures of the year's result window.
 TEST(Notices, AClosedYearIsToldWithItsCatchAndProfit) {
   // All ships in port: no catch, three ships' costs ashore.

@@ -25,7 +25,9 @@ const std::vector<std::string> kHostileNames = {
     std::string("Nul\0in\r\nthe\tmiddle", 18),
     "\xE2\x80\xAE"
     "evil.exe\xE2\x80\xAC txt",  // right-to-left override
-    "=cmd|' /C calc'!A0",
+    "x;=cmd|' /C calc'!A0;y",
+    "a;=1+1;b",
+    "-1",
     "<script>alert('x')</script>",
     "../../x",
     "\xFF\xFE\xC3(broken \xED\xA0\x80 UTF-8",
@@ -53,7 +55,7 @@ TEST(PlayerNames, CleanedNamesAndFileNamePartsAreSafe) {
     EXPECT_TRUE(ValidUtf8WithoutControls(part));
     EXPECT_TRUE(part.empty() || (part.front() != '_' && part.back() != '_')) << part;
     // The name is whole in the card when it fits, cut at a character otherwise.
-    EXPECT_EQ(model::NameOfCell(model::FormulaSafe(name)), name);
+    EXPECT_EQ(model::NameOfCell(model::SplitCsvLine(model::CsvText(name))[0]), name);
   }
   EXPECT_EQ(model::FileNamePart("Иванов Пётр, 7Б"), "Иванов_Пётр_7Б");
   EXPECT_EQ(model::FileNamePart("../../x"), "x");
@@ -62,8 +64,6 @@ TEST(PlayerNames, CleanedNamesAndFileNamePartsAreSafe) {
   EXPECT_EQ(model::FileNamePart(hundred + forty), forty) << "40 characters, cut between them";
   EXPECT_EQ(model::CleanPlayerName(" \t Ан\x01на \r\n"), "Ан на");
   EXPECT_EQ(model::CleanPlayerName("\xFFx"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(model::FormulaSafe("=1+1"), "'=1+1");
-  EXPECT_EQ(model::FormulaSafe("-12"), "-12");
   // Copies of one day's card of one name never share a name.
   std::set<std::string> bases;
   for (int copy = 1; copy <= 3; ++copy) {
@@ -72,6 +72,42 @@ TEST(PlayerNames, CleanedNamesAndFileNamePartsAreSafe) {
   bases.insert(model::CardBaseName(417, {2026, 12, 25}, 1, ""));
   EXPECT_EQ(bases.size(), 4u);
   EXPECT_EQ(*bases.begin(), "fishery-00417-2026-12-25");
+}
+
+// Every text cell is quoted, and each part a spreadsheet may split it into (at , ; tab | or a line
+// end, whatever its locale's separator) that would start a formula gets an apostrophe, which our
+// reader takes off again.
+TEST(PlayerNames, TextCellsHoldNoFormulaWhereverASpreadsheetSplits) {
+  const struct {
+    std::string text, cell;
+  } cases[] = {
+      {"Иванов", "\"Иванов\""},
+      {"=1+1", "\"'=1+1\""},
+      {"-1", "\"'-1\""},
+      {"+1", "\"'+1\""},
+      {"@SUM(1+1)", "\"'@SUM(1+1)\""},
+      {"a;=1+1;b", "\"a;'=1+1;b\""},
+      {"x;=cmd|' /C calc'!A0;y", "\"x;'=cmd|'' /C calc'!A0;y\""},
+      {"a, -b", "\"a,' -b\""},
+      {"a\t=1\r\n+2|@3", "\"a\t'=1\r\n'+2|'@3\""},
+      {"'quoted'", "\"''quoted'\""},
+      {"say \"hi\" - ok", "\"say \"\"hi\"\" - ok\""},
+      {"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(model::Printable(c.text));
+    EXPECT_EQ(model::CsvText(c.text), c.cell);
+    const std::string inside = c.cell.substr(1, c.cell.size() - 2);
+    std::string unquoted;
+    for (size_t i = 0; i < inside.size(); ++i) {
+      if (inside[i] == '"') ++i;
+      unquoted += inside[i];
+    }
+    EXPECT_EQ(model::TextOfCsvCell(unquoted), c.text);
+  }
+  // Read back as the text cells of older cards: an apostrophe before anything else stays.
+  EXPECT_EQ(model::TextOfCsvCell("'abc"), "'abc");
+  EXPECT_EQ(model::NameOfCell("'=1+1"), "=1+1");
 }
 
 std::vector<std::string> NamedGame(const std::string& name) {
@@ -126,9 +162,9 @@ TEST(PlayerNames, HostileNamesReachCardsCaptionsAndTheClassPageDefused) {
     for (size_t at = 0; at < text.size();) {
       const size_t end = std::min(text.find("\r\n", at), text.size());
       const std::string line = text.substr(at, end - at);
-      if (line.rfind("Имя,", 0) == 0) {
+      if (line.rfind("\"Имя\",", 0) == 0) {
         ++rows;
-        EXPECT_EQ(line.rfind("Имя,\"", 0), 0u) << "always quoted";
+        EXPECT_EQ(line.rfind("\"Имя\",\"", 0), 0u) << "always quoted";
         const std::vector<std::string> f = model::SplitCsvLine(line);
         ASSERT_EQ(f.size(), 2u);
         cell = f[1];

@@ -122,7 +122,7 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   EXPECT_NE(page.find("Боря"), std::string::npos);
   EXPECT_NE(page.find("<svg"), std::string::npos);
   // The pupil's card names the pupil, as the page's own card does.
-  EXPECT_NE(cards["cards"][1]["csv"].get<std::string>().find("Имя,\"Боря\""), std::string::npos);
+  EXPECT_NE(cards["cards"][1]["csv"].get<std::string>().find("\"Имя\",\"Боря\""), std::string::npos);
   EXPECT_EQ(cards["cards"][0]["file"],
             "fishery-" + std::to_string(sea->game) + "-2026-12-26-1.csv");
   // The cards borrowed the global game and gave it back.

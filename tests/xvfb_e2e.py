@@ -4,13 +4,14 @@ probes and key injection, and the small checks of the test's files.
 
     xvfb_e2e.py point|match|latency GEOMETRY ...   probes of the game's window
     xvfb_e2e.py shot GEOMETRY FILE                 the window's picture as a PNG
+    xvfb_e2e.py line GEOMETRY RRGGBB               the line under the picture: ink, other, crc
     xvfb_e2e.py color GEOMETRY X Y RRGGBB SECONDS  waits for a page pixel's colour
     xvfb_e2e.py close WINDOW_ID                    asks the window to close
     xvfb_e2e.py window-at DUMP N X Y               window N of a state dump has its corner at X, Y
     xvfb_e2e.py cpu-percent TICKS HZ SECONDS       CPU use as a percentage of one core
     xvfb_e2e.py png-size FILE WIDTH HEIGHT[+]      the file is a PNG of that size (+: at least)
 """
-import ctypes, ctypes.util, json, struct, sys, time, zlib
+import ctypes, ctypes.util, json, os, struct, sys, time, zlib
 
 # The checks of files, which need no display.
 cmd = sys.argv[1]
@@ -132,13 +133,30 @@ def read_png(path):
             rows.append(b"".join(palette[3 * i:3 * i + 3] for i in line))
     return rows
 
-def picture_rect(w, h):
+def letterbox(w, h):
     # The same 4:3 letterbox as the backend.
     if w * 3 >= h * 4:
         pw = min(w, (h * 4 + 1) // 3); ph = h
     else:
         pw = w; ph = min(h, (w * 3 + 2) // 4)
     return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+def line_strip(h):
+    # The notice's line under the game's picture: 18 rows to the picture's 350, at least 16.
+    return min(h, max(16, (h * 18 + 367) // 368))
+
+def layout(w, h):
+    """The picture and the line under it, as the backend lays out the game's window. The start
+    page (FISHERY_PROBE_LAYOUT=start) has no line."""
+    if os.environ.get("FISHERY_PROBE_LAYOUT") == "start":
+        return letterbox(w, h), None
+    s = line_strip(h)
+    x, _, pw, ph = letterbox(w, h - s)
+    top = (h - ph - s) // 2
+    return (x, top, pw, ph), (0, top + ph, w, s)
+
+def picture_rect(w, h):
+    return layout(w, h)[0]
 
 def probes(ref):
     """Page pixels whose 3x3 neighbourhood is one colour: their colour survives any scaling."""
@@ -239,6 +257,15 @@ if cmd == "color":  # waits up to SECONDS for page pixel (x, y) to show colour R
     sys.exit(0)
 if cmd == "shot":  # the window's picture as a PNG
     write_png(sys.argv[3], capture(*geom))
+    sys.exit(0)
+if cmd == "line":  # the notice's line under the picture: its ink pixels (RRGGBB) and a checksum
+    rows = capture(*geom)
+    _, (lx, ly, lw, lh) = layout(geom[2], geom[3])
+    ink = bytes.fromhex(sys.argv[3])
+    strip = [rows[y][3 * lx:3 * (lx + lw)] for y in range(ly, ly + lh)]
+    count = sum(1 for r in strip for i in range(0, len(r), 3) if r[i:i + 3] == ink)
+    other = sum(1 for r in strip for i in range(0, len(r), 3) if r[i:i + 3] not in (ink, b"\0\0\0"))
+    print(count, other, zlib.crc32(b"".join(strip)))
     sys.exit(0)
 if cmd == "match":
     sys.exit(0 if wait_match(geom, sys.argv[3], sys.argv[4], float(sys.argv[5])) else 1)

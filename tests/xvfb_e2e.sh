@@ -247,10 +247,10 @@ esac
   fail "the card run printed '$(cat "$OUT/card.out")'"
 cmp "$card.csv" "$runner_csv" || fail "the desktop's named card differs from the runner's"
 cmp "$card.png" "${runner_csv%.csv}.png" || fail "the desktop's card picture differs from the runner's"
-grep -q "^Имя,\"'=cmd|' /C calc'!A0 <script>alert(1)</script> ../../x ZZZ" "$card.csv" ||
+grep -q "^\"Имя\",\"'=cmd|'' /C calc'!A0 <script>alert(1)</script> ../../x ZZZ" "$card.csv" ||
   fail "$card.csv lacks the quoted, defused name row"
 head -c 3 "$card.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "$card.csv has no byte-order mark"
-grep -q '^Номер игры,4242' "$card.csv" || fail "$card.csv does not name game 4242"
+grep -q '^"Номер игры",4242' "$card.csv" || fail "$card.csv does not name game 4242"
 # The page at 4:3 with the caption band below it.
 python3 "$XPROBE" png-size "$card.png" 640 480+ || fail "$card.png is not a 640 x 480+ PNG"
 

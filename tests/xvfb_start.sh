@@ -19,6 +19,7 @@ rm -rf "$OUT"
 mkdir -p "$OUT/docs"
 . "$(dirname "$0")/../scripts/xvfb.sh"
 XPROBE="$(cd "$(dirname "$0")" && pwd)/xvfb_e2e.py"
+export FISHERY_PROBE_LAYOUT=start  # the probes look at the start page, which has no line
 trap stop_game_and_xvfb EXIT
 start_xvfb "$OUT" || skip "Xvfb cannot start (see $OUT/xvfb.log)"
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$OUT/config" XDG_STATE_HOME="$OUT/state"
@@ -174,6 +175,6 @@ done
 press Escape
 end_game card
 [ -s "$card.csv" ] && [ -s "$card.png" ] || fail "no card $card.csv, .png: $(ls "$OUT/docs")"
-grep -qx $'Имя,"Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
-grep -q '^Номер игры,418' "$card.csv" || fail "$card.csv does not name game 418"
+grep -qx $'"Имя","Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
+grep -q '^"Номер игры",418' "$card.csv" || fail "$card.csv does not name game 418"
 echo "PASS: screenshot of the start page in $OUT/start.png"

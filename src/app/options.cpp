@@ -2,6 +2,8 @@
 // the version.
 #include "app/options.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/game_number.h"
@@ -105,27 +107,70 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-std::string UsageText(const std::vector<std::string>& data_dirs) {
+bool RussianLocale(const char* lc_all, const char* lc_messages, const char* lang) {
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value == nullptr || *value == '\0') continue;
+    const std::string v = value;
+    return v.rfind("ru", 0) == 0 && (v.size() == 2 || v[2] == '_' || v[2] == '.' || v[2] == '@');
+  }
+  return false;
+}
+
+bool RussianLocale() {
+  return RussianLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+std::string UsageText(const std::vector<std::string>& data_dirs, bool russian) {
   std::string text =
-      "Usage: fishery [--new] [--game N] [--name TEXT] [--help] [--version]\n"
-      "«Рыбный промысел» (fishery): an educational management game in Russian. Run a fishing\n"
-      "company for 15 years in two zones without emptying the sea.\n"
-      "\n"
-      "  --new       start a new game instead of continuing the one kept after its last year\n"
-      "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
-      "  --name TEXT the player's name, written on the result card and in its file name\n"
-      "  --help      show this text\n"
-      "  --version   show the version\n"
-      "Without --game or --name a start page asks for the name and the game number first.\n"
-      "\n"
-      "The data files are taken from the first of these directories that holds them:\n"
-      "$FISHERY_DATA_DIR, the 'data' directory beside the program, the installed one.\n";
-  for (const std::string& dir : data_dirs) text += "  " + dir + '\n';
-  text +=
-      "\n"
-      "Keys: F1 rules, F2-F7 the game's windows, F8 closes the year, F9 leaves the game,\n"
-      "Ctrl+F1 help on the active window, Esc closes it, Tab switches windows,\n"
-      "Alt+Enter full screen.\n";
+      russian
+          ? "Запуск: fishery [--new] [--game N] [--name ТЕКСТ] [--help] [--version]\n"
+            "«Рыбный промысел» (fishery) - учебная экономическая игра. Управляйте рыболовецкой\n"
+            "компанией 15 лет в двух зонах промысла и сберегите рыбу.\n"
+            "\n"
+            "  --new        начать новую игру вместо сохранённой после последнего года\n"
+            "  --game N     играть игру номер N (от 1 до 99999): тот же номер - та же игра\n"
+            "  --name ТЕКСТ имя игрока для карточки результата и её имени файла\n"
+            "  --help       показать этот текст\n"
+            "  --version    показать версию\n"
+            "Без --game и --name игра сначала спрашивает имя и номер игры на начальной странице.\n"
+            "\n"
+            "Файлы данных берутся из первого каталога, где они есть: $FISHERY_DATA_DIR, каталог\n"
+            "data рядом с программой, каталог установки. Здесь есть:\n"
+          : "Usage: fishery [--new] [--game N] [--name TEXT] [--help] [--version]\n"
+            "«Рыбный промысел» (fishery): an educational management game in Russian. Run a "
+            "fishing\n"
+            "company for 15 years in two zones without emptying the sea.\n"
+            "\n"
+            "  --new       start a new game instead of continuing the one kept after its last "
+            "year\n"
+            "  --game N    play game number N (1 to 99999): the same number gives the same game\n"
+            "  --name TEXT the player's name, written on the result card and in its file name\n"
+            "  --help      show this text\n"
+            "  --version   show the version\n"
+            "Without --game or --name a start page asks for the name and the game number "
+            "first.\n"
+            "\n"
+            "The data files are taken from the first of these directories that holds them:\n"
+            "$FISHERY_DATA_DIR, the 'data' directory beside the program, the installed one.\n"
+            "Of these, here there are:\n";
+  size_t named = 0;
+  for (const std::string& dir : data_dirs) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    text += "  " + dir + '\n';
+    ++named;
+  }
+  if (named == 0) text += russian ? "  (ни одного)\n" : "  (none)\n";
+  text += russian
+              ? "\n"
+                "Клавиши: F1 правила, F2-F7 окна игры, F8 закрывает год, F9 выход из игры,\n"
+                "Ctrl+F1 справка об активном окне, Esc закрывает его, Tab переключает окна,\n"
+                "Alt+Enter полный экран.\n"
+              : "\n"
+                "Keys: F1 rules, F2-F7 the game's windows, F8 closes the year, F9 leaves the "
+                "game,\n"
+                "Ctrl+F1 help on the active window, Esc closes it, Tab switches windows,\n"
+                "Alt+Enter full screen.\n";
   return text;
 }
 

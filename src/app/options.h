@@ -18,7 +18,12 @@ struct Options {
 
 Options ParseOptions(const std::vector<std::string>& args);  // the arguments after the name
 
-std::string UsageText(const std::vector<std::string>& data_dirs);  // where data is looked for
+// Whether messages are Russian: the first of LC_ALL, LC_MESSAGES and LANG that is set names a
+// Russian locale (ru, ru_RU.UTF-8, ...), as the C library picks the messages' locale.
+bool RussianLocale(const char* lc_all, const char* lc_messages, const char* lang);
+bool RussianLocale();  // of the environment
+// The usage text, naming those of the directories where data is looked for that exist here.
+std::string UsageText(const std::vector<std::string>& data_dirs, bool russian = RussianLocale());
 std::string VersionText();
 
 }  // namespace app

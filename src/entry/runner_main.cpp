@@ -13,9 +13,20 @@
 #include "kept.h"
 #include "platform/headless/script_host.h"
 
+constexpr const char* kUsage = "usage: [FISHERY_CARD_DIR=CARDS] fishery-script SCRIPT [DIR]\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf(
+        "%sPlays the game on the scripted backend: SCRIPT's lines (game N, name TEXT, key K,\n"
+        "dump FILE, shot FILE, keep FILE, ...) drive it, with the data files from DIR\n"
+        "(else the current directory); FISHERY_CARD_DIR=CARDS writes the result card there.\n"
+        "Exit code 0: the script ran; 2: wrong arguments or a script that cannot be run.\n",
+        kUsage);
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: [FISHERY_CARD_DIR=CARDS] fishery-script SCRIPT [DIR]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::error_code ec;

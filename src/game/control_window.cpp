@@ -5,6 +5,7 @@
 #include "model/number_format.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
@@ -153,11 +154,17 @@ void SelectZoneB() {
   winmgr::ShowMouse();
 }
 
+// The arrows move ships of the zone chosen with the zone's button (or ← and →).
+void TellNoZoneChosen() {
+  platform::TellPlayer("Сначала выберите зону: А (←) или Б (→)");
+}
+
 void AddShipToZone() {
   if (!YearInRange()) return;
   int fx = 0;
   int32_t* zone = ChosenZoneCount(fx);
-  if (zone == nullptr || model::PortShips() <= 0) return;
+  if (zone == nullptr) return TellNoZoneChosen();
+  if (model::PortShips() <= 0) return platform::TellPlayer("В порту нет свободных судов");
   winmgr::HideMouse();
   *zone += 1;
   RedrawCounts(fx, *zone);
@@ -168,7 +175,11 @@ void RemoveShipFromZone() {
   if (!YearInRange()) return;
   int fx = 0;
   int32_t* zone = ChosenZoneCount(fx);
-  if (zone == nullptr || *zone <= 0) return;
+  if (zone == nullptr) return TellNoZoneChosen();
+  if (*zone <= 0) {
+    return platform::TellPlayer(model::GameState.SelectedZone == 1 ? "В зоне А нет судов"
+                                                                   : "В зоне Б нет судов");
+  }
   winmgr::HideMouse();
   *zone -= 1;
   RedrawCounts(fx, *zone);

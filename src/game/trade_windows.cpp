@@ -9,6 +9,7 @@
 #include "model/number_format.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "winmgr/input_decode.h"
 #include "winmgr/mouse.h"
 #include "winmgr/window_table.h"
@@ -149,7 +150,11 @@ void DrawSellWindow() {
 }
 
 void BuyShip() {
-  if (!model::BuyOneShip(model::GameState)) return;
+  if (!model::BuyOneShip(model::GameState)) {
+    const auto price = static_cast<long long>(model::GameState.ShipPrice + 0.5);
+    return platform::TellPlayer("Не хватает денег: судно стоит " + std::to_string(price) +
+                                " тыс. руб.");
+  }
   RedrawBuyFigures();
 }
 
@@ -157,7 +162,7 @@ void BuyShip() {
 // cannot be, so every ship counted as bought is still in port.
 void UnbuyShip() {
   auto& g = model::GameState;
-  if (g.ShipsBought <= 0) return;
+  if (g.ShipsBought <= 0) return platform::TellPlayer("Отменять нечего: в этом году суда не куплены");
   g.Ships -= 1;
   g.ShipsBought -= 1;
   g.Money += g.ShipPrice;
@@ -165,13 +170,15 @@ void UnbuyShip() {
 }
 
 void SellShip() {
-  if (!model::SellOneShip(model::GameState)) return;
+  if (!model::SellOneShip(model::GameState)) {
+    return platform::TellPlayer("В порту нет судов: продать можно только судно из порта");
+  }
   RedrawSellFigures();
 }
 
 void UnsellShip() {
   auto& g = model::GameState;
-  if (g.ShipsSold <= 0) return;
+  if (g.ShipsSold <= 0) return platform::TellPlayer("Отменять нечего: в этом году суда не проданы");
   g.Ships += 1;
   g.ShipsSold -= 1;
   g.Money -= g.ShipPrice * 0.5;

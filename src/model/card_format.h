@@ -20,9 +20,10 @@ bool RanksAbove(Grade grade_x, Capital capital_x, Grade grade_y, Capital capital
   return capital_x > capital_y;
 }
 
-// First line of every card; the class table recognises cards by it.
-extern const char* const kCardHeader;
+// The names of the year rows' columns, and the first line of every card that writes them.
 constexpr int kCardColumns = 11;
+extern const char* const kCardColumnNames[kCardColumns];
+extern const char* const kCardHeader;
 
 // Labels of the final figures, one row each after the years: label, value.
 namespace card_label {
@@ -50,7 +51,14 @@ constexpr const char* kFromFigures = "продолжена из сохранен
 std::string CsvField(const std::string& text);
 // One CSV field, always quoted.
 std::string CsvQuoted(const std::string& text);
+// A text cell as every CSV of ours writes it: quoted, and an apostrophe put before each part of
+// it (its start and whatever follows , ; tab | or a line end) whose first character after spaces
+// is = + - @ or an apostrophe. A spreadsheet splits a line on whatever separator its locale
+// guesses, so a formula could start in any such part.
+std::string CsvText(const std::string& text);
+// The text CsvText was given, of the cell's content as read (its quotes already taken off).
+std::string TextOfCsvCell(const std::string& cell);
 // The fields of one CSV line without line ends inside fields, as the cards are written.
-std::vector<std::string> SplitCsvLine(const std::string& line);
+std::vector<std::string> SplitCsvLine(const std::string& line, char separator = ',');
 
 }  // namespace model

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "model/card_format.h"
+
 namespace model {
 namespace {
 
@@ -67,19 +69,6 @@ bool IsFileNameLetter(uint32_t cp) {
   return ascii || latin || greek || cyrillic;
 }
 
-bool IsWholeNumber(const std::string& s) {
-  const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
-  if (s.size() == first || s.size() > 19) return false;
-  for (size_t i = first; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-  }
-  return true;
-}
-
-bool StartsFormula(char c) {
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
 }  // namespace
 
 std::string CleanPlayerName(const std::string& raw) {
@@ -137,14 +126,8 @@ std::string FileNamePart(const std::string& name) {
   return out;
 }
 
-std::string FormulaSafe(const std::string& cell) {
-  if (cell.empty() || IsWholeNumber(cell) || !StartsFormula(cell[0])) return cell;
-  return "'" + cell;
-}
-
 std::string NameOfCell(const std::string& cell) {
-  const bool guarded = cell.size() >= 2 && cell[0] == '\'' && StartsFormula(cell[1]);
-  return CleanPlayerName(guarded ? cell.substr(1) : cell);
+  return CleanPlayerName(TextOfCsvCell(cell));
 }
 
 std::string Printable(const std::string& text) {
@@ -168,10 +151,6 @@ std::string Printable(const std::string& text) {
     i += n;
   }
   return out;
-}
-
-std::string SpreadsheetCell(const std::string& text) {
-  return FormulaSafe(Printable(text));
 }
 
 size_t CharCount(const std::string& utf8) {

@@ -24,19 +24,13 @@ std::string CleanPlayerName(const std::string& raw);
 // kMaxFileNameChars characters. "" when nothing is left: the card then has no name part.
 std::string FileNamePart(const std::string& name);
 
-// A spreadsheet would take a cell starting with = + - @ (or a tab or carriage return) for a
-// formula: such a text gets a leading apostrophe. Plain whole numbers stay numbers.
-std::string FormulaSafe(const std::string& cell);
-// The text of a card's name cell as the pupil typed it: the apostrophe FormulaSafe put before a
-// formula's first character taken off, then cleaned as any name.
+// The text of a card's name cell as the pupil typed it: the apostrophes CsvText put before
+// formulas taken off, then cleaned as any name.
 std::string NameOfCell(const std::string& cell);
 
 // Text for a terminal: control characters (C0, DEL, C1), bidirectional overrides and bytes that
 // are no UTF-8 shown as \xNN or \u{NNNN}, so that no name can move the cursor or clear a screen.
 std::string Printable(const std::string& text);
-// A cell for a spreadsheet: FormulaSafe(Printable(text)).
-std::string SpreadsheetCell(const std::string& text);
-
 // Characters (code points) of UTF-8 text; a byte that starts no valid sequence counts as one.
 size_t CharCount(const std::string& utf8);
 

@@ -48,8 +48,9 @@ std::string Results(const FinalFigures& f) {
          GradeWords(f.grade) + ".";
 }
 
-void Row(std::string& csv, const std::string& key, const std::string& value) {
-  csv += CsvField(key) + "," + CsvField(value) + "\r\n";
+// A label and its figure, a number or (`text`) words.
+void Row(std::string& csv, const std::string& key, const std::string& value, bool text = false) {
+  csv += CsvText(key) + "," + (text ? CsvText(value) : value) + "\r\n";
 }
 
 }  // namespace
@@ -108,20 +109,20 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
   csv += "\r\n";
   Row(csv, card_label::kGame, FormatInt(game, 0));
   if (const std::string name = CleanPlayerName(player_name); !name.empty()) {
-    csv += CsvField(card_label::kName) + "," + CsvQuoted(FormulaSafe(name)) + "\r\n";
+    Row(csv, card_label::kName, name, true);
   }
   Row(csv, card_label::kCapital, FormatReal(f.capital, 0));
   Row(csv, card_label::kFallA, FormatInt(f.fall_a, 0));
   Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
-  Row(csv, card_label::kGrade, GradeWords(f.grade));
-  Row(csv, card_label::kVerdict, VerdictSentence(f.verdict));
-  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady));
+  Row(csv, card_label::kGrade, GradeWords(f.grade), true);
+  Row(csv, card_label::kVerdict, VerdictSentence(f.verdict), true);
+  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady), true);
   Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
   Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
   Row(csv, card_label::kSteadyCapital, FormatReal(steady.capital, 0));
   Row(csv, card_label::kSteadyFallA, FormatInt(steady.fall_a, 0));
   Row(csv, card_label::kSteadyFallB, FormatInt(steady.fall_b, 0));
-  Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade));
+  Row(csv, card_label::kSteadyGrade, GradeWords(steady.grade), true);
   return csv;
 }
 

@@ -93,6 +93,10 @@ void OpenGameWindow() {
     if (Win.OpenStack[Win.OpenCount] != target) {
       platform::TellPlayer("Окно " + Quoted(game::kButtonLabels[target]) +
                            " уже открыто — оно под другими окнами");
+    } else if (target == game::kYearPassedWindow) {
+      // In plain sight, but F8 again looks like the next year's, which waits for this window.
+      platform::TellPlayer("Год уже закрыт: закройте окно " +
+                           Quoted(game::kWindowNames[target]) + " (Esc)");
     }
     return;
   }

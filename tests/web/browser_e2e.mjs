@@ -7,6 +7,7 @@ import { fileURLToPath } from "node:url";
 import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
 import { checkKeptStart } from "./kept_start_check.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
+import { checkClassPagePrint } from "./print_check.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!scripts.length) {
@@ -83,6 +84,7 @@ try {
   failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkKeptStart(browser, { pageFile, runner, dataDir, workDir });
+  failures += await checkClassPagePrint(browser, { runner, dataDir, workDir });
 } finally {
   await browser.close();
 }
@@ -246,7 +248,7 @@ async function checkResultCard() {
   const csvName = written.find((n) => n.endsWith(".csv")), pngName = written.find((n) => n.endsWith(".png"));
   if (!csvName || !pngName) return report("result card", [`the runner wrote ${JSON.stringify(written)}`]);
   const runnerCsv = fs.readFileSync(path.join(cards, csvName), "utf8");
-  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith("Лучшая постоянная политика,"));
+  const steadyRow = runnerCsv.split("\r\n").find((l) => l.startsWith('"Лучшая постоянная политика",'));
 
   const session = await openPage(browser, pageFile,
                                  { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name) });
@@ -259,7 +261,7 @@ async function checkResultCard() {
   if (shownName !== name) problems.push(`the game-over view names ${JSON.stringify(shownName)}`);
   const shown = await page.$$eval("#card-lines p", (ps) => ps.map((p) => p.textContent));
   if (shown.length !== 2 || !shown[0].startsWith("Ваш результат: капитал ") ||
-      steadyRow !== `Лучшая постоянная политика,"${shown[1]}"`) {
+      steadyRow !== `"Лучшая постоянная политика","${shown[1]}"`) {
     problems.push(`the game-over view shows ${JSON.stringify(shown)}; the card says ${steadyRow}`);
   }
   const overView = await page.evaluate(() => ({ game: document.getElementById("over-game").textContent,

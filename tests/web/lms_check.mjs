@@ -137,7 +137,8 @@ export function serve(routes) {
 function lessonOfCard(csv) {
   const rows = new Map(csv.toString("utf8").replace(/^\uFEFF/, "").split("\r\n").map((l) => {
     const at = l.indexOf(",");
-    return [l.slice(0, at), l.slice(at + 1)];
+    const cell = (c) => (c.startsWith('"') ? c.slice(1, -1).replaceAll('""', '"') : c);
+    return [cell(l.slice(0, at)), cell(l.slice(at + 1))];
   }));
   const bands = { "отлично": [85, 100], "хорошо": [70, 84], "удовлетворительно": [50, 69], "неудовлетворительно": [0, 49] };
   const grade = rows.get("Оценка");
@@ -212,7 +213,12 @@ export async function checkScorm(browser, { pageFile, runner, dataDir, workDir }
   try {
     const session = await openPage(browser, `${base}/lms/platform.html`, { start: null });
     const { page } = session;
-    page.on("dialog", (d) => d.accept());  // leaving mid-game asks; the pupil leaves
+    // Leaving mid-game asks; the pupil leaves, unless `stay` says the pupil answers to stay.
+    let stay = false, asked = () => {};
+    page.on("dialog", (d) => {
+      asked(d.type());
+      return stay ? d.dismiss() : d.accept();
+    });
     problems.push(...await manifestProblems(page, fs.readFileSync(path.join(sco, "imsmanifest.xml"), "utf8")));
     const launch = async (cmi) => {
       await page.evaluate((data) => window.launchSco(data, "/sco/fishery.html"), cmi);
@@ -231,7 +237,20 @@ export async function checkScorm(browser, { pageFile, runner, dataDir, workDir }
     await frame.type("#start-number", "13");
     await startGame(frame);
     const fsession = { page: frame, client: session.client };
-    await play(fsession, lines.slice(0, afterYear(2)), dir);
+    await play(fsession, lines.slice(0, afterYear(1)), dir);
+    // The pupil begins to leave and answers to stay: the session stays open (the year after it
+    // is still kept, below), and nothing ends before the page does.
+    stay = true;
+    const question = new Promise((resolve) => { asked = resolve; });
+    await page.evaluate(() => { setTimeout(() => location.reload(), 0); });
+    const answered = await Promise.race([question, new Promise((r) => setTimeout(() => r(""), 5000))]);
+    if (answered !== "beforeunload") problems.push(`leaving mid-game asked ${JSON.stringify(answered)}`);
+    await new Promise((r) => setTimeout(r, 300));
+    stay = false;
+    if ((await lmsState(page)).calls.some((c) => c[0] === "LMSFinish")) {
+      problems.push("LMSFinish before the page was left, for a pupil who stayed");
+    }
+    await play(fsession, lines.slice(afterYear(1), afterYear(2)), dir);
     let { calls, cmi } = await lmsState(page);
     const set = (element) => calls.filter((c) => c[0] === "LMSSetValue" && c[1] === element);
     const indexOf = (pred, from = 0) => calls.findIndex((c, i) => i >= from && pred(c));

@@ -37,6 +37,5 @@ void SortForTable(std::vector<Card>& cards);
 
 // The escapes of what the table prints (see model/player_text.h).
 using model::Printable;
-using model::SpreadsheetCell;
 
 }  // namespace classtable

@@ -14,6 +14,9 @@ using model::Grade;
 // The plane of the chart: mean fall of the two zones (per cent) across, capital up.
 constexpr double kLeft = 80, kRight = 700, kTop = 20, kBottom = 390;
 constexpr double kWidth = 720, kHeight = 440;
+// A point's number stands to its right, beyond the corner of a steady policy's diamond (14 across
+// its half) that may lie on it.
+constexpr double kLabelGap = 16;
 // The grading rule's bounds (model/assessment.cpp) in these units: capital in thousands of
 // roubles, a zone preserved at a fall of at most 25 %, destroyed at 80 % or more.
 constexpr double kVeryHighCapital = 320000, kHighCapital = 270000, kSmallCapital = 60000;
@@ -111,17 +114,8 @@ std::string Chart(const std::vector<Card>& cards) {
          "\" text-anchor=\"middle\">Среднее сокращение популяции в зонах А и Б, %</text>\n";
   svg += "<text transform=\"translate(14 " + Num((kTop + kBottom) / 2) +
          ") rotate(-90)\" text-anchor=\"middle\">Капитал, тыс. руб.</text>\n</g>\n";
-  for (size_t i = 0; i < cards.size(); ++i) {
-    const Card& c = cards[i];
-    const double x = p.X((c.fall_a + c.fall_b) / 2.0), y = p.Y(static_cast<double>(c.capital));
-    const std::string who = c.name.empty() ? "без имени" : c.name;
-    svg += "<g class=\"pupil\"><title>" + std::to_string(i + 1) + ". " + HtmlEscaped(who) +
-           "</title><circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"8\" fill=\"" +
-           LookOf(c.grade).point + "\"/><text x=\"" + Num(x) + "\" y=\"" + Num(y + 3.5) +
-           "\" text-anchor=\"middle\">" + std::to_string(i + 1) + "</text></g>\n";
-  }
-  // The steady policy of each game once, over the pupils' points, hollow so that a pupil who played
-  // it shows.
+  // The steady policy of each game once, under the pupils' points, hollow so that a pupil who
+  // played it shows inside it.
   std::map<long, const Card*> games;
   for (const Card& c : cards) games.emplace(c.game, &c);
   for (const auto& [game, c] : games) {
@@ -136,13 +130,24 @@ std::string Chart(const std::vector<Card>& cards) {
     }
     svg += "</g>\n";
   }
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const Card& c = cards[i];
+    const double x = p.X((c.fall_a + c.fall_b) / 2.0), y = p.Y(static_cast<double>(c.capital));
+    const std::string who = c.name.empty() ? "без имени" : c.name;
+    svg += "<g class=\"pupil\"><title>" + std::to_string(i + 1) + ". " + HtmlEscaped(who) +
+           "</title><circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"6\" fill=\"" +
+           LookOf(c.grade).point + "\"/><text x=\"" + Num(x + kLabelGap) + "\" y=\"" +
+           Num(y + 4) + "\">" + std::to_string(i + 1) + "</text></g>\n";
+  }
   return svg + "</svg>\n";
 }
 
 const char* const kStyle = R"(
   @page { size: A4; margin: 14mm; }
+  /* The grades' colours are the legend: printed even where the browser leaves backgrounds out. */
+  html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   body { font: 10pt/1.3 "DejaVu Sans", Arial, sans-serif; color: #111; margin: 0 auto;
-         max-width: 190mm; padding: 8mm 0; }
+         max-width: 182mm; padding: 8mm 0; }
   h1 { font-size: 17pt; margin: 0 0 4mm; }
   .note { border: 2px solid #c0392b; background: #fdecea; padding: 2mm 3mm; margin: 0 0 4mm;
           font-weight: 600; }
@@ -157,14 +162,15 @@ const char* const kStyle = R"(
   svg { width: 100%; height: auto; font-size: 11px; }
   .axis line { stroke: #333; } .axis .grid { stroke: #0002; }
   .pupil circle { stroke: #222; stroke-width: 1; }
-  .pupil text { fill: #fff; font-size: 9px; font-weight: 700; }
+  .pupil text { fill: #111; font-size: 11px; font-weight: 700; paint-order: stroke;
+                stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }
   .steady rect { fill: none; stroke: #111; stroke-width: 2.5; }
   .legend { display: flex; flex-wrap: wrap; gap: 2mm 6mm; margin: 2mm 0; font-size: 10pt; }
   .legend span::before { content: ""; display: inline-block; width: 4mm; height: 4mm;
                          margin-right: 1.5mm; vertical-align: -0.6mm; border: 1px solid #666;
                          background: var(--c); }
   figcaption { font-size: 9.5pt; color: #333; }
-  @media print { body { padding: 0; } }
+  @media print { body { padding: 0 1px; max-width: none; } }
 )";
 
 }  // namespace

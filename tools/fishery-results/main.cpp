@@ -25,13 +25,20 @@ size_t Width(const std::string& utf8) {
   return n;
 }
 
+// Columns of words; the others hold numbers, written as numbers below the header row.
+bool IsWords(size_t column, size_t columns) {
+  return column == 0 || column == 5 || column + 1 == columns;
+}
+
 void PrintTable(const std::vector<std::vector<std::string>>& rows, bool csv) {
   if (csv) {
     std::fputs("\xEF\xBB\xBF", stdout);
-    for (const auto& r : rows) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const std::vector<std::string>& r = rows[k];
       for (size_t i = 0; i < r.size(); ++i) {
         std::fputs((i > 0 ? "," : ""), stdout);
-        std::fputs(model::CsvField(classtable::SpreadsheetCell(r[i])).c_str(), stdout);
+        const bool words = k == 0 || IsWords(i, r.size());
+        std::fputs((words ? model::CsvText(classtable::Printable(r[i])) : r[i]).c_str(), stdout);
       }
       std::fputs("\r\n", stdout);
     }
@@ -50,7 +57,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, bool csv) {
     for (size_t i = 0; i < r.size(); ++i) {
       const std::string pad(widths[i] - Width(r[i]), ' ');
       // Numbers stand right-aligned, words left-aligned; the last column carries no padding.
-      const bool words = i == 0 || i == 5 || i + 1 == r.size();
+      const bool words = IsWords(i, r.size());
       if (i > 0) line += "  ";
       line += words ? r[i] + (i + 1 == r.size() ? "" : pad) : pad + r[i];
     }

@@ -56,8 +56,8 @@ struct Options {
   size_t max_connections = 500;
 };
 
-void Usage() {
-  std::fprintf(stderr,
+void Usage(FILE* to = stderr) {
+  std::fprintf(to,
                "usage: fishery-server [--listen ADDR:PORT] [--page fishery.html] [--db FILE]\n"
                "                      [--teacher-key-file FILE] [--max-connections N]\n"
                "                      [--exit-after SECONDS]\n");
@@ -578,6 +578,10 @@ void PrintQr(const std::string& text) {
 
 int main(int argc, char** argv) {
   Options options;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    Usage(stdout);
+    return 0;
+  }
   if (!ParseOptions(argc, argv, options)) {
     Usage();
     return 2;

@@ -63,7 +63,7 @@ void SdlHost::Poll() {
   // The game's number is known once the start-up has seeded the draws (or asked for at once).
   window_.ShowGame(platform::GameNumber());
   const bool delivered = Pump();
-  if (notice_.Update(Ticks())) window_.ShowNotice(notice_.text());
+  if (notice_.Update(Ticks())) ShowNotice();
   speaker_.Feed();
   platform::PollFacts facts;
   facts.now_ms = Ticks();
@@ -141,7 +141,12 @@ void SdlHost::Silence() {
 
 void SdlHost::TellPlayer(std::string_view utf8) {
   notice_.Tell(utf8, Ticks());
-  if (notice_.Update(Ticks())) window_.ShowNotice(notice_.text());
+  if (notice_.Update(Ticks())) ShowNotice();
+}
+
+void SdlHost::ShowNotice() {
+  window_.ShowNotice(notice_.text());
+  pacer_.Invalidate();  // the line under the picture is drawn with it
 }
 
 void SdlHost::GraphicsMode(bool on) {

@@ -51,6 +51,8 @@ class SdlHost : public platform::Host {
   bool audio_open() const { return speaker_.open(); }
 
  private:
+  // The told line, in the title and under the picture.
+  void ShowNotice();
   bool Pump();  // true when input reached the machine
   void Present(const platform::PictureState& picture);
 

@@ -150,6 +150,7 @@ void SdlWindow::ShowContinuedYear(int year) {
 void SdlWindow::ShowNotice(const std::string& utf8) {
   if (window_ == nullptr || utf8 == notice_) return;
   notice_ = utf8;
+  line_.SetText(utf8);
   UpdateTitle();
 }
 
@@ -159,16 +160,35 @@ void SdlWindow::UpdateTitle() {
 
 bool SdlWindow::Present(const PointerAt& pointer) {
   if (renderer_ == nullptr) return false;
+  line_shown_ = true;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  if (presenter_.Draw(renderer_, ow, oh, pointer)) SDL_RenderPresent(renderer_);
+  const LayoutWithLine layout = LayOutWithLine(ow, oh);
+  // The presenter letterboxes the picture within its band of rows; the rows above the band and
+  // below the line are black.
+  const SDL_Rect band{0, layout.picture.y, ow, layout.picture.h};
+  SDL_RenderSetViewport(renderer_, &band);
+  bool drawn = presenter_.Draw(renderer_, ow, layout.picture.h, pointer);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const int below = layout.line.y + layout.line.h;
+  const SDL_Rect edges[2] = {{0, 0, ow, layout.picture.y}, {0, below, ow, oh - below}};
+  for (const SDL_Rect& edge : edges) {
+    if (edge.w > 0 && edge.h > 0) SDL_RenderFillRect(renderer_, &edge);
+  }
+  drawn = drawn && line_.Draw(renderer_, layout.line);
+  if (drawn) SDL_RenderPresent(renderer_);
   return true;
 }
 
-void SdlWindow::DesktopPointerAt(int wx, int wy) {
+Rect SdlWindow::PictureInWindow() const {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  const Rect r = PictureRect(ww, wh);
+  return line_shown_ ? LayOutWithLine(ww, wh).picture : PictureRect(ww, wh);
+}
+
+void SdlWindow::DesktopPointerAt(int wx, int wy) {
+  const Rect r = PictureInWindow();
   const bool over = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
   // Over the picture the game's own pointer stands in for the desktop's.
   if (over == desktop_cursor_shown_) {
@@ -183,9 +203,7 @@ void SdlWindow::DesktopPointerLeft() {
 }
 
 void SdlWindow::ToPage(int wx, int wy, int& px, int& py) const {
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  WindowToPage(PictureRect(ww, wh), wx, wy, px, py);
+  WindowToPage(PictureInWindow(), wx, wy, px, py);
 }
 
 }  // namespace sdlhost

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/sdl_notice_strip.h"
 #include "platform/sdl/sdl_position.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_settings.h"
@@ -40,7 +41,10 @@ class SdlWindow {
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
   // The renderer lost its textures with its device.
-  void LoseTextures() { presenter_.Reset(); }
+  void LoseTextures() {
+    presenter_.Reset();
+    line_.Reset();
+  }
   // The renderer's textures may have lost their pixels: the next present draws them all.
   void ForgetPicture() { presenter_.Forget(); }
 
@@ -49,6 +53,8 @@ class SdlWindow {
   void DesktopPointerLeft();
   // A point of the window in page pixels, clamped to the page.
   void ToPage(int wx, int wy, int& px, int& py) const;
+  // Where the picture stands in the window: over the notice's line once the game shows.
+  Rect PictureInWindow() const;
 
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
@@ -68,7 +74,9 @@ class SdlWindow {
   bool scroll_lock_ = false;  // as the title shows it
   uint32_t game_ = 0;         // the game number the title shows
   int continued_year_ = 0;    // the year a continued game was taken up at, or 0
-  std::string notice_;        // the line the title tells
+  std::string notice_;        // the line the title tells, and the strip under the picture
+  NoticeStrip line_;
+  bool line_shown_ = false;   // the game's picture is up, with its line (the start page has none)
   bool desktop_cursor_shown_ = true;
 };
 
