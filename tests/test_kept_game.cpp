@@ -767,9 +767,10 @@ TEST(KeptGameText, AnEditChangesNothingThePupilDidNotPlay) {
       {"years swapped", edit("year1=", "year0="), "year1= expected"},
       {"three numbers", edit("year2=1 0 2 2", "year2=1 0 2"), "not four integers"},
       {"a fifteenth closed year",
-       edit("check=", "year4=0 0 0 0\nyear5=0 0 0 0\nyear6=0 0 0 0\nyear7=0 0 0 0\n"
-                      "year8=0 0 0 0\nyear9=0 0 0 0\nyear10=0 0 0 0\nyear11=0 0 0 0\n"
-                      "year12=0 0 0 0\nyear13=0 0 0 0\nyear14=0 0 0 0\nyear15=0 0 0 0\ncheck="),
+       edit("check=",
+            "year4=0 0 0 0\nyear5=0 0 0 0\nyear6=0 0 0 0\nyear7=0 0 0 0\n"
+            "year8=0 0 0 0\nyear9=0 0 0 0\nyear10=0 0 0 0\nyear11=0 0 0 0\n"
+            "year12=0 0 0 0\nyear13=0 0 0 0\nyear14=0 0 0 0\nyear15=0 0 0 0\ncheck="),
        "line 20: unexpected"},
       {"no year", edit("year1=0 0 1 1\nyear2=1 0 2 2\nyear3=0 1 1 2\n", ""), "no closed year"},
       {"figures added", edit("check=", "Money=900000\ncheck="), "year4= expected"},
@@ -879,11 +880,15 @@ TEST(KeptGameRunner, TheNameAndTheEarlierVersionsMarkStayWithTheGame) {
     bool marked;
   };
   const Case cases[] = {
-      {"continued without a name", {"continue " + kept}, "Имя,\"Иванов Пётр\"", false},
-      {"continued under another name", {"continue " + kept, "name Петров"}, "Имя,\"Иванов Пётр\"",
+      {"continued without a name", {"continue " + kept}, "\"Имя\",\"Иванов Пётр\"", false},
+      {"continued under another name",
+       {"continue " + kept, "name Петров"},
+       "\"Имя\",\"Иванов Пётр\"",
        false},
-      {"an earlier version's, named now", {"continue " + dir + "/old.kept", "name Петров"},
-       "Имя,\"Петров\"", true},
+      {"an earlier version's, named now",
+       {"continue " + dir + "/old.kept", "name Петров"},
+       "\"Имя\",\"Петров\"",
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -896,10 +901,17 @@ TEST(KeptGameRunner, TheNameAndTheEarlierVersionsMarkStayWithTheGame) {
     ASSERT_EQ(r.exit_code, 0) << c.what << r.err;
     const std::string csv = CardCsvIn(cards);
     EXPECT_NE(csv.find(std::string("\r\n") + c.name + "\r\n"), std::string::npos) << c.what << csv;
-    EXPECT_EQ(csv.find("Примечание,продолжена из сохранения прежней версии\r\n") !=
+    EXPECT_EQ(csv.find("\"Примечание\",\"продолжена из сохранения прежней версии\"\r\n") !=
                   std::string::npos,
               c.marked)
         << c.what;
+    // The class table takes the card, note and all.
+    std::vector<std::string> args = {testsupport::BinaryDir() + "/fishery-results", "--csv"};
+    for (const auto& e : std::filesystem::directory_iterator(cards)) {
+      if (e.path().extension() == ".csv") args.push_back(e.path().string());
+    }
+    const testsupport::RunResult table = testsupport::RunProgram(args, cards);
+    EXPECT_EQ(table.exit_code, 0) << c.what << table.err;
   }
 }
 
@@ -917,7 +929,8 @@ TEST(KeptGameRunner, KeepDumpAndShotNeverGoThroughALinkOrOverWhatIsNoFile) {
   const std::string live = dir + "/.game.kept." + std::to_string(::getpid()) + "-1-1.tmp";
   ASSERT_TRUE(app::PublishFile(stale, "x", error) && app::PublishFile(live, "x", error));
   for (const char* verb : {"keep", "dump", "shot"}) {
-    for (const std::string& name : {fifo, dir + "/link", dir + "/dangling", dir, std::string("/dev/null")}) {
+    for (const std::string& name :
+         {fifo, dir + "/link", dir + "/dangling", dir, std::string("/dev/null")}) {
       const bool setting = std::string(verb) == "keep";
       const std::vector<std::string> lines =
           setting ? std::vector<std::string>{std::string(verb) + " " + name, "key x"}
@@ -985,11 +998,10 @@ TEST(KeptGameText, AYearOfPurchasesThenSalesPlaysAgainToTheBit) {
     for (int y = 1; y <= 12; ++y) {
       const bool mixed = y >= 2 && (y + static_cast<int>(game)) % 3 != 0;
       if (mixed) {
-        script.insert(script.end(),
-                      {"key F5", "key Up", "key Esc", "key F6", "key Up", "key Esc"});
+        script.insert(script.end(), {"key F5", "key Up", "key Esc", "key F6", "key Up", "key Esc"});
       }
-      script.insert(script.end(), {"key F4", "key Left", "key Up", "key Right", "key Up",
-                                   "key Esc", "key F8", "key Esc"});
+      script.insert(script.end(), {"key F4", "key Left", "key Up", "key Right", "key Up", "key Esc",
+                                   "key F8", "key Esc"});
       years.push_back({mixed ? 1 : 0, mixed ? 1 : 0, 1, 1});
     }
     app::GameStart start;

@@ -27,8 +27,8 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
       "Игра № " + std::to_string(final_card.game) + "   " + model::CardDateText(date);
   if (RunningGameFromFigures()) {
     // Its years before the update were kept as figures: their decisions were read from them.
-    final_card.card.csv += model::CsvField(model::card_label::kNote) + "," +
-                           model::CsvField(model::card_label::kFromFigures) + "\r\n";
+    final_card.card.csv += model::CsvText(model::card_label::kNote) + "," +
+                           model::CsvText(model::card_label::kFromFigures) + "\r\n";
     caption.game_and_date += std::string("   (") + model::card_label::kFromFigures + ")";
   }
   caption.player_line = final_card.card.player_line;

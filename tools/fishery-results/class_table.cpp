@@ -219,6 +219,13 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
       card.name = model::NameOfCell(f[1]);
       continue;
     }
+    // Nor is the note of a game continued from an earlier version's keeping.
+    if (label == card_label::kNote) {
+      if (!card.note.empty()) return at + ": a second row of " + label;
+      card.note = Printable(model::TextOfCsvCell(f[1]));
+      if (card.note.empty()) card.note = " ";
+      continue;
+    }
     bool known = false;
     for (const char* l : kLabels) known = known || label == l;
     if (!known) return at + ": " + Shown(label) + " is no figure of a card";

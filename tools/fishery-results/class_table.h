@@ -11,6 +11,7 @@ namespace classtable {
 struct Card {
   std::string file;
   std::string name;  // cleaned (model::CleanPlayerName); "" on cards without one
+  std::string note;  // how the game came about, e.g. continued from an earlier version's keeping
   long game = 0;
   long long capital = 0;
   long fall_a = 0;
