@@ -38,6 +38,11 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   const uint64_t now = facts.now_ms;
   const bool waiting = !facts.delivered && !facts.pending;
   const bool frame_due = Elapsed(now, last_present_ms_) >= kFrameMs;
+  if (facts.click_unread) {
+    click_seen_ = true;
+    click_seen_ms_ = now;
+  }
+  const bool clicking = click_seen_ && Elapsed(now, click_seen_ms_) < kClickSettleMs;
   PollPlan plan;
   if (facts.delivered) {
     // The program has not seen this input yet: its effect is presented when it waits again.
@@ -68,9 +73,10 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   const bool looked_again = waits_.Waiting();
   const bool waits_for_input = waits_.EmptyPoll();
   plan.pause = Pause::UntilInput;
-  // A check comes back at once; a held button may be stepping a scroll bar on a timer; a program
-  // that reads the clock waits for a time only it knows: poll finely meanwhile.
-  if (!waits_for_input || !looked_again || facts.left_held || facts.timed) {
+  // A check comes back at once; a held button may be stepping a scroll bar on a timer, a click
+  // just let go is still being handled; a program that reads the clock waits for a time only it
+  // knows: poll finely meanwhile.
+  if (!waits_for_input || !looked_again || facts.left_held || clicking || facts.timed) {
     plan.until_ms = now + kIdleSleepMs;
   } else if (Change(facts.picture) != Show::Nothing) {
     // A change that waits for its frame (no later than a frame from now, should the clock have

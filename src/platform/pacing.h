@@ -10,6 +10,10 @@ namespace platform {
 constexpr uint32_t kFrameMs = 16;         // at most ~60 presents a second
 constexpr uint32_t kIdleSleepMs = 1;      // a poll that may be a check, or one watching the clock
 constexpr uint32_t kStalledInputMs = 50;  // a stroke nobody reads: stop spinning on it
+// A click is handled in a few checks of the mouse and the keys after its press is read. When its
+// release came with the press (a touchpad's tap, a finger's), nothing is held meanwhile: that
+// long after such a press was found unread, empty polls are still the click's checks.
+constexpr uint32_t kClickSettleMs = 100;
 
 // What differs between backends.
 struct PacingSettings {
@@ -60,6 +64,7 @@ struct PollFacts {
   bool delivered = false;  // input reached the machine during this poll
   bool pending = false;    // a stroke or a left press the program has not read yet
   bool left_held = false;  // the left button is down
+  bool click_unread = false;  // a left press is unread and its button already up again
   // The program read the clock since the previous poll (it waits for a time: a double click's
   // window, say), or the backend needs polls meanwhile (a tone to keep fed).
   bool timed = false;
@@ -135,6 +140,8 @@ class Pacer {
   uint64_t pending_since_ms_ = 0;
   WaitDetector waits_;
   bool presented_while_waiting_ = false;
+  bool click_seen_ = false;  // an unread click was seen, last at click_seen_ms_
+  uint64_t click_seen_ms_ = 0;
 };
 
 }  // namespace platform

@@ -76,6 +76,7 @@ try {
   failures += await checkBrowserKeysDuringAGame();
   failures += await checkAddressChange();
   failures += await checkToggleAndPointer();
+  failures += await checkQuickClicks();
   failures += await checkSound();
   failures += await checkFullScreen();
   failures += await checkResultCard();
@@ -117,6 +118,33 @@ async function checkToggleAndPointer() {
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
   return report("Scroll Lock toggle and pointer layer", problems);
+}
+
+// Presses let go at once (a touchpad's tap-to-click, a finger's tap) count as the runner's clicks
+// do, however close together: the quick-clicks script with its clicks 100, 200 and 300 ms apart.
+async function checkQuickClicks() {
+  const problems = [];
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "../e2e/mouse_quick_clicks.script");
+  const touchScreens = [{ width: 390, height: 844 }, { width: 768, height: 1024 }, { width: 1024, height: 768 }];
+  for (const [i, gap] of [100, 200, 300].entries()) {
+    const dir = path.join(workDir, `quick_clicks_${gap}`);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const lines = withShots(fs.readFileSync(script, "utf8").split("\n")
+        .map((l) => (l.trim() === "wait 100" ? `wait ${gap}` : l)), dir);
+    runRunner(runner, dataDir, lines, dir);
+    for (const [pointer, viewport] of [["instant", undefined],
+                                       ["touch", { ...touchScreens[i], hasTouch: true, isMobile: true }]]) {
+      const session = await openPage(browser, pageFile, { viewport });
+      const { results } = await play(session, lines, dir, { pointer });
+      for (const r of results) {
+        if (r.diff !== 0) problems.push(`${pointer}, ${gap} ms apart, ${r.name}: ${r.diff} pixels differ`);
+      }
+      if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+      await session.page.close();
+    }
+  }
+  return report("quick clicks and taps, 100, 200 and 300 ms apart, count as the runner's", problems);
 }
 
 // The speaker's audio context is made at the first tone after a key, not before: in Chromium a

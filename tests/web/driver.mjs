@@ -57,10 +57,12 @@ const FAKE_CLOCK = `(() => {
 
 // Opens the page and, unless `start` is null, leaves its start page by the button of a new game
 // ("new") or of the kept one ("continue"); `before` runs in the page ahead of its own scripts.
+// `viewport` as puppeteer's (a phone's: hasTouch and isMobile).
 export async function openPage(browser, file,
-                               { hash = "", query = "", fakeClock = true, start = "new", before = null } = {}) {
+                               { hash = "", query = "", fakeClock = true, start = "new", before = null,
+                                 viewport = { width: 1024, height: 800 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
@@ -182,11 +184,20 @@ export async function compareCanvas(page, pngPath) {
 // runner's shot of the same name in shotDir. Stops where the program ends. Returns the list of
 // comparisons and the lines left unplayed.
 // With scrollLockButton, Scroll Lock is switched by the page's toggle instead of the key.
-export async function play({ page, client }, lines, shotDir, { scrollLockButton = false } = {}) {
+// pointer says how the pointer's lines are played: "mouse" (the browser's own mouse), "instant"
+// (a click's press and release in one task, as a touchpad's tap-to-click comes) or "touch" (a
+// finger: a click is a tap, down, mouse and up a touch drag; a finger has no hover, so a mouse
+// line with nothing held only says where the next touch lands).
+export async function play({ page, client }, lines, shotDir,
+                           { scrollLockButton = false, pointer = "mouse" } = {}) {
   const results = [];
   let left = 0;
   let scroll = false;
   let first = true;
+  let at = [0, 0];      // where the pointer is, in CSS pixels
+  let held = false;     // a finger is down
+  const touch = (type, points) => client.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, radiusX: 1, radiusY: 1, force: 1, id: 0 })) });
   for (let i = 0; i < lines.length; ++i) {
     const line = lines[i].trim();
     if (!line || line.startsWith("#")) continue;
@@ -216,13 +227,30 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       }
       scroll = want;
     } else if (verb === "mouse") {
-      const [x, y] = await pagePoint(page, Number(rest[0]), Number(rest[1]));
-      await page.mouse.move(x, y);
+      at = await pagePoint(page, Number(rest[0]), Number(rest[1]));
+      if (pointer !== "touch") await page.mouse.move(...at);
+      else if (held) await touch("touchMove", [at]);
     } else if (verb === "click") {
-      const [x, y] = await pagePoint(page, Number(rest[0]), Number(rest[1]));
-      await page.mouse.move(x, y);
-      await page.mouse.down();
-      await page.mouse.up();
+      at = await pagePoint(page, Number(rest[0]), Number(rest[1]));
+      if (pointer === "touch") {
+        await touch("touchStart", [at]);
+        await touch("touchEnd", []);
+      } else if (pointer === "instant") {
+        await page.mouse.move(...at);
+        await page.evaluate(instantClick, ...at);
+      } else {
+        await page.mouse.move(...at);
+        await page.mouse.down();
+        await page.mouse.up();
+      }
+    } else if (verb === "down" && pointer === "touch") {
+      await page.evaluate(() => window.__holdClock && window.__holdClock());
+      await touch("touchStart", [at]);
+      held = true;
+    } else if (verb === "up" && pointer === "touch") {
+      await touch("touchEnd", []);
+      held = false;
+      await page.evaluate(() => window.__runClock && window.__runClock());
     } else if (verb === "down") {
       // A held scroll arrow steps on a beat of the game's clock, counted from when the game took
       // the press. The press and the release reach the game some milliseconds late, and the
@@ -260,6 +288,16 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
 }
 
 NAMED.ScrollLockKey = ["ScrollLock", 145];
+
+// A press and its release in one task of the page, at (x, y) in CSS pixels: the browser's own
+// mouse cannot send them so close together.
+function instantClick(x, y) {
+  const target = document.elementFromPoint(x, y);
+  const common = { clientX: x, clientY: y, pointerId: 1, pointerType: "mouse", isPrimary: true,
+                   button: 0, bubbles: true, cancelable: true, composed: true };
+  target.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
+  target.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
+}
 
 // The page address's part for a script's `game N` line ("" when it has none).
 export function gameHash(lines) {
