@@ -187,9 +187,10 @@ export async function compareCanvas(page, pngPath) {
 // pointer says how the pointer's lines are played: "mouse" (the browser's own mouse), "instant"
 // (a click's press and release in one task, as a touchpad's tap-to-click comes) or "touch" (a
 // finger: a click is a tap, down, mouse and up a touch drag; a finger has no hover, so a mouse
-// line with nothing held only says where the next touch lands).
+// line with nothing held only says where the next touch lands). With keys "screen" every key line
+// is a tap on the page's on-screen key of that name (a key it lacks is an error).
 export async function play({ page, client }, lines, shotDir,
-                           { scrollLockButton = false, pointer = "mouse" } = {}) {
+                           { scrollLockButton = false, pointer = "mouse", keys = "keyboard" } = {}) {
   const results = [];
   let left = 0;
   let scroll = false;
@@ -212,6 +213,17 @@ export async function play({ page, client }, lines, shotDir,
       // Taken by the page from its address (gameHash, ?name=); nothing to play.
     } else if (verb === "clock" || verb === "heap" || verb === "nomouse") {
       throw new Error(`"${line}" cannot be played in the page`);
+    } else if (verb === "key" && keys === "screen") {
+      const code = (NAMED[arg] || [])[0];
+      const box = await page.evaluate((c) => {
+        const b = c && document.querySelector(`#keys:not([hidden]) button[data-code="${c}"]:not([data-ctrl])`);
+        if (!b) return null;
+        const r = b.getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      }, code);
+      if (!box) throw new Error(`no on-screen key for "${line}"`);
+      await touch("touchStart", [box]);
+      await touch("touchEnd", []);
     } else if (verb === "key") {
       await pressKey(client, arg);
     } else if (verb === "text") {
