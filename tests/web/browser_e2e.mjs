@@ -234,11 +234,13 @@ async function checkTouchGame() {
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(cards, { recursive: true });
   const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "touch_game.script");
-  const lines = fs.readFileSync(script, "utf8").split("\n");
+  const name = "Таня";
+  const lines = ["name " + name, ...fs.readFileSync(script, "utf8").split("\n")];
   runRunner(runner, dataDir, lines, dir, { FISHERY_CARD_DIR: cards });
   const csvName = fs.readdirSync(cards).find((n) => n.endsWith(".csv"));
   if (!csvName) return report("a whole game by taps and on-screen keys", ["the runner wrote no card"]);
-  const session = await openPage(browser, pageFile, { hash: gameHash(lines), viewport: PHONE, start: null });
+  const session = await openPage(browser, pageFile, { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name),
+                                                     viewport: PHONE, start: null });
   const { page } = session;
   await page.waitForSelector("#start-new:not([disabled])", { timeout: 20000 });
   const onStart = await cutOff(page);
@@ -260,7 +262,7 @@ async function checkTouchGame() {
       .catch(() => problems.push("the game did not end with a card"));
   const csv = await page.evaluate(async () => {
     const a = document.getElementById("card-csv");
-    return a ? new TextDecoder().decode(await (await fetch(a.href)).arrayBuffer()) : null;
+    return a ? new TextDecoder("utf-8", { ignoreBOM: true }).decode(await (await fetch(a.href)).arrayBuffer()) : null;
   });
   if (csv !== fs.readFileSync(path.join(cards, csvName), "utf8")) problems.push("the page's card differs from the runner's");
   const onOver = await cutOff(page);
