@@ -4,7 +4,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { PHONE, cutOff, gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 
 const [pageFile, runner, dataDir, workDir, ...scripts] = process.argv.slice(2).map((a) => path.resolve(a));
@@ -29,8 +29,6 @@ function withShots(lines, dir) {
   out.push(`shot ${path.join(dir, "end.png")}`);
   return out;
 }
-
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
 const browser = await launch();
 let failures = 0;
@@ -150,24 +148,6 @@ async function checkQuickClicks() {
     }
   }
   return report("quick clicks and taps, 100, 200 and 300 ms apart, count as the runner's", problems);
-}
-
-// What of the page lies outside the viewport (cut off, or to be scrolled to), and whether it
-// scrolls sideways; "" when nothing.
-function cutOff(page) {
-  return page.evaluate(() => {
-    const out = [];
-    if (document.documentElement.scrollWidth > document.documentElement.clientWidth) out.push("the page scrolls sideways");
-    for (const el of document.body.querySelectorAll("*")) {
-      if (["SCRIPT", "STYLE"].includes(el.tagName) || el.getClientRects().length === 0) continue;
-      const r = el.getBoundingClientRect();
-      if (r.width === 0 && r.height === 0) continue;
-      if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
-        out.push(`${el.tagName.toLowerCase()}${el.id ? "#" + el.id : ""} at ${[r.left, r.top, r.right, r.bottom].map(Math.round)}`);
-      }
-    }
-    return out.slice(0, 5).join("; ");
-  });
 }
 
 // Compares a screenshot's pixel at the centre of each page pixel's cell with the canvas; the
@@ -295,9 +275,28 @@ async function checkTouchDrag() {
     const cut = await cutOff(session.page);
     if (cut) problems.push(`${viewport.width}x${viewport.height}: ${cut}`);
   }
+  // An on-screen key held down repeats as the keyboard's does, and is let go once.
+  const sent = await session.page.evaluate(() => {
+    const key = Module._fishery_key;
+    window.__sent = [];
+    Module._fishery_key = (down, mods, repeat) => { window.__sent.push(`${down}${repeat}`); key(down, mods, repeat); };
+    const r = document.querySelector('#keys button[data-code="ArrowDown"]').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const finger = (type, points) => session.client.send("Input.dispatchTouchEvent",
+      { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  await finger("touchStart", [sent]);
+  await new Promise((r) => setTimeout(r, 800));
+  await finger("touchEnd", []);
+  const keys = (await session.page.evaluate(() => window.__sent.join(" "))).split(" ");
+  const repeats = keys.filter((k) => k === "11").length;
+  if (keys[0] !== "10" || keys[keys.length - 1] !== "00" || keys.filter((k) => k === "00").length !== 1 ||
+      repeats < 4 || repeats > 12) {
+    problems.push(`a held on-screen key sent ${keys.join(" ")} (down, repeat)`);
+  }
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
-  return report("touch drags of windows land where the mouse's do, on a tablet both ways up", problems);
+  return report("touch drags of windows land where the mouse's do, on a tablet both ways up; a held key repeats", problems);
 }
 
 // Each page pixel keeps its own colour on the screen at the usual desktop sizes and densities.

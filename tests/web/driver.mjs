@@ -81,6 +81,27 @@ export async function startGame(page, which = "new") {
   await page.click(id);
 }
 
+// A phone held upright, as puppeteer emulates one.
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// What of the page lies outside the viewport (cut off, or to be scrolled to), and whether it
+// scrolls sideways; "" when nothing.
+export function cutOff(page) {
+  return page.evaluate(() => {
+    const out = [];
+    if (document.documentElement.scrollWidth > document.documentElement.clientWidth) out.push("the page scrolls sideways");
+    for (const el of document.body.querySelectorAll("*")) {
+      if (["SCRIPT", "STYLE"].includes(el.tagName) || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue;
+      if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+        out.push(`${el.tagName.toLowerCase()}${el.id ? "#" + el.id : ""} at ${[r.left, r.top, r.right, r.bottom].map(Math.round)}`);
+      }
+    }
+    return out.slice(0, 5).join("; ");
+  });
+}
+
 export async function waitSettled(page, timeoutMs = 20000) {
   await page.waitForFunction(
     () => {
