@@ -94,14 +94,13 @@ TEST_F(MouseLayer, OnePressIsReportedOnceHoweverLongItIsHeld) {
 
 TEST_F(MouseLayer, QuickClicksBetweenTwoQueriesAreEachReportedOnce) {
   struct Case {
-    int clicks;     // press and release, all before the first query
-    bool held;      // a last press still held
+    int clicks;         // press and release, all before the first query
+    bool held;          // a last press still held
     int dropped_after;  // the pending presses are dropped after this many reports (-1: never)
     int reports;
   };
   const Case cases[] = {
-      {1, false, -1, 1}, {2, false, -1, 2}, {3, false, -1, 3},
-      {2, true, -1, 3},  {3, false, 1, 1},
+      {1, false, -1, 1}, {2, false, -1, 2}, {3, false, -1, 3}, {2, true, -1, 3}, {3, false, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.clicks << " clicks, held " << c.held);

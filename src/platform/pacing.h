@@ -62,9 +62,9 @@ enum class Pause : uint8_t {
 
 struct PollFacts {
   uint64_t now_ms = 0;
-  bool delivered = false;  // input reached the machine during this poll
-  bool pending = false;    // a stroke or a left press the program has not read yet
-  bool left_held = false;  // the left button is down
+  bool delivered = false;     // input reached the machine during this poll
+  bool pending = false;       // a stroke or a left press the program has not read yet
+  bool left_held = false;     // the left button is down
   bool click_unread = false;  // a left press is unread and its button already up again
   // The program read the clock since the previous poll (it waits for a time: a double click's
   // window, say), or the backend needs polls meanwhile (a tone to keep fed).
