@@ -92,13 +92,33 @@ TEST_F(MouseLayer, OnePressIsReportedOnceHoweverLongItIsHeld) {
   EXPECT_TRUE(LeftPressReported());
 }
 
-TEST_F(MouseLayer, AQuickClickBetweenTwoQueriesIsStillReportedOnce) {
-  Start(true);
-  platform::MouseInput(10, 10, 1);
-  platform::MouseInput(10, 10, 0);
-  EXPECT_TRUE(LeftPressReported());
-  EXPECT_FALSE(LeftPressReported());
-  EXPECT_FALSE(winmgr::LeftButtonDown());
+TEST_F(MouseLayer, QuickClicksBetweenTwoQueriesAreEachReportedOnce) {
+  struct Case {
+    int clicks;         // press and release, all before the first query
+    bool held;          // a last press still held
+    int dropped_after;  // the pending presses are dropped after this many reports (-1: never)
+    int reports;
+  };
+  const Case cases[] = {
+      {1, false, -1, 1}, {2, false, -1, 2}, {3, false, -1, 3}, {2, true, -1, 3}, {3, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clicks << " clicks, held " << c.held);
+    Start(true);
+    for (int i = 0; i < c.clicks; ++i) {
+      platform::MouseInput(10, 10, 1);
+      platform::MouseInput(10, 10, 0);
+    }
+    if (c.held) platform::MouseInput(10, 10, 1);
+    int reports = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (reports == c.dropped_after) winmgr::ForgetEarlierPress();
+      reports += LeftPressReported() ? 1 : 0;
+    }
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(winmgr::LeftButtonDown(), c.held);
+    if (c.held) platform::MouseInput(10, 10, 0);
+  }
 }
 
 TEST_F(MouseLayer, MotionIsCountedOneMickeyPerPixel) {

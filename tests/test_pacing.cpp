@@ -18,6 +18,7 @@ enum class Op {
   Deliver,     // a poll that delivered input
   Busy,        // a poll with a stroke or press the program has not read yet
   Held,        // a waiting poll with the left button down
+  Click,       // a poll with a left press unread whose button is up again
   Timed,       // a waiting poll of a program that read the clock since the previous one
   DelayStart,  // a delay begins
   DelayStep,   // a step of a delay's loop
@@ -114,13 +115,27 @@ const Case kCases[] = {
       {Op::Wait, 1002, 1, false, 0, N, Idle, 1, kAny},   // the keys
       {Op::Wait, 1003, 1, false, 0, N, Idle, 1, kAny},   // the mouse again, then the drawing
       {Op::Wait, 1004, 2, false, 0, N, Idle, 12, kAny},  // waits again: shown at its frame
-      {Op::Wait, 1016, 2, false, 0, P, Idle, 1000, kAny}}},
-    {"a held left button keeps idle polls fine (a scroll bar may be stepping)",
+      {Op::Wait, 1016, 2, false, 0, P, Idle, 1, kAny},   // more looks may follow a release
+      {Op::Wait, 1100, 2, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1101, 2, false, 0, N, Idle, 1000, kAny}}},
+    {"a held left button keeps idle polls fine (a scroll bar may be stepping), and so does its "
+     "release while it is handled",
      false,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
       {Op::Held, 1300, 1, false, 0, N, Idle, 1, kAny},
       {Op::Held, 1301, 1, false, 0, N, Idle, 1, kAny},
-      {Op::Wait, 1302, 1, false, 0, N, Idle, 1000, kAny}}},
+      {Op::Wait, 1302, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1401, 1, false, 0, N, Idle, 1, kAny},
+      {Op::Wait, 1402, 1, false, 0, N, Idle, 1000, kAny}}},
+    {"a click let go before it was read keeps idle polls fine, and unsettled, while it is handled",
+     true,
+     {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, 0},
+      {Op::Wait, 1001, 1, false, 0, N, Idle, 1, 1},
+      {Op::Click, 1200, 1, false, 0, N, Go, 0, 0},
+      {Op::Wait, 1201, 1, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1202, 1, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1299, 1, false, 0, N, Idle, 1, 0},
+      {Op::Wait, 1300, 1, false, 0, N, Idle, 1000, 1}}},
     {"a program that read the clock since the last poll waits for a time: polls stay fine",
      true,
      {{Op::Wait, 1000, 1, false, 0, P, Idle, 1, kAny},
@@ -236,11 +251,13 @@ TEST(Pacing, PollsAndDelaysPresentAndSleepAsThePolicySays) {
         case Op::Deliver:
         case Op::Busy:
         case Op::Held:
+        case Op::Click:
         case Op::Timed: {
           platform::PollFacts facts;
           facts.now_ms = s.now;
           facts.delivered = s.op == Op::Deliver;
-          facts.pending = s.op == Op::Busy;
+          facts.pending = s.op == Op::Busy || s.op == Op::Click;
+          facts.click_unread = s.op == Op::Click;
           facts.left_held = s.op == Op::Held;
           facts.timed = s.op == Op::Timed;
           facts.picture = picture;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -90,12 +92,32 @@ TEST(StartUp, AKeyOnTheTitleStartsTheGameWithItsInitialFigures) {
   EXPECT_EQ(d["Mouse"]["CursorVisible"], 1);
 }
 
-TEST(StartUp, AClickDoesNotEndTheTitle) {
-  const std::string scratch = testsupport::MakeScratchDir("startup");
-  const testsupport::RunResult r =
-      testsupport::RunScript({"click 200 270", "dump " + scratch + "/d.json"});
-  std::string text;
-  ASSERT_TRUE(testsupport::ReadFileBytes(scratch + "/d.json", text));
-  EXPECT_EQ(nlohmann::json::parse(text)["VisualPage"], 1);
-  EXPECT_EQ(r.exit_code, 0);
+// A click ends the title as a key does; it is spent there, so the window button under it (the
+// rules' one at 200, 270) does not open, while a key is carried into the game.
+TEST(StartUp, AClickEndsTheTitleAndActsOnNothingBelow) {
+  struct Case {
+    std::vector<std::string> lines;
+    int visual_page;
+    int open_count;
+  };
+  const Case cases[] = {
+      {{"click 200 270"}, 0, 0},
+      {{"mouse 200 270", "down", "wait 300", "up"}, 0, 0},
+      {{"click 200 270", "click 200 270"}, 0, 1},  // the second click is the game's
+      {{"key F1"}, 0, 1},
+      {{"mouse 200 270"}, 1, 0},  // moving the pointer is no click
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front() + ", " + std::to_string(c.lines.size()) + " lines");
+    const std::string scratch = testsupport::MakeScratchDir("startup");
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("dump " + scratch + "/d.json");
+    const testsupport::RunResult r = testsupport::RunScript(lines);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    std::string text;
+    ASSERT_TRUE(testsupport::ReadFileBytes(scratch + "/d.json", text)) << r.out;
+    const nlohmann::json d = nlohmann::json::parse(text);
+    EXPECT_EQ(d["VisualPage"], c.visual_page);
+    EXPECT_EQ(d["Windows"]["OpenCount"], c.open_count);
+  }
 }

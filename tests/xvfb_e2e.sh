@@ -8,7 +8,8 @@
 # the screenshot taken after F4 must show the allocation window as the runner draws it. The game
 # is started outside its data directory, and a second run must take the window size and place
 # from the settings file and keep them; a third, with a FIFO for the rules text, must stop with
-# the loader's message and exit code 1.
+# the loader's message and exit code 1. The numbered game's first year is played by quick
+# clicks (xdotool's press and release come together) on arrows of windows 6, 5 and 4.
 #   xvfb_e2e.sh BUILD_DIR             the test (exit 77 = skipped: no virtual X server)
 #   xvfb_e2e.sh BUILD_DIR --measure   also idle CPU over 10 s and key-to-frame latency
 # FISHERY_E2E_GAME plays another copy of the game (an installed launcher) instead, writing to
@@ -213,10 +214,19 @@ grep -qx "size 700 420" "$SETTINGS" && grep -qx "position 33 44" "$SETTINGS" ||
 # the card must be byte for byte the runner's card of the same game and name.
 HOSTILE="$(printf '\xe2\x80\xae')=cmd|' /C calc'!A0 <script>alert(1)</script> ../../x $(head -c 10000 /dev/zero | tr '\0' Z)"
 mkdir -p "$OUT/runner-cards"
+# Its first year is played with quick clicks: xdotool's click sends its press and release
+# together, and two of them 100 ms apart on an arrow of windows 6, 5 and 4 act twice each, as the
+# runner's clicks do, or the card's fleet and money differ.
+QUICK=("F6 356 190" "F5 356 170" "F4 296 130")
 {
   echo "game 4242"
   echo "name $HOSTILE"
   echo "key x"
+  for w in "${QUICK[@]}"; do
+    read -r key x y <<<"$w"
+    printf 'key %s\nshot %s\nclick %s %s\nwait 100\nclick %s %s\nwait 400\nkey Esc\n' \
+      "$key" "$OUT/ref_q_$key.png" "$x" "$y" "$x" "$y"
+  done
   for _ in $(seq 14); do printf 'key F8\nkey Esc\n'; done
   printf 'key F8\nkey Enter\n'
 } >"$OUT/card.script"
@@ -230,6 +240,13 @@ start_game card --game 4242 --name "$HOSTILE"
   fail "with --game 4242 the window is titled '$(xdotool getwindowname "$WID")'"
 step - title
 step x main
+for w in "${QUICK[@]}"; do
+  read -r key x y <<<"$w"
+  step "$key" "q_$key"
+  read -r PX PY <<<"$(python3 "$XPROBE" point "$GEOM" "$x" "$y")"
+  # The second click's handling (a double click's wait) is over well before the key.
+  xdotool mousemove "$PX" "$PY" click 1 sleep 0.1 click 1 sleep 1.5 key Escape
+done
 for _ in $(seq 14); do xdotool key --delay 150 F8 Escape; done
 xdotool key F8
 for _ in $(seq 100); do

@@ -18,7 +18,7 @@ bool MouseFnReset() {
   if (!Mouse.installed) return false;
   const uint16_t x = 320, y = 175;  // the driver centres the pointer and hides it
   const uint16_t buttons = Mouse.buttons;
-  const bool unreported = Mouse.left_unreported;
+  const uint16_t unreported = Mouse.left_unreported;
   Mouse = MouseDriver{};
   Mouse.installed = true;
   Mouse.x = x;
@@ -43,11 +43,11 @@ bool MousePointerShown() {
 }
 
 bool MousePressPending() {
-  return Mouse.installed && Mouse.left_unreported;
+  return Mouse.installed && Mouse.left_unreported > 0;
 }
 
 void MouseDropPendingPress() {
-  Mouse.left_unreported = false;
+  Mouse.left_unreported = 0;
 }
 
 void MouseDropMotionBeforePress() {
@@ -77,8 +77,8 @@ void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_
   y = Mouse.press_y[index];
   Mouse.press_count[index] = 0;
   // Reporting a held button again would make one press act twice.
-  const bool left = Mouse.left_unreported;
-  Mouse.left_unreported = false;
+  const bool left = Mouse.left_unreported > 0;
+  if (left) --Mouse.left_unreported;
   state = static_cast<uint16_t>((Mouse.buttons & ~kMouseLeft) | (left ? kMouseLeft : 0));
 }
 
@@ -152,7 +152,7 @@ void MouseInput(int x, int y, uint16_t buttons) {
       ++Mouse.press_count[b];
       Mouse.press_x[b] = nx;
       Mouse.press_y[b] = ny;
-      if (b == 0) Mouse.left_unreported = true;
+      if (b == 0 && Mouse.left_unreported < UINT16_MAX) ++Mouse.left_unreported;
     } else if (!is && was) {
       condition |= static_cast<uint16_t>(0x04 << (2 * b));
       ++Mouse.release_count[b];

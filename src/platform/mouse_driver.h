@@ -21,8 +21,9 @@ struct MouseDriver {
   int32_t motion_x = 0, motion_y = 0;  // mickeys since the last reading
   uint16_t press_count[3] = {}, release_count[3] = {};
   uint16_t press_x[3] = {}, press_y[3] = {}, release_x[3] = {}, release_y[3] = {};
-  // One press of the left button is reported once to the press query, however long it is held.
-  bool left_unreported = false;  // a press not yet reported (survives a quick release)
+  // Each press of the left button is reported once to the press query, however long it is held
+  // and however soon it is let go: presses that came between two queries wait their turn.
+  uint16_t left_unreported = 0;  // presses not yet reported
   int32_t wheel = 0;  // turns of the wheel since the last reading, positive towards the user
   uint16_t handler_mask = 0;
   MouseHandler handler = nullptr;
@@ -36,8 +37,8 @@ void MouseFnHide();   // 2
 // 3. A read of the position alone is a query, not a wait: it does not poll the host.
 void MouseFnGetState(uint16_t& buttons, uint16_t& x, uint16_t& y, bool poll = true);
 void MouseFnSetPosition(uint16_t x, uint16_t y);  // 4
-// 5: bit 0 of the returned state reports each new press of the left button once; other bits
-// are the true state.
+// 5: bit 0 of the returned state reports each new press of the left button once (one press a
+// call); other bits are the true state.
 void MouseFnPressInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x, uint16_t& y);
 void MouseFnReleaseInfo(uint16_t button, uint16_t& state, uint16_t& count, uint16_t& x,
                         uint16_t& y);               // 6
@@ -60,7 +61,7 @@ bool MouseWheelPending();  // turns not yet read; no poll
 bool MousePressPending();  // a left press not yet reported to the press query; no poll
 // The motion counters keep only the motion since the last left press; no poll.
 void MouseDropMotionBeforePress();
-void MouseDropPendingPress();  // a left press not yet reported never will be; no poll
+void MouseDropPendingPress();  // the left presses not yet reported never will be; no poll
 void ResetMouseDriver(bool installed);
 
 }  // namespace platform

@@ -38,6 +38,13 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   const uint64_t now = facts.now_ms;
   const bool waiting = !facts.delivered && !facts.pending;
   const bool frame_due = Elapsed(now, last_present_ms_) >= kFrameMs;
+  if (facts.click_unread || (left_was_held_ && !facts.left_held)) {
+    click_seen_ = true;
+    click_seen_ms_ = now;
+  }
+  left_was_held_ = facts.left_held;
+  const bool clicking = click_seen_ && Elapsed(now, click_seen_ms_) < kClickSettleMs;
+  clicking_ = clicking;
   PollPlan plan;
   if (facts.delivered) {
     // The program has not seen this input yet: its effect is presented when it waits again.
@@ -69,13 +76,16 @@ PollPlan Pacer::Poll(const PollFacts& facts) {
   const bool waits_for_input = waits_.EmptyPoll();
   plan.pause = Pause::UntilInput;
   // A check comes back at once; a held button may be stepping a scroll bar on a timer; a program
-  // that reads the clock waits for a time only it knows: poll finely meanwhile.
+  // that reads the clock waits for a time only it knows: poll finely meanwhile. So does a click
+  // or a drag just let go, still being handled, once its picture is shown.
   if (!waits_for_input || !looked_again || facts.left_held || facts.timed) {
     plan.until_ms = now + kIdleSleepMs;
   } else if (Change(facts.picture) != Show::Nothing) {
     // A change that waits for its frame (no later than a frame from now, should the clock have
     // gone back).
     plan.until_ms = std::min(last_present_ms_, now) + kFrameMs;
+  } else if (clicking) {
+    plan.until_ms = now + kIdleSleepMs;
   } else {
     plan.until_ms = now + settings_.deep_idle_sleep_ms;
   }
@@ -114,7 +124,8 @@ void Pacer::InputQueued() {
 }
 
 bool Pacer::Settled(const PictureState& picture) const {
-  return waits_.Waiting() && (presented_while_waiting_ || Change(picture) == Show::Nothing);
+  return waits_.Waiting() && !clicking_ &&
+         (presented_while_waiting_ || Change(picture) == Show::Nothing);
 }
 
 }  // namespace platform

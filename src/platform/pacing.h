@@ -10,6 +10,11 @@ namespace platform {
 constexpr uint32_t kFrameMs = 16;         // at most ~60 presents a second
 constexpr uint32_t kIdleSleepMs = 1;      // a poll that may be a check, or one watching the clock
 constexpr uint32_t kStalledInputMs = 50;  // a stroke nobody reads: stop spinning on it
+// A click is handled in a few checks of the mouse and the keys after its press is read, a drag
+// in a few more after its release. When the release came with the press (a touchpad's tap, a
+// finger's), or once it has come, nothing is held meanwhile: that long after such a press was
+// found unread or the button was let go, empty polls are still the handling's checks.
+constexpr uint32_t kClickSettleMs = 100;
 
 // What differs between backends.
 struct PacingSettings {
@@ -57,9 +62,10 @@ enum class Pause : uint8_t {
 
 struct PollFacts {
   uint64_t now_ms = 0;
-  bool delivered = false;  // input reached the machine during this poll
-  bool pending = false;    // a stroke or a left press the program has not read yet
-  bool left_held = false;  // the left button is down
+  bool delivered = false;     // input reached the machine during this poll
+  bool pending = false;       // a stroke or a left press the program has not read yet
+  bool left_held = false;     // the left button is down
+  bool click_unread = false;  // a left press is unread and its button already up again
   // The program read the clock since the previous poll (it waits for a time: a double click's
   // window, say), or the backend needs polls meanwhile (a tone to keep fed).
   bool timed = false;
@@ -118,9 +124,9 @@ class Pacer {
   void Invalidate() { dirty_ = true; }
 
   Show Change(const PictureState& picture) const;
-  // The program waits for input with its picture shown. A loop that redraws the same outline
-  // while it waits changes display memory, not pixels: what was presented while waiting is the
-  // picture.
+  // The program waits for input with its picture shown, past a click's handling. A loop that
+  // redraws the same outline while it waits changes display memory, not pixels: what was
+  // presented while waiting is the picture.
   bool Settled(const PictureState& picture) const;
 
  private:
@@ -135,6 +141,10 @@ class Pacer {
   uint64_t pending_since_ms_ = 0;
   WaitDetector waits_;
   bool presented_while_waiting_ = false;
+  bool click_seen_ = false;  // an unread click or a release was seen, last at click_seen_ms_
+  uint64_t click_seen_ms_ = 0;
+  bool left_was_held_ = false;  // at the previous poll
+  bool clicking_ = false;       // the last poll was in a click's handling: not settled
 };
 
 }  // namespace platform

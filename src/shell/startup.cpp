@@ -30,9 +30,14 @@ const uint8_t kPalette[16] = {63, 62, 4, 2, 61, 59, 56, 57, 1, 7, 3, 5, 58, 60, 
 
 namespace {
 
-void WaitForTitleKey() {
-  // The key stays pending: it is the first event of the main loop. A click does not end the title.
-  while (!platform::KeyPressed()) {
+// A key stays pending: it is the first event of the main loop. A click ends the title too (a
+// pupil without a keyboard would be stuck there), and is spent on it: it acts on nothing below.
+void WaitForTitleKeyOrClick() {
+  // Only a press made while the title is seen.
+  winmgr::ForgetEarlierPress();
+  uint16_t count = 0;
+  uint8_t x = 0, y = 0;
+  while (!platform::KeyPressed() && !winmgr::ButtonPressInfo(1, count, x, y)) {
   }
 }
 
@@ -53,7 +58,7 @@ void GameMain() {
   graph::SetAllPalette(kPalette);
   graph::SetVisualPage(1);
   resources::LoadPicture("karta.pic", 0, error);
-  WaitForTitleKey();
+  WaitForTitleKeyOrClick();
   graph::SetVisualPage(0);
   graph::SetAllPalette(kPalette);
 

@@ -4,7 +4,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { PHONE, cutOff, gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
 import { checkKeptStart } from "./kept_start_check.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 import { checkClassPagePrint } from "./print_check.mjs";
@@ -78,6 +78,10 @@ try {
   failures += await checkBrowserKeysDuringAGame();
   failures += await checkAddressChange();
   failures += await checkToggleAndPointer();
+  failures += await checkQuickClicks();
+  failures += await checkTouchGame();
+  failures += await checkTouchDrag();
+  failures += await checkWholePixels();
   failures += await checkSound();
   failures += await checkFullScreen();
   failures += await checkResultCard();
@@ -121,6 +125,195 @@ async function checkToggleAndPointer() {
   if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
   await session.page.close();
   return report("Scroll Lock toggle and pointer layer", problems);
+}
+
+// Presses let go at once (a touchpad's tap-to-click, a finger's tap) count as the runner's clicks
+// do, however close together: the quick-clicks script with its clicks 100, 200 and 300 ms apart.
+async function checkQuickClicks() {
+  const problems = [];
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "../e2e/mouse_quick_clicks.script");
+  const touchScreens = [{ width: 390, height: 844 }, { width: 768, height: 1024 }, { width: 1024, height: 768 }];
+  for (const [i, gap] of [100, 200, 300].entries()) {
+    const dir = path.join(workDir, `quick_clicks_${gap}`);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const lines = withShots(fs.readFileSync(script, "utf8").split("\n")
+        .map((l) => (l.trim() === "wait 100" ? `wait ${gap}` : l)), dir);
+    runRunner(runner, dataDir, lines, dir);
+    for (const [pointer, viewport] of [["instant", undefined],
+                                       ["touch", { ...touchScreens[i], hasTouch: true, isMobile: true }]]) {
+      const session = await openPage(browser, pageFile, { viewport });
+      const { results } = await play(session, lines, dir, { pointer });
+      for (const r of results) {
+        if (r.diff !== 0) problems.push(`${pointer}, ${gap} ms apart, ${r.name}: ${r.diff} pixels differ`);
+      }
+      if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+      await session.page.close();
+    }
+  }
+  return report("quick clicks and taps, 100, 200 and 300 ms apart, count as the runner's", problems);
+}
+
+// Compares a screenshot's pixel at the centre of each page pixel's cell with the canvas; the
+// picture's box must lie on whole device pixels.
+async function cellsOnScreen(page, dpr) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.evaluate(() => { document.getElementById("pointer").style.visibility = "hidden"; });
+  const shot = await page.screenshot({ encoding: "base64", captureBeyondViewport: false });
+  await page.evaluate(() => { document.getElementById("pointer").style.visibility = ""; });
+  return page.evaluate(async (b64, dpr) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(img, 0, 0);
+    const seen = ctx.getImageData(0, 0, img.width, img.height).data;
+    const have = document.getElementById("picture").getContext("2d").getImageData(0, 0, 640, 350).data;
+    const r = document.getElementById("screen").getBoundingClientRect();
+    const box = [r.left, r.top, r.width, r.height].map((v) => v * dpr);
+    let differ = 0, first = null;
+    for (let y = 0; y < 350; ++y) {
+      for (let x = 0; x < 640; ++x) {
+        const sx = Math.floor(box[0] + (x + 0.5) * box[2] / 640), sy = Math.floor(box[1] + (y + 0.5) * box[3] / 350);
+        const i = (sy * img.width + sx) * 4, j = (y * 640 + x) * 4;
+        if (seen[i] !== have[j] || seen[i + 1] !== have[j + 1] || seen[i + 2] !== have[j + 2]) {
+          if (!first) first = [x, y];
+          ++differ;
+        }
+      }
+    }
+    return { differ, first, box, whole: box.every((v) => Math.abs(v - Math.round(v)) < 1e-3) };
+  }, shot, dpr);
+}
+
+// The picture's cells on the screen at a viewport's sizes and densities: each page pixel's own
+// colour at its cell's centre where the screen has the device pixels for all 640 columns, the
+// box on whole device pixels everywhere.
+async function checkCells(page, viewport, dprs, problems) {
+  for (const deviceScaleFactor of dprs) {
+    await page.setViewport({ ...viewport, deviceScaleFactor });
+    // An emulated density tells the page nothing; a browser's zoom comes as a resize.
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await waitSettled(page);
+    const c = await cellsOnScreen(page, deviceScaleFactor);
+    const what = `${viewport.width}x${viewport.height} at ${deviceScaleFactor}`;
+    if (!c.whole) problems.push(`${what}: the picture's box ${c.box.map((v) => v.toFixed(2))} is not on whole device pixels`);
+    if (c.box[2] >= 640 && c.differ) problems.push(`${what}: ${c.differ} of 224000 cells show another colour, first ${c.first}`);
+    // Too narrow for 640 columns: as wide as whole pixels allow (within 4 CSS pixels).
+    if (c.box[2] < 640 && c.box[2] < (viewport.width - 8 - 4) * deviceScaleFactor) {
+      problems.push(`${what}: ${c.box[2]} device pixels across, not the width there is`);
+    }
+  }
+}
+
+// A whole game by taps and the on-screen keys on a phone gives the runner's card; nothing of the
+// page is cut off, from the start page to the game-over view.
+async function checkTouchGame() {
+  const problems = [];
+  const dir = path.join(workDir, "touch_game");
+  const cards = path.join(dir, "cards");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(cards, { recursive: true });
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), "touch_game.script");
+  const name = "Таня";
+  const lines = ["name " + name, ...fs.readFileSync(script, "utf8").split("\n")];
+  runRunner(runner, dataDir, lines, dir, { FISHERY_CARD_DIR: cards });
+  const csvName = fs.readdirSync(cards).find((n) => n.endsWith(".csv"));
+  if (!csvName) return report("a whole game by taps and on-screen keys", ["the runner wrote no card"]);
+  const session = await openPage(browser, pageFile, { hash: gameHash(lines), query: "?name=" + encodeURIComponent(name),
+                                                     viewport: PHONE, start: null });
+  const { page } = session;
+  await page.waitForSelector("#start-new:not([disabled])", { timeout: 20000 });
+  const onStart = await cutOff(page);
+  if (onStart) problems.push(`the start page: ${onStart}`);
+  await page.tap("#start-new");
+  await waitSettled(page);
+  const keysShown = await page.evaluate(() => !document.getElementById("keys").hidden);
+  if (!keysShown) problems.push("no on-screen keys on a touch screen");
+  const small = await page.$$eval("#keys button", (bs) => bs.filter((b) => {
+    const r = b.getBoundingClientRect();
+    return r.width < 44 || r.height < 44;
+  }).length);
+  if (small) problems.push(`${small} on-screen keys smaller than 44 CSS px`);
+  await checkCells(page, PHONE, [1, 1.25, 2], problems);
+  const onTitle = await cutOff(page);
+  if (onTitle) problems.push(`the game: ${onTitle}`);
+  await play(session, lines, dir, { pointer: "touch", keys: "screen" });
+  await page.waitForFunction(() => Fishery.over && document.getElementById("card-csv"), { timeout: 20000 })
+      .catch(() => problems.push("the game did not end with a card"));
+  const csv = await page.evaluate(async () => {
+    const a = document.getElementById("card-csv");
+    return a ? new TextDecoder("utf-8", { ignoreBOM: true }).decode(await (await fetch(a.href)).arrayBuffer()) : null;
+  });
+  if (csv !== fs.readFileSync(path.join(cards, csvName), "utf8")) problems.push("the page's card differs from the runner's");
+  const onOver = await cutOff(page);
+  if (onOver) problems.push(`the game-over view: ${onOver}`);
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await page.close();
+  return report("a whole game by taps and on-screen keys on a phone: the runner's card; nothing cut off", problems);
+}
+
+// A window dragged by a finger lands where the runner's mouse drag puts it, on a tablet upright
+// and then on its side; nothing of the page is cut off.
+async function checkTouchDrag() {
+  const problems = [];
+  const dir = path.join(workDir, "touch_drag");
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const drag = (from, to, name) => [`mouse ${from}`, "down", "wait 50", `mouse ${to}`, "wait 200", "up",
+                                    `shot ${path.join(dir, name + ".png")}`];
+  const upright = ["key x", "key F2", "key F3", ...drag("100 25", "150 35", "upright")];
+  const onItsSide = ["key F1", ...drag("150 20", "90 60", "side")];
+  runRunner(runner, dataDir, [...upright, ...onItsSide], dir);
+  const tablet = { width: 768, height: 1024, hasTouch: true, isMobile: true };
+  const session = await openPage(browser, pageFile, { viewport: tablet });
+  for (const [viewport, lines] of [[tablet, upright], [{ ...tablet, width: 1024, height: 768 }, onItsSide]]) {
+    await session.page.setViewport(viewport);
+    const { results } = await play(session, lines, dir, { pointer: "touch" });
+    for (const r of results) {
+      if (r.diff !== 0) problems.push(`${r.name}: ${r.diff} pixels differ from the mouse drag's, first at ${r.first}`);
+    }
+    const cut = await cutOff(session.page);
+    if (cut) problems.push(`${viewport.width}x${viewport.height}: ${cut}`);
+  }
+  // An on-screen key held down repeats as the keyboard's does, and is let go once.
+  const sent = await session.page.evaluate(() => {
+    const key = Module._fishery_key;
+    window.__sent = [];
+    Module._fishery_key = (down, mods, repeat) => { window.__sent.push(`${down}${repeat}`); key(down, mods, repeat); };
+    const r = document.querySelector('#keys button[data-code="ArrowDown"]').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const finger = (type, points) => session.client.send("Input.dispatchTouchEvent",
+      { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  await finger("touchStart", [sent]);
+  await new Promise((r) => setTimeout(r, 800));
+  await finger("touchEnd", []);
+  const keys = (await session.page.evaluate(() => window.__sent.join(" "))).split(" ");
+  const repeats = keys.filter((k) => k === "11").length;
+  if (keys[0] !== "10" || keys[keys.length - 1] !== "00" || keys.filter((k) => k === "00").length !== 1 ||
+      repeats < 4 || repeats > 12) {
+    problems.push(`a held on-screen key sent ${keys.join(" ")} (down, repeat)`);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  return report("touch drags of windows land where the mouse's do, on a tablet both ways up; a held key repeats", problems);
+}
+
+// Each page pixel keeps its own colour on the screen at the usual desktop sizes and densities.
+async function checkWholePixels() {
+  const problems = [];
+  const session = await openPage(browser, pageFile, { hash: "#game=417" });
+  await play(session, ["key x", "key F1", "key F3"], workDir);
+  for (const viewport of [{ width: 1296, height: 1040 }, { width: 1366, height: 768 }, { width: 1920, height: 1080 }]) {
+    await checkCells(session.page, viewport, [1, 1.25, 2], problems);
+  }
+  if (session.errors.length) problems.push("page errors: " + session.errors.join("; "));
+  await session.page.close();
+  return report("every page pixel's own colour at its cell's centre, 1296x1040 to 1920x1080 at 1, 1.25, 2", problems);
 }
 
 // The speaker's audio context is made at the first tone after a key, not before: in Chromium a

@@ -57,10 +57,12 @@ const FAKE_CLOCK = `(() => {
 
 // Opens the page and, unless `start` is null, leaves its start page by the button of a new game
 // ("new") or of the kept one ("continue"); `before` runs in the page ahead of its own scripts.
+// `viewport` as puppeteer's (a phone's: hasTouch and isMobile).
 export async function openPage(browser, file,
-                               { hash = "", query = "", fakeClock = true, start = "new", before = null } = {}) {
+                               { hash = "", query = "", fakeClock = true, start = "new", before = null,
+                                 viewport = { width: 1024, height: 800 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
@@ -86,6 +88,27 @@ export async function startGame(page, which = "new") {
       document.getElementById("start-error").classList.contains("asking"),
     { timeout: 20000 }).catch(() => {});
   if (await page.evaluate(asking)) await page.click(id);
+}
+
+// A phone held upright, as puppeteer emulates one.
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// What of the page lies outside the viewport (cut off, or to be scrolled to), and whether it
+// scrolls sideways; "" when nothing.
+export function cutOff(page) {
+  return page.evaluate(() => {
+    const out = [];
+    if (document.documentElement.scrollWidth > document.documentElement.clientWidth) out.push("the page scrolls sideways");
+    for (const el of document.body.querySelectorAll("*")) {
+      if (["SCRIPT", "STYLE"].includes(el.tagName) || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue;
+      if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+        out.push(`${el.tagName.toLowerCase()}${el.id ? "#" + el.id : ""} at ${[r.left, r.top, r.right, r.bottom].map(Math.round)}`);
+      }
+    }
+    return out.slice(0, 5).join("; ");
+  });
 }
 
 export async function waitSettled(page, timeoutMs = 20000) {
@@ -191,11 +214,21 @@ export async function compareCanvas(page, pngPath) {
 // runner's shot of the same name in shotDir. Stops where the program ends. Returns the list of
 // comparisons and the lines left unplayed.
 // With scrollLockButton, Scroll Lock is switched by the page's toggle instead of the key.
-export async function play({ page, client }, lines, shotDir, { scrollLockButton = false } = {}) {
+// pointer says how the pointer's lines are played: "mouse" (the browser's own mouse), "instant"
+// (a click's press and release in one task, as a touchpad's tap-to-click comes) or "touch" (a
+// finger: a click is a tap, down, mouse and up a touch drag; a finger has no hover, so a mouse
+// line with nothing held only says where the next touch lands). With keys "screen" every key line
+// is a tap on the page's on-screen key of that name (a key it lacks is an error).
+export async function play({ page, client }, lines, shotDir,
+                           { scrollLockButton = false, pointer = "mouse", keys = "keyboard" } = {}) {
   const results = [];
   let left = 0;
   let scroll = false;
   let first = true;
+  let at = [0, 0];      // where the pointer is, in CSS pixels
+  let held = false;     // a finger is down
+  const touch = (type, points) => client.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, radiusX: 1, radiusY: 1, force: 1, id: 0 })) });
   for (let i = 0; i < lines.length; ++i) {
     const line = lines[i].trim();
     if (!line || line.startsWith("#")) continue;
@@ -210,6 +243,17 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       // Taken by the page from its address (gameHash, ?name=); nothing to play.
     } else if (verb === "clock" || verb === "heap" || verb === "nomouse") {
       throw new Error(`"${line}" cannot be played in the page`);
+    } else if (verb === "key" && keys === "screen") {
+      const code = (NAMED[arg] || [])[0];
+      const box = await page.evaluate((c) => {
+        const b = c && document.querySelector(`#keys:not([hidden]) button[data-code="${c}"]:not([data-ctrl])`);
+        if (!b) return null;
+        const r = b.getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      }, code);
+      if (!box) throw new Error(`no on-screen key for "${line}"`);
+      await touch("touchStart", [box]);
+      await touch("touchEnd", []);
     } else if (verb === "key") {
       await pressKey(client, arg);
     } else if (verb === "text") {
@@ -225,13 +269,30 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
       }
       scroll = want;
     } else if (verb === "mouse") {
-      const [x, y] = await pagePoint(page, Number(rest[0]), Number(rest[1]));
-      await page.mouse.move(x, y);
+      at = await pagePoint(page, Number(rest[0]), Number(rest[1]));
+      if (pointer !== "touch") await page.mouse.move(...at);
+      else if (held) await touch("touchMove", [at]);
     } else if (verb === "click") {
-      const [x, y] = await pagePoint(page, Number(rest[0]), Number(rest[1]));
-      await page.mouse.move(x, y);
-      await page.mouse.down();
-      await page.mouse.up();
+      at = await pagePoint(page, Number(rest[0]), Number(rest[1]));
+      if (pointer === "touch") {
+        await touch("touchStart", [at]);
+        await touch("touchEnd", []);
+      } else if (pointer === "instant") {
+        await page.mouse.move(...at);
+        await page.evaluate(instantClick, ...at);
+      } else {
+        await page.mouse.move(...at);
+        await page.mouse.down();
+        await page.mouse.up();
+      }
+    } else if (verb === "down" && pointer === "touch") {
+      await page.evaluate(() => window.__holdClock && window.__holdClock());
+      await touch("touchStart", [at]);
+      held = true;
+    } else if (verb === "up" && pointer === "touch") {
+      await touch("touchEnd", []);
+      held = false;
+      await page.evaluate(() => window.__runClock && window.__runClock());
     } else if (verb === "down") {
       // A held scroll arrow steps on a beat of the game's clock, counted from when the game took
       // the press. The press and the release reach the game some milliseconds late, and the
@@ -269,6 +330,16 @@ export async function play({ page, client }, lines, shotDir, { scrollLockButton 
 }
 
 NAMED.ScrollLockKey = ["ScrollLock", 145];
+
+// A press and its release in one task of the page, at (x, y) in CSS pixels: the browser's own
+// mouse cannot send them so close together.
+function instantClick(x, y) {
+  const target = document.elementFromPoint(x, y);
+  const common = { clientX: x, clientY: y, pointerId: 1, pointerType: "mouse", isPrimary: true,
+                   button: 0, bubbles: true, cancelable: true, composed: true };
+  target.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
+  target.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
+}
 
 // The page address's part for a script's `game N` line ("" when it has none).
 export function gameHash(lines) {

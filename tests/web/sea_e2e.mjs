@@ -11,11 +11,12 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { launch, openPage, play, pressKey, waitSettled } from "./driver.mjs";
+import { PHONE, cutOff, launch, openPage, play, pressKey, waitSettled } from "./driver.mjs";
 
 const [html, serverBin, modelRun, work] = process.argv.slice(2);
 const PAGES = 8, RELOADS = 3, CUT = 6, KILL_YEAR = 7, CUT_YEAR = 8, RELOAD_YEAR = 5;
 const LATE = 0, LATE_YEAR = 10;  // the teacher closes this page's year before it does
+const ON_A_PHONE = 2;  // this pupil plays on a phone: nothing of the sea's pages may be cut off
 const KEY = "0123456789abcdef0123456789abcdef";
 const keyFile = path.join(work, "teacher.key"), db = path.join(work, "sea.db");
 fs.writeFileSync(keyFile, KEY + "\n", { mode: 0o600 });
@@ -141,7 +142,8 @@ async function main() {
   for (let k = 0; k < PAGES; ++k) {
     const context = await browser.createBrowserContext();  // a browser, a storage, a pupil
     const url = `http://127.0.0.1:${k === CUT ? cutPort : port}/`;
-    const p = await openPage(context, url, { fakeClock: false, start: null });
+    const p = await openPage(context, url, { fakeClock: false, start: null,
+                                             viewport: k === ON_A_PHONE ? PHONE : undefined });
     p.page.on("dialog", (d) => d.accept());
     await p.page.waitForSelector("#start-sea:not([disabled]):not([hidden])", { timeout: 20000 });
     await p.page.type("#start-name", `Ученик ${k}`);
@@ -149,6 +151,8 @@ async function main() {
     await p.page.click("#start-sea");
     await p.page.waitForFunction(() => /Ждём, когда учитель/.test(document.getElementById("start-sea-status").textContent),
                                  { timeout: 20000 });
+    const cut = k === ON_A_PHONE && await cutOff(p.page);
+    if (cut) throw new Error(`the sea's start page on a phone: ${cut}`);
     pupils.push(p);
   }
   const waiting = await pupils[0].page.$eval("#start-sea-status", (e) => e.textContent);
@@ -171,6 +175,8 @@ async function main() {
     const { page } = p;
     await page.waitForFunction(() => document.getElementById("start").hidden, { timeout: 30000 });
     await play(p, ["key x"]);
+    const cut = k === ON_A_PHONE && await cutOff(page);
+    if (cut) throw new Error(`the sea's game on a phone: ${cut}`);
     for (let y = 1; y <= 15; ++y) {
       where[k] = `year ${y}`;
       await play(p, decisionsOf(k, y));

@@ -70,6 +70,7 @@ void SdlHost::Poll() {
   facts.delivered = delivered;
   facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
+  facts.click_unread = !facts.left_held && platform::MousePressPending();
   facts.timed = platform::TakeClockRead() || speaker_.sounding();
   facts.picture = platform::MachinePicture();
   const platform::PollPlan plan = pacer_.Poll(facts);

@@ -154,6 +154,7 @@ void WebHost::Poll() {
   facts.delivered = delivered;
   facts.pending = !platform::KeyBufferEmpty() || platform::MousePressPending();
   facts.left_held = (platform::Mouse.buttons & platform::kMouseLeft) != 0;
+  facts.click_unread = !facts.left_held && platform::MousePressPending();
   facts.timed = platform::TakeClockRead();
   facts.picture = platform::MachinePicture();
   const platform::PollPlan plan = pacer_.Poll(facts);
