@@ -1,0 +1,29 @@
+// What each HTTP address answers, apart from the sockets: the pupils' page, the console, the
+// hello the page asks for before it offers the sea. The WebSocket at /ws is the session's.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace seaserver {
+
+struct Reply {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // beyond the common ones
+};
+
+// The headers every answer carries.
+const std::vector<std::pair<std::string, std::string>>& CommonHeaders();
+
+// `method` as sent ("GET", "HEAD", ...), `path` without its query; `page` the marked page.
+Reply Route(const std::string& method, const std::string& path, const std::string& page);
+
+// The pupils' page from `path`, or a notice saying how to make it.
+std::string PageToServe(const std::string& path);
+
+// The WebSocket's address, without its query.
+constexpr const char* kSocketPath = "/ws";
+
+}  // namespace seaserver
