@@ -2,6 +2,7 @@
 // HTTP routes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 namespace {
 
 using seaserver::Listen;
-using seaserver::Options;
 
 TEST(ServerPartsTest, ListenAddresses) {
   struct Case {
@@ -77,33 +77,105 @@ TEST(ServerPartsTest, ClientAddressBelievesOnlyTheTrustedProxy) {
   }
 }
 
-TEST(ServerPartsTest, CommandLines) {
+// The command line over the settings file it names: what wins, and each fault named with its
+// file and line.
+TEST(ServerPartsTest, SettingsFromTheCommandLineAndTheFile) {
+  const std::string file = ::testing::TempDir() + "server_parts_test.conf";
   struct Case {
     std::vector<std::string> args;
-    bool ok;
+    const char* text;  // the settings file's, nullptr: no file
+    const char* why;   // empty: accepted
+    const char* listen = "";
+    const char* db = "";
+    const char* proxy = "";
+    const char* words = "";
   };
   const Case cases[] = {
-      {{}, true},
-      {{"--listen", "127.0.0.1:1", "--db", "x.db", "--page", "p.html"}, true},
-      {{"--max-connections", "1", "--exit-after", "0.5"}, true},
-      {{"--listen"}, false},
-      {{"--bogus", "1"}, false},
-      {{"--max-connections", "0"}, false},
-      {{"--max-connections", "100001"}, false},
-      {{"--max-connections", "12x"}, false},
-      {{"--exit-after", "0"}, false},
-      {{"--exit-after", "nan"}, false},
+      {{}, nullptr, "", "0.0.0.0:8417", "", "", ""},
+      {{"--listen", "127.0.0.1:1", "--db", "x.db", "--max-connections", "1", "--exit-after", "0.5"},
+       nullptr,
+       "",
+       "127.0.0.1:1",
+       "x.db",
+       "",
+       ""},
+      {{"--config", "F", "--db", "cli.db"},
+       "# the school's\n\nlisten = 127.0.0.1:8417\r\n  db=file.db  \ntrusted-proxy = "
+       "::ffff:127.0.0.1\n"
+       "page = /srv/a page.html\nteacher-key-file = k\nmax-per-address = 3\n",
+       "",
+       "127.0.0.1:8417",
+       "cli.db",
+       "127.0.0.1",
+       ""},
+      {{"teacher", "add", "Иванова М. П.", "--db", "t.db"},
+       nullptr,
+       "",
+       "0.0.0.0:8417",
+       "t.db",
+       "",
+       "teacher add Иванова М. П."},
+      {{"teacher", "remove", "--", "--db"},
+       nullptr,
+       "",
+       "0.0.0.0:8417",
+       "",
+       "",
+       "teacher remove --db"},
+      {{"--config", "F"}, "listen = 127.0.0.1:8417\nbogus = 1\n", "F:2: unknown setting \"bogus\""},
+      {{"--config", "F"}, "\n\nlisten = localhost:80\n", "F:3: listen wants ADDR:PORT"},
+      {{"--config", "F"}, "listen 127.0.0.1:80\n", "F:1: wants \"key = value\""},
+      {{"--config", "F"}, "db =\n", "F:1: db wants a value"},
+      {{"--config", "F"}, "trusted-proxy = proxy.school\n", "F:1: trusted-proxy wants"},
+      {{"--config", "F"}, "max-connections = 0\n", "F:1: max-connections wants"},
+      // Only for the command line: a file neither names another nor stops the server.
+      {{"--config", "F"}, "config = other.conf\n", "F:1: unknown setting \"config\""},
+      {{"--config", "F"}, "exit-after = 1\n", "F:1: unknown setting \"exit-after\""},
+      {{"--config", "F", "--listen", "nowhere"}, "", "listen wants ADDR:PORT"},
+      {{"--config", "missing.conf"}, nullptr, "missing.conf: "},
+      {{"--listen"}, nullptr, "listen wants a value"},
+      {{"--bogus", "1"}, nullptr, "unknown option --bogus"},
+      {{"--max-connections", "100001"}, nullptr, "max-connections wants"},
+      {{"--max-per-address", "-1"}, nullptr, "max-per-address wants"},
+      {{"--exit-after", "0"}, nullptr, "exit-after wants"},
+      {{"--exit-after", "inf"}, nullptr, "exit-after wants"},
   };
   for (const Case& c : cases) {
-    Options o;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "F") a = file;
+    }
+    if (c.text != nullptr) {
+      FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.text, f);
+      std::fclose(f);
+    }
     std::string joined;
     for (const std::string& a : c.args) joined += a + " ";
-    EXPECT_EQ(seaserver::ParseOptions(c.args, o), c.ok) << joined;
+    seaserver::Options o;
+    std::string why;
+    const bool ok = seaserver::LoadSettings(args, o, why);
+    std::string expected = c.why;
+    if (expected.rfind("F:", 0) == 0) expected = file + expected.substr(1);
+    if (expected.empty()) {
+      EXPECT_TRUE(ok) << joined << why;
+      EXPECT_EQ(o.listen, c.listen) << joined;
+      EXPECT_EQ(o.db, c.db) << joined;
+      EXPECT_EQ(o.trusted_proxy, c.proxy) << joined;
+      std::string words;
+      for (const std::string& w : o.command) words += (words.empty() ? "" : " ") + w;
+      EXPECT_EQ(words, c.words) << joined;
+    } else {
+      EXPECT_FALSE(ok) << joined;
+      EXPECT_EQ(why.rfind(expected, 0), 0u) << joined << "\n  said: " << why;
+    }
   }
-  Options o;
-  ASSERT_TRUE(seaserver::ParseOptions({"--listen", "127.0.0.1:1", "--db", "x.db"}, o));
-  EXPECT_EQ(o.listen, "127.0.0.1:1");
-  EXPECT_EQ(o.db, "x.db");
+  seaserver::Options o;
+  std::string why;
+  ASSERT_TRUE(seaserver::LoadSettings({"--help", "--version"}, o, why));
+  EXPECT_TRUE(o.help && o.version);
+  std::remove(file.c_str());
 }
 
 TEST(ServerPartsTest, Routes) {

@@ -1,5 +1,7 @@
 #include "http_routes.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "console_page.h"
@@ -8,6 +10,10 @@
 namespace seaserver {
 
 namespace {
+
+#ifndef FISHERY_INSTALLED_PAGE
+#define FISHERY_INSTALLED_PAGE "/usr/share/fishery/web/fishery.html"
+#endif
 
 constexpr size_t kMaxPageBytes = 64u << 20;
 
@@ -41,15 +47,33 @@ Reply Route(const std::string& method, const std::string& path, const std::strin
   return Text(404, "not found\n");
 }
 
-std::string PageToServe(const std::string& path) {
+std::string PageToServe(const std::string& path, const std::vector<std::string>& defaults) {
   std::string page;
-  if (!path.empty() && ReadLimitedFile(path, page, kMaxPageBytes)) return page;
   if (!path.empty()) {
+    if (ReadLimitedFile(path, page, kMaxPageBytes)) return page;
     std::fprintf(stderr, "fishery-server: %s not readable, serving a notice\n", path.c_str());
+  } else {
+    for (const std::string& candidate : defaults) {
+      if (ReadLimitedFile(candidate, page, kMaxPageBytes)) return page;
+    }
+    std::fprintf(stderr, "fishery-server: no page of the game installed, serving a notice\n");
   }
   return "<!doctype html><meta charset=utf-8><title>Рыболовство</title>"
-         "<p>Страница игры не собрана: соберите её (./web.sh) и запустите сервер с "
+         "<p>Страница игры не установлена: соберите пакет игры (scripts/release.sh) и "
+         "установите его, или соберите страницу (./web.sh) и запустите сервер с "
          "--page build-web/fishery.html.</p>";
+}
+
+std::vector<std::string> DefaultPages() {
+  std::vector<std::string> pages = {FISHERY_INSTALLED_PAGE};
+  char exe[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string dir(exe, static_cast<size_t>(n));
+    dir.erase(dir.rfind('/') + 1);
+    pages.push_back(dir + "../build-web/fishery.html");
+  }
+  return pages;
 }
 
 }  // namespace seaserver

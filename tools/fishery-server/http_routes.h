@@ -20,8 +20,13 @@ const std::vector<std::pair<std::string, std::string>>& CommonHeaders();
 // `method` as sent ("GET", "HEAD", ...), `path` without its query; `page` the marked page.
 Reply Route(const std::string& method, const std::string& path, const std::string& page);
 
-// The pupils' page from `path`, or a notice saying how to make it.
-std::string PageToServe(const std::string& path);
+// The pupils' page from `path`; without one, from the first of `defaults` there is; else a
+// notice saying how to make it.
+std::string PageToServe(const std::string& path, const std::vector<std::string>& defaults);
+
+// Where a page is looked for without --page: the installed one, then the build tree's beside
+// the program's own build directory.
+std::vector<std::string> DefaultPages();
 
 // The WebSocket's address, without its query.
 constexpr const char* kSocketPath = "/ws";
