@@ -77,6 +77,53 @@ TEST(ServerPartsTest, ClientAddressBelievesOnlyTheTrustedProxy) {
   }
 }
 
+TEST(ServerPartsTest, PupilsUrlAsTheConsoleShowsIt) {
+  const char* own = "http://192.168.1.10:8417/";
+  struct Case {
+    const char* host;
+    bool via_proxy;
+    const char* proto;
+    const char* url;
+  };
+  const Case cases[] = {
+      // The teacher's laptop: the console on loopback shows the address the pupils can reach.
+      {"127.0.0.1:8417", false, "", own},
+      {"localhost:8417", false, "", own},
+      {"[::1]:8417", false, "", own},
+      {"192.168.1.10:8417", false, "", "http://192.168.1.10:8417/"},
+      {"teacher-pc:8417", false, "https", "http://teacher-pc:8417/"},
+      // The school's proxy: its scheme and the name the teacher typed, loopback or not.
+      {"fishery.school.example", true, "https", "https://fishery.school.example/"},
+      {"127.0.0.1:8443", true, "https", "https://127.0.0.1:8443/"},
+      {"fishery.school.example", true, "", "http://fishery.school.example/"},
+      // A Host that is no plain host name never reaches the page.
+      {"", false, "", own},
+      {"evil\"><script>x</script>", true, "https", own},
+      {"a b", false, "", own},
+      {"host:80x", false, "", own},
+      {"host:", false, "", own},
+      {"[::1", false, "", own},
+      {"x]:80", false, "", own},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(seaserver::PupilsUrl(c.host, c.via_proxy, c.proto, own), c.url) << c.host;
+  }
+}
+
+TEST(ServerPartsTest, TheConsoleShowsThePupilsAddressAndItsQrCode) {
+  const seaserver::Reply r =
+      seaserver::Route({"GET", "/teacher", "https://fishery.school.example/"}, "");
+  EXPECT_NE(r.body.find("<div id=\"pupilsUrl\">https://fishery.school.example/</div>"),
+            std::string::npos);
+  const seaserver::QrMatrix qr = seaserver::EncodeQr("https://fishery.school.example/");
+  ASSERT_GT(qr.width, 20);
+  const std::string side = std::to_string(qr.width + 8);
+  EXPECT_NE(r.body.find("<div id=\"qr\"><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                        side + " " + side + "\""),
+            std::string::npos);
+  EXPECT_NE(r.body.find("GPL-3.0-or-later"), std::string::npos);
+}
+
 // The command line over the settings file it names: what wins, and each fault named with its
 // file and line.
 TEST(ServerPartsTest, SettingsFromTheCommandLineAndTheFile) {
@@ -196,14 +243,15 @@ TEST(ServerPartsTest, Routes) {
       {"DELETE", "/teacher", 405, "text/plain; charset=utf-8"},
   };
   for (const Case& c : cases) {
-    const seaserver::Reply r = seaserver::Route(c.method, c.path, "PAGE");
+    const seaserver::Reply r =
+        seaserver::Route({c.method, c.path, "http://10.0.0.1:8417/"}, "PAGE");
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
     EXPECT_EQ(r.content_type, c.type) << c.method << " " << c.path;
   }
-  EXPECT_EQ(seaserver::Route("GET", "/", "PAGE").body, "PAGE");
+  EXPECT_EQ(seaserver::Route({"GET", "/", ""}, "PAGE").body, "PAGE");
   // The console holds the key: it runs only its own script and talks only to its own server.
   bool csp = false;
-  for (const auto& [name, value] : seaserver::Route("GET", "/teacher", "").headers) {
+  for (const auto& [name, value] : seaserver::Route({"GET", "/teacher", ""}, "").headers) {
     if (name == "Content-Security-Policy") {
       csp = value.find("default-src 'none'") != std::string::npos &&
             value.find("connect-src 'self'") != std::string::npos;

@@ -50,12 +50,15 @@ std::string CanonicalAddress(const std::string& text) {
   return inet_ntop(AF_INET6, &v6, out, sizeof out) != nullptr ? out : "";
 }
 
+bool FromTrustedProxy(const std::string& peer, const std::string& trusted_proxy) {
+  const std::string from = CanonicalAddress(peer);
+  return !trusted_proxy.empty() && !from.empty() && from == CanonicalAddress(trusted_proxy);
+}
+
 std::string ClientAddress(const std::string& peer, const std::string& forwarded_for,
                           const std::string& trusted_proxy) {
   const std::string from = CanonicalAddress(peer);
-  if (trusted_proxy.empty() || from.empty() || from != CanonicalAddress(trusted_proxy)) {
-    return from.empty() ? peer : from;
-  }
+  if (!FromTrustedProxy(peer, trusted_proxy)) return from.empty() ? peer : from;
   const size_t comma = forwarded_for.rfind(',');
   std::string last = forwarded_for.substr(comma == std::string::npos ? 0 : comma + 1);
   const size_t begin = last.find_first_not_of(" \t");
@@ -88,6 +91,55 @@ std::vector<std::string> PupilAddresses(const Listen& listen) {
   return out;
 }
 
+namespace {
+
+// host, host:port, [v6] or [v6]:port of letters, digits, dots, hyphens and colons alone.
+bool PlainHost(const std::string& host, std::string& name) {
+  if (host.empty() || host.size() > 255) return false;
+  for (char c : host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    if (!ok) return false;
+  }
+  if (host[0] == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string::npos) return false;
+    name = host.substr(1, close - 1);
+    const std::string rest = host.substr(close + 1);
+    return rest.empty() ||
+           (rest[0] == ':' && rest.find_first_not_of("0123456789", 1) == std::string::npos &&
+            rest.size() > 1);
+  }
+  const size_t colon = host.find(':');
+  name = host.substr(0, colon);
+  if (name.empty() || host.find('[') != std::string::npos || host.find(']') != std::string::npos) {
+    return false;
+  }
+  return colon == std::string::npos ||
+         (colon + 1 < host.size() &&
+          host.find_first_not_of("0123456789", colon + 1) == std::string::npos);
+}
+
+bool Loopback(const std::string& name) {
+  const std::string dot = ".localhost";
+  if (name == "localhost" ||
+      (name.size() > dot.size() && name.compare(name.size() - dot.size(), dot.size(), dot) == 0)) {
+    return true;
+  }
+  const std::string a = CanonicalAddress(name);
+  return a.rfind("127.", 0) == 0 || a == "::1";
+}
+
+}  // namespace
+
+std::string PupilsUrl(const std::string& host, bool via_proxy, const std::string& proto,
+                      const std::string& own) {
+  std::string name;
+  if (!PlainHost(host, name)) return own;
+  if (via_proxy) return (proto == "https" ? "https://" : "http://") + host + "/";
+  return Loopback(name) ? own : "http://" + host + "/";
+}
+
 QrMatrix EncodeQr(const std::string& text) {
   QrMatrix m;
   QRcode* qr = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
@@ -114,6 +166,29 @@ std::string TerminalQr(const QrMatrix& qr) {
     text += "\n";
   }
   return text;
+}
+
+std::string SvgQr(const QrMatrix& qr) {
+  if (qr.width == 0) return std::string();
+  const int margin = 4;
+  const std::string size = std::to_string(qr.width + 2 * margin);
+  std::string path;
+  for (int y = 0; y < qr.width; ++y) {
+    for (int x = 0; x < qr.width;) {
+      if (!qr.At(x, y)) {
+        ++x;
+        continue;
+      }
+      int run = 1;
+      while (qr.At(x + run, y)) ++run;
+      path += "M" + std::to_string(x + margin) + " " + std::to_string(y + margin) + "h" +
+              std::to_string(run) + "v1h-" + std::to_string(run) + "z";
+      x += run;
+    }
+  }
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + size + " " + size +
+         "\" shape-rendering=\"crispEdges\"><rect width=\"" + size + "\" height=\"" + size +
+         "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
 }
 
 }  // namespace seaserver

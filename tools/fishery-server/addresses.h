@@ -27,9 +27,18 @@ std::vector<std::string> PupilAddresses(const Listen& listen);
 // (X-Forwarded-For), names the client. Anyone else's X-Forwarded-For is never believed.
 std::string ClientAddress(const std::string& peer, const std::string& forwarded_for,
                           const std::string& trusted_proxy);
+// Whether the peer is the trusted proxy (none when empty).
+bool FromTrustedProxy(const std::string& peer, const std::string& trusted_proxy);
 
 // An IP address in its canonical text (IPv4-mapped IPv6 as IPv4); empty when it is none.
 std::string CanonicalAddress(const std::string& text);
+
+// Where the pupils open the page, as a request for the console shows it: through the trusted
+// proxy, its scheme (X-Forwarded-Proto) and the Host the teacher typed; straight from a machine
+// of the network, that Host; from the server's own machine (loopback) or with a Host that is no
+// plain host name, `own` (the address the server printed first).
+std::string PupilsUrl(const std::string& host, bool via_proxy, const std::string& proto,
+                      const std::string& own);
 
 // A QR code's modules, row by row (true: dark), without its quiet zone; empty when the text
 // does not fit.
@@ -45,5 +54,9 @@ QrMatrix EncodeQr(const std::string& text);
 // The code as rows of Unicode half blocks, two modules a character row, light modules drawn so
 // that a dark terminal shows it as printed on paper, with its quiet zone.
 std::string TerminalQr(const QrMatrix& qr);
+
+// The code as an SVG picture, one unit a module, dark on white with its quiet zone, drawn with
+// crisp edges at whatever size the page gives it.
+std::string SvgQr(const QrMatrix& qr);
 
 }  // namespace seaserver

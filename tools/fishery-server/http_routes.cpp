@@ -32,14 +32,17 @@ const std::vector<std::pair<std::string, std::string>>& CommonHeaders() {
   return kHeaders;
 }
 
-Reply Route(const std::string& method, const std::string& path, const std::string& page) {
-  if (method != "GET" && method != "HEAD") return Text(405, "method not allowed\n");
+Reply Route(const Request& request, const std::string& page) {
+  const std::string& path = request.path;
+  if (request.method != "GET" && request.method != "HEAD") {
+    return Text(405, "method not allowed\n");
+  }
   if (path == "/") return Reply{200, "text/html; charset=utf-8", page, {}};
   if (path == "/sea/hello") return Reply{200, "application/json", R"({"t":"hello","v":1})", {}};
   if (path == "/teacher") {
     return Reply{200,
                  "text/html; charset=utf-8",
-                 kConsolePage,
+                 ConsolePage(request.pupils_url),
                  {{"Content-Security-Policy",
                    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                    "connect-src 'self'; img-src data:; base-uri 'none'; form-action 'none'"}}};

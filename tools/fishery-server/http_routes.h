@@ -17,8 +17,14 @@ struct Reply {
 // The headers every answer carries.
 const std::vector<std::pair<std::string, std::string>>& CommonHeaders();
 
-// `method` as sent ("GET", "HEAD", ...), `path` without its query; `page` the marked page.
-Reply Route(const std::string& method, const std::string& path, const std::string& page);
+struct Request {
+  std::string method;      // as sent: "GET", "HEAD", ...
+  std::string path;        // without its query
+  std::string pupils_url;  // where the pupils open the page, as this request shows it
+};
+
+// `page` is the marked page.
+Reply Route(const Request& request, const std::string& page);
 
 // The pupils' page from `path`; without one, from the first of `defaults` there is; else a
 // notice saying how to make it.

@@ -27,33 +27,52 @@ void HttpSession::OnRead(beast::error_code ec) {
   Answer();
 }
 
-std::string HttpSession::Client(const http::request<http::empty_body>& request) {
+std::string HttpSession::Peer() {
   beast::error_code ec;
   const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-  std::string forwarded;
-  const auto [first, last] = request.equal_range("X-Forwarded-For");
-  for (auto f = first; f != last; ++f) {
-    if (!forwarded.empty()) forwarded += ',';
-    forwarded += f->value();
-  }
-  return ClientAddress(ec ? std::string() : peer.address().to_string(), forwarded,
-                       server_.options().trusted_proxy);
+  return ec ? std::string() : peer.address().to_string();
 }
+
+namespace {
+
+// Every value of a header, as one list.
+std::string Joined(const http::request<http::empty_body>& request, const char* name) {
+  std::string joined;
+  const auto [first, last] = request.equal_range(name);
+  for (auto f = first; f != last; ++f) {
+    if (!joined.empty()) joined += ',';
+    joined += f->value();
+  }
+  return joined;
+}
+
+}  // namespace
 
 void HttpSession::Answer() {
   http::request<http::empty_body> request = parser_->release();
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
+  const std::string peer = Peer();
+  const std::string& proxy = server_.options().trusted_proxy;
+  Reply reply;
   if (path == kSocketPath && websocket::is_upgrade(request)) {
-    upgraded_ = true;
-    std::string client = Client(request);
-    auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, server_.NextId(),
-                                          std::move(client));
-    server_.Register(ws);
-    ws->Start(std::move(request));
-    return;
+    std::string client = ClientAddress(peer, Joined(request, "X-Forwarded-For"), proxy);
+    if (server_.Admit(client)) {
+      upgraded_ = true;
+      auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, server_.NextId(),
+                                            std::move(client));
+      server_.Register(ws);
+      ws->Start(std::move(request));
+      return;
+    }
+    reply = Reply{429, "text/plain; charset=utf-8", "too many connections from one address\n", {}};
+  } else {
+    const bool via_proxy = FromTrustedProxy(peer, proxy);
+    const std::string url = PupilsUrl(
+        std::string(request[http::field::host]), via_proxy,
+        via_proxy ? Joined(request, "X-Forwarded-Proto") : std::string(), server_.pupils_url());
+    reply = Route({std::string(request.method_string()), path, url}, server_.page());
   }
-  const Reply reply = Route(std::string(request.method_string()), path, server_.page());
   auto response = std::make_shared<http::response<http::string_body>>();
   response->version(request.version());
   response->keep_alive(request.keep_alive());

@@ -21,7 +21,8 @@ bool OpenStore(Options& options, Store& store) {
   return true;
 }
 
-void PrintAddresses(const Listen& listen, unsigned port, const std::string& key) {
+// The pupils' addresses, the first also as a QR code, and the console's; the first address.
+std::string PrintAddresses(const Listen& listen, unsigned port, const std::string& key) {
   const std::vector<std::string> pupils = PupilAddresses(listen);
   const std::string first = "http://" + pupils.front() + ":" + std::to_string(port) + "/";
   std::printf("Ученики открывают в браузере:\n");
@@ -35,6 +36,7 @@ void PrintAddresses(const Listen& listen, unsigned port, const std::string& key)
     std::printf("Пульт учителя (ключ никому не показывайте):\n  http://%s:%u/teacher#key=%s\n",
                 console.c_str(), port, key.c_str());
   }
+  return first;
 }
 
 }  // namespace
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     std::printf("fishery-server: %lld teachers, each with a key of their own\n",
                 static_cast<long long>(store.TeacherCount()));
   }
-  PrintAddresses(listen, bound, key);
+  server.SetPupilsUrl(PrintAddresses(listen, bound, key));
   std::fflush(stdout);
 
   server.Accept();

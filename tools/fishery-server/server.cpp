@@ -35,6 +35,21 @@ void Server::Accept() {
   });
 }
 
+bool Server::Admit(const std::string& address) {
+  size_t& n = per_address_[address];
+  if (options_.max_per_address != 0 && n >= options_.max_per_address) {
+    if (n == 0) per_address_.erase(address);
+    return false;
+  }
+  ++n;
+  return true;
+}
+
+void Server::Leave(const std::string& address) {
+  const auto it = per_address_.find(address);
+  if (it != per_address_.end() && --it->second == 0) per_address_.erase(it);
+}
+
 void Server::Unregister(ConnId id) {
   sessions_.erase(id);
   service_.Disconnect(id);

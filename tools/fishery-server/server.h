@@ -80,7 +80,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void OnRead(beast::error_code ec);
   void Answer();
-  std::string Client(const http::request<http::empty_body>& request);
+  std::string Peer();
 
   beast::tcp_stream stream_;
   Server& server_;
@@ -107,8 +107,16 @@ class Server {
 
   const std::string& page() const { return page_; }
   const Options& options() const { return options_; }
+  // The pupils' address the server printed first, for consoles on its own machine.
+  void SetPupilsUrl(std::string url) { pupils_url_ = std::move(url); }
+  const std::string& pupils_url() const { return pupils_url_; }
   void Opened() { ++open_; }
   void Closed() { --open_; }
+
+  // A play connection from `address` (as ClientAddress counts it), if its share allows; each
+  // admitted one leaves once.
+  bool Admit(const std::string& address);
+  void Leave(const std::string& address);
 
   void Register(const std::shared_ptr<WsSession>& s) { sessions_[s->id()] = s; }
   ConnId NextId() { return ++next_id_; }
@@ -127,10 +135,12 @@ class Server {
   Service& service_;
   Store& store_;
   std::string page_;
+  std::string pupils_url_;
   SystemEntropy entropy_;
   size_t open_ = 0;
   ConnId next_id_ = 0;
   std::map<ConnId, std::weak_ptr<WsSession>> sessions_;
+  std::map<std::string, size_t> per_address_;
 };
 
 // Serves until SIGINT, SIGTERM or `exit_after` seconds (0: never).

@@ -80,6 +80,7 @@ void WsSession::Finish() {
   gone_ = true;
   queue_.clear();
   server_.Unregister(id_);
+  server_.Leave(address_);
   server_.Closed();
   if (ws_.is_open() && !writing_) {
     ws_.async_close(websocket::close_code::normal,
