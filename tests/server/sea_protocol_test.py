@@ -306,7 +306,17 @@ def school_server(build, tmp):
     finally:
         proc.kill()
         proc.wait()
-    print("--help, --version, settings file, state directory, teachers: as documented")
+    # A database from before seas had owners: its seas are the one key's, and still there.
+    old = os.path.join(tmp, "old.db")
+    with sqlite3.connect(old) as c:
+        c.executescript("CREATE TABLE seas(code TEXT PRIMARY KEY, game INTEGER NOT NULL, "
+                        "companies INTEGER NOT NULL DEFAULT 0, started INTEGER NOT NULL DEFAULT 0);"
+                        "INSERT INTO seas(code, game) VALUES('ABCD', 417);")
+    assert "1 seas restored" in banner(["--listen", f"{HOST}:0", "--db", old])
+    with sqlite3.connect(old) as c:
+        assert c.execute("SELECT owner FROM seas").fetchall() == [(0,)]
+    print("--help, --version, settings file, state directory, teachers, an older database: "
+          "as documented")
 
 
 def main():
