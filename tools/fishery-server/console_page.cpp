@@ -1,6 +1,7 @@
 #include "console_page.h"
 
 #include "addresses.h"
+#include "html_report.h"
 
 namespace seaserver {
 
@@ -200,34 +201,11 @@ connect();
 </body></html>
 )page";
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string ConsolePage(const std::string& pupils_url) {
   std::string page = kPage;
-  const std::string pupils = "<div id=\"pupilsUrl\">" + Escaped(pupils_url) +
+  const std::string pupils = "<div id=\"pupilsUrl\">" + classtable::HtmlEscaped(pupils_url) +
                              "</div><div id=\"qr\">" + SvgQr(EncodeQr(pupils_url)) + "</div>";
   page.replace(page.find("@PUPILS@"), 8, pupils);
   return page;
