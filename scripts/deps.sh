@@ -13,6 +13,8 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
            xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev
            libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2
            libreoffice-calc-nogui poppler-utils)
+# The class server's hashes and its test behind an HTTPS proxy.
+TEST_PKGS+=(nettle-dev nginx openssl zbar-tools)
 case "${1:-}" in
   "") ;;
   --tests) PKGS+=("${TEST_PKGS[@]}") ;;
