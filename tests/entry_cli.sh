@@ -68,7 +68,7 @@ fi
 check script_help 0 "^usage: .*fishery-script SCRIPT" "" "$BUILD/fishery-script" --help
 check results_help 0 "^usage: fishery-results" "" "$BUILD/fishery-results" --help
 if [ -x "$BUILD/fishery-server" ]; then
-  check server_help 0 "^usage: fishery-server" "" "$BUILD/fishery-server" --help
+  check server_help 0 "^Usage: fishery-server" "" "$BUILD/fishery-server" --help
 fi
 check version 0 "^fishery ${version:-[0-9]}" "" "$GAME" --version
 check unknown_option 2 "" "^fishery: unknown option '--fullscreen'" "$GAME" --fullscreen
