@@ -234,7 +234,7 @@ class Encoder {
     Candidate* end() { return items_.data() + size_; }
 
    private:
-    std::vector<Candidate> items_ = std::vector<Candidate>(1024);
+    std::vector<Candidate> items_ = std::vector<Candidate>(64);
     size_t size_ = 0;
   };
   // An earlier long run of the byte the current run repeats: its end, its length, and how far
@@ -278,7 +278,7 @@ class Encoder {
       if (data_[i] == data_[i + 1])
         run[static_cast<size_t>(i)] = run[static_cast<size_t>(i) + 1] + 1;
     }
-    std::vector<std::vector<ByteRun>> runs(256);  // the long runs so far, by byte value
+    std::vector<std::vector<ByteRun>> runs;  // the long runs so far, by byte value, once any
     std::vector<Prior> priors;                    // those the current long run can reach
     Candidates candidates;
     int follow_until = 0;  // positions before this one follow the distance of a long match
@@ -291,7 +291,10 @@ class Encoder {
       const bool repeat = i > 0 && data_[i - 1] == data_[i];
       const bool long_run = left >= kMinRun;
       const bool follow = i < follow_until;
-      if (long_run && !repeat) StartRun(i, left, runs[data_[i]], priors);
+      if (long_run && !repeat) {
+        if (runs.empty()) runs.resize(256);
+        StartRun(i, left, runs[data_[i]], priors);
+      }
       if (follow && !long_run) {
         // Inside a long match: the tables learn the position, and only the match followed
         // may reach past the furthest point matched.
