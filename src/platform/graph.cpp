@@ -170,51 +170,79 @@ const uint8_t* GlyphOf(unsigned char c) {
   return &Graph.high_glyphs[(c - 128) * 8];
 }
 
-// out[j] = the 8 pixels starting `shift` pixels into in[j] (0 < shift < 8) for j < n; reads
-// in[0..n]. Eight bytes at a time: a word shifted across its bytes, the bits that crossed a
-// byte boundary the wrong way masked off.
-void ShiftBytes(const uint8_t* in, int shift, uint8_t* out, int n) {
-  int j = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    const uint64_t high = kOnes * static_cast<uint8_t>(0xFF << shift);
-    const uint64_t low = kOnes * (0xFFu >> (8 - shift));
-    auto word = [&](int at) {
-      uint64_t a = 0;
-      uint64_t b = 0;
-      std::memcpy(&a, in + at, 8);
-      std::memcpy(&b, in + at + 1, 8);
-      const uint64_t v = ((a << shift) & high) | ((b >> (8 - shift)) & low);
-      std::memcpy(out + at, &v, 8);
-    };
+// Shifts rows of pixels by `shift` (0 < shift < 8), the masks made once for every row of a
+// blit: Run makes out[j] the 8 pixels starting `shift` pixels into in[j] for j < n, reading
+// in[0..n]. Sixteen or eight bytes at a time: a word shifted across its bytes, the bits that
+// crossed a byte boundary the wrong way masked off.
+class ByteShifter {
+ public:
+  explicit ByteShifter(int shift)
+      : shift_(shift),
+        high_(kOnes * static_cast<uint8_t>(0xFF << shift)),
+        low_(kOnes * (0xFFu >> (8 - shift)))
 #if defined(__SSE2__)
-    // The same sixteen bytes at a time (shifts of 16-bit lanes lose only the bits masked off).
-    const __m128i high16 = _mm_set1_epi8(static_cast<char>(0xFF << shift));
-    const __m128i low16 = _mm_set1_epi8(static_cast<char>(0xFFu >> (8 - shift)));
-    const __m128i left = _mm_cvtsi32_si128(shift);
-    const __m128i right = _mm_cvtsi32_si128(8 - shift);
-    auto block = [&](int at) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
-      const __m128i v = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(a, left), high16),
-                                     _mm_and_si128(_mm_srl_epi16(b, right), low16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
-    };
-    for (; j + 16 <= n; j += 16) block(j);
-    if (j < n && n >= 16) {
-      block(n - 16);
-      return;
-    }
+        ,
+        high16_(_mm_set1_epi64x(static_cast<long long>(high_))),
+        low16_(_mm_set1_epi64x(static_cast<long long>(low_))),
+        left_(_mm_cvtsi32_si128(shift)),
+        right_(_mm_cvtsi32_si128(8 - shift))
 #endif
-    for (; j + 8 <= n; j += 8) word(j);
-    // The rest as the last eight, again in part.
-    if (j < n && n >= 8) {
-      word(n - 8);
-      return;
+  {
+  }
+
+  void Run(const uint8_t* in, uint8_t* out, int n) const {
+    int j = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+      // Shifts of 16-bit lanes lose only bits that are masked off anyway.
+      for (; j + 16 <= n; j += 16) Block(in, out, j);
+      if (j < n && n >= 16) {
+        Block(in, out, n - 16);  // the rest as the last sixteen, again in part
+        return;
+      }
+#endif
+      for (; j + 8 <= n; j += 8) Word(in, out, j);
+      if (j < n && n >= 8) {
+        Word(in, out, n - 8);
+        return;
+      }
+    }
+    for (; j < n; ++j) {
+      out[j] = static_cast<uint8_t>((in[j] << shift_) | (in[j + 1] >> (8 - shift_)));
     }
   }
-  for (; j < n; ++j) out[j] = static_cast<uint8_t>((in[j] << shift) | (in[j + 1] >> (8 - shift)));
-}
+
+ private:
+  static constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+  void Word(const uint8_t* in, uint8_t* out, int at) const {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, in + at, 8);
+    std::memcpy(&b, in + at + 1, 8);
+    const uint64_t v = ((a << shift_) & high_) | ((b >> (8 - shift_)) & low_);
+    std::memcpy(out + at, &v, 8);
+  }
+#if defined(__SSE2__)
+  void Block(const uint8_t* in, uint8_t* out, int at) const {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
+    const __m128i v = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(a, left_), high16_),
+                                   _mm_and_si128(_mm_srl_epi16(b, right_), low16_));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+  }
+#endif
+
+  int shift_;
+  uint64_t high_;
+  uint64_t low_;
+#if defined(__SSE2__)
+  __m128i high16_;
+  __m128i low16_;
+  __m128i left_;
+  __m128i right_;
+#endif
+};
 
 // A screen row with zeros on both sides, for blits that straddle an edge.
 constexpr int kPad = 8;
@@ -369,6 +397,7 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
   PutWord(block + 2, height - 1);
   uint8_t* out = block + 4;
   PaddedRow padded = {};
+  const ByteShifter shifter(shift == 0 ? 1 : shift);
   for (int r = 0; r < height; ++r) {
     const int y = y1 + r;
     const bool on_screen = y >= 0 && y < kScreenHeight;
@@ -383,7 +412,7 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
         if (shift == 0) {
           std::memcpy(out + first, from, end - first);
         } else {
-          ShiftBytes(from, shift, out + first, end - first);
+          shifter.Run(from, out + first, end - first);
         }
       }
       out[w - 1] &= last_mask;
@@ -423,6 +452,7 @@ void PutImage(int x, int y, const uint8_t* block) {
     const int whole_from = std::max(first, 1);
     const int whole_end = std::max(whole_from, std::min(end, w - 1));
     const int edges[3] = {first, whole_end, whole_end + 1};
+    const ByteShifter shifter(shift == 0 ? 1 : 8 - shift);
     const uint8_t* in = block + 4;
     for (int r = 0; r < height; ++r, in += kPlanes * w) {
       const int row = y + r;
@@ -435,7 +465,7 @@ void PutImage(int x, int y, const uint8_t* block) {
           if (shift == 0) {
             std::memcpy(to, src + whole_from, whole_end - whole_from);
           } else {
-            ShiftBytes(src + whole_from - 1, 8 - shift, to, whole_end - whole_from);
+            shifter.Run(src + whole_from - 1, to, whole_end - whole_from);
           }
         }
         for (int e = 0; e < 3; ++e) {
