@@ -164,12 +164,12 @@ class Encoder {
     return kDistanceBits[(distance - 1) >> low] + low;
   }
 
+  // The flag bit 0, then the literal's code (at most 13 bits), in one put.
   void PutLiteral(BitWriter& w, uint8_t c) const {
-    w.Put(0, 1);
     if (mode_ == LiteralMode::Ascii) {
-      w.Put(kLiteralCode[c], kLiteralBits[c]);
+      w.Put(uint32_t{kLiteralCode[c]} << 1, kLiteralBits[c] + 1);
     } else {
-      w.Put(c, 8);
+      w.Put(uint32_t{c} << 1, 9);
     }
   }
   static void PutLength(BitWriter& w, int length) {
