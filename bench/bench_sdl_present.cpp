@@ -29,7 +29,14 @@
 #include "shell/shell_state.h"
 #include "winmgr/window_table.h"
 
+#include "sdl_game.h"
+
 namespace {
+
+using sdlgame::PollUntilPresented;
+using sdlgame::PushSdlKey;
+using sdlgame::Settle;
+using sdlgame::StartUpHost;
 
 void FillPlanes() {
   platform::ResetMachine();
@@ -110,15 +117,6 @@ bool OpenGraphicsHost(sdlhost::SdlHost& host, benchmark::State& state) {
   graph::InitGraph();
   platform::Delay(200);  // let the window appear
   return true;
-}
-
-// Lets the window manager map and resize the window before anything is timed.
-void Settle(SDL_Window* window, int w, int h) {
-  SDL_SetWindowSize(window, w, h);
-  for (int i = 0; i < 20; ++i) {
-    SDL_PumpEvents();
-    SDL_Delay(10);
-  }
 }
 
 // The renderer and the video driver, for the label: a run without a display says "dummy".
@@ -329,49 +327,6 @@ BENCHMARK(BM_KeyWhileAsleepToPresentedFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
-
-// The desktop host, ended once the game's start-up has reached the main screen and waits there.
-class StartUpHost : public sdlhost::SdlHost {
- public:
-  void Poll() override {
-    SdlHost::Poll();
-    if (!stop_at_main_screen || !platform::Display.graphics_mode) return;
-    if (!key_pushed_) {  // the key that ends the title
-      platform::PushKey(' ', 0x39);
-      key_pushed_ = true;
-    } else if (platform::KeyBufferEmpty() && winmgr::Win.CreatedCount == 8) {
-      throw platform::ProgramEnd{0};
-    }
-  }
-  bool stop_at_main_screen = true;
-
- private:
-  bool key_pushed_ = false;
-};
-
-void PushSdlKey(SDL_Keycode sym, SDL_Scancode scancode) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.scancode = scancode;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-// Until the poll presents the picture the program has drawn since the last present; false
-// when nothing is presented within two seconds.
-bool PollUntilPresented(const sdlhost::SdlHost& host) {
-  const uint64_t before = host.presents();
-  const uint64_t give_up = SDL_GetTicks64() + 2000;
-  while (host.presents() == before) {
-    if (SDL_GetTicks64() > give_up) return false;
-    platform::CurrentHostPoll();
-  }
-  return true;
-}
 
 // F4 on the main screen, in the default window: from the SDL key event until the last of the
 // opening animation's frames (the allocation window complete) is presented. Esc closes it again,

@@ -1,10 +1,12 @@
 // Our implode codec against StormLib's copy of the compression library, as one table:
 //   decoding: for each stream made by the library, our time, the library's, and their ratio;
 //   encoding: for each input, our stream's size, the library's, their ratio, and our time.
-// Times are the fastest of many alternating rounds, so both sides see the same machine load.
+// Times are the medians of interleaved rounds, so both sides see the same machine load; each
+// ratio comes with its least and greatest round.
 //   implode_stormlib [ROUNDS] [--streams DIR]
 // --streams writes the library's streams, what they decode to and both sides' times into DIR,
 // for the browser build's run of the same decoder on the same streams (implode_web.sh).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,10 +116,12 @@ int main(int argc, char** argv) {
     streams.push_back(s);
   }
 
-  std::printf("Decoding (fastest of %d rounds)\n", rounds);
-  std::printf("%-28s %9s %9s %11s %11s %7s\n", "stream", "bytes", "decoded", "ours µs",
-              "StormLib µs", "ratio");
+  std::printf("Decoding: medians of %d interleaved rounds; ratio = StormLib's time / ours, "
+              "median (min-max over the rounds)\n", rounds);
+  std::printf("%-28s %9s %9s %11s %11s %22s\n", "stream", "bytes", "decoded", "ours µs",
+              "StormLib µs", "ratio (min-max)");
   double worst = 1e9;
+  double worst_min = 1e9;
   std::string out;
   for (const Stream& s : streams) {
     std::string theirs_out;
@@ -126,20 +130,16 @@ int main(int argc, char** argv) {
       std::printf("%s: decoded wrong\n", s.name.c_str());
       return 1;
     }
-    double ours = 0;
-    double theirs = 0;
-    const double t0 = Fastest([&] { OurExplode(s.stream, out); }, 1, ours);
-    const double t1 = Fastest([&] { stormlib_peer::Explode(s.stream, theirs_out); }, 1, theirs);
-    const int our_reps = RepsFor(t0);
-    const int their_reps = RepsFor(t1);
-    for (int r = 0; r < rounds; ++r) {
-      Fastest([&] { OurExplode(s.stream, out); }, our_reps, ours);
-      Fastest([&] { stormlib_peer::Explode(s.stream, theirs_out); }, their_reps, theirs);
-    }
-    const double ratio = theirs / ours;
-    if (ratio < worst) worst = ratio;
-    std::printf("%-28s %9zu %9zu %11.2f %11.2f %6.2f×\n", s.name.c_str(), s.stream.size(),
-                s.decoded.size(), ours * 1e6, theirs * 1e6, ratio);
+    const benchtime::AB ab = benchtime::Interleaved(
+        [&] { OurExplode(s.stream, out); },
+        [&] { stormlib_peer::Explode(s.stream, theirs_out); }, rounds);
+    const double ours = ab.ours.median;
+    const double theirs = ab.theirs.median;
+    worst = std::min(worst, ab.ratio.median);
+    worst_min = std::min(worst_min, ab.ratio.min);
+    std::printf("%-28s %9zu %9zu %11.2f %11.2f %8.2f× (%.2f-%.2f)\n", s.name.c_str(),
+                s.stream.size(), s.decoded.size(), ours * 1e6, theirs * 1e6, ab.ratio.median,
+                ab.ratio.min, ab.ratio.max);
     if (index != nullptr) {
       const std::string base = streams_dir + "/" + std::to_string(&s - streams.data());
       if (!WriteAll(base + ".pk", s.stream) || !WriteAll(base + ".out", s.decoded)) {
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                    theirs * 1e6, ours * 1e6, s.name.c_str());
     }
   }
-  std::printf("least speed-up: %.2f×\n\n", worst);
+  std::printf("least speed-up: %.2f× (least of any round %.2f×)\n\n", worst, worst_min);
   if (index != nullptr && std::fclose(index) != 0) return 1;
 
   // Inputs of the encoder, each in the settings it is used or was made with.
@@ -173,31 +173,40 @@ int main(int argc, char** argv) {
   inputs.push_back({"short runs of 3 bytes", &runs[0], false, 4096});
   inputs.push_back({"runs of 60..159", &runs[1], false, 4096});
   inputs.push_back({"2000 spaces, a line", &runs[2], false, 4096});
-  std::printf("Encoding\n");
-  std::printf("%-28s %9s %9s %9s %7s %13s\n", "input", "bytes", "ours", "StormLib", "ratio",
-              "ms per 100 KB");
+  std::printf("Encoding: medians of %d interleaved rounds; time ratio = StormLib's time / "
+              "ours, median (min-max); size ratio = ours / StormLib's\n", rounds);
+  std::printf("%-24s %8s %8s %8s %6s %10s %10s %22s\n", "input", "bytes", "ours", "StormLib",
+              "size", "ours µs", "StormLib µs", "time ratio (min-max)");
   double largest = 0;
+  double slowest = 1e9;
+  double slowest_min = 1e9;
   for (const Input& in : inputs) {
     const auto mode = in.ascii ? LiteralMode::Ascii : LiteralMode::Binary;
     std::string ours;
     std::string theirs;
-    double seconds = 0;
-    const int reps = in.data->size() > 100000 ? 1 : 5;
-    for (int r = 0; r < 3; ++r) {
-      Fastest([&] { makedata::Implode(*in.data, mode, in.dict, ours); }, reps, seconds);
-    }
-    stormlib_peer::Implode(*in.data, in.ascii, static_cast<unsigned>(in.dict), theirs);
+    const bool large = in.data->size() > 1000000;
+    const benchtime::AB ab = benchtime::Interleaved(
+        [&] { makedata::Implode(*in.data, mode, in.dict, ours); },
+        [&] { stormlib_peer::Implode(*in.data, in.ascii, static_cast<unsigned>(in.dict), theirs); },
+        large ? (rounds + 2) / 3 : rounds);
     std::string back;
     if (stormlib_peer::Explode(ours, back) != 0 || back != *in.data) {
       std::printf("%s: StormLib does not decode our stream to the input\n", in.name.c_str());
       return 1;
     }
+    if (OurExplode(ours, back) != resources::ExplodeResult::Ok || back != *in.data) {
+      std::printf("%s: our decoder does not decode our stream to the input\n", in.name.c_str());
+      return 1;
+    }
     const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
-    if (ratio > largest) largest = ratio;
-    const double per_100k = seconds * 1e3 * 102400.0 / static_cast<double>(in.data->size());
-    std::printf("%-28s %9zu %9zu %9zu %7.3f %13.2f\n", in.name.c_str(), in.data->size(),
-                ours.size(), theirs.size(), ratio, per_100k);
+    largest = std::max(largest, ratio);
+    slowest = std::min(slowest, ab.ratio.median);
+    slowest_min = std::min(slowest_min, ab.ratio.min);
+    std::printf("%-24s %8zu %8zu %8zu %6.3f %10.1f %10.1f %8.2f× (%.2f-%.2f)\n", in.name.c_str(),
+                in.data->size(), ours.size(), theirs.size(), ratio, ab.ours.median * 1e6,
+                ab.theirs.median * 1e6, ab.ratio.median, ab.ratio.min, ab.ratio.max);
   }
+  std::printf("least speed-up: %.2f× (least of any round %.2f×)\n", slowest, slowest_min);
   std::printf("largest size ratio: %.3f\n", largest);
   return 0;
 }

@@ -289,9 +289,14 @@ TEST_F(Graph, GetAndPutImageRoundTripAtAnyX) {
   struct Case {
     int x1, y1, x2, y2, to_x, to_y;
   };
+  // Narrow areas, and wide ones whose rows go many words at a time, from or to any shift,
+  // clipped at an edge of the screen on either side; pixels off the screen read as colour 0.
   const Case cases[] = {
-      {13, 7, 50, 20, 101, 200}, {16, 10, 31, 12, 3, 300}, {5, 5, 5, 9, 639, 0},
-      {0, 0, 63, 3, 9, 100},     {27, 40, 19, 30, 64, 64},
+      {13, 7, 50, 20, 101, 200},  {16, 10, 31, 12, 3, 300},    {5, 5, 5, 9, 639, 0},
+      {0, 0, 63, 3, 9, 100},      {27, 40, 19, 30, 64, 64},    {3, 50, 410, 80, 117, 120},
+      {13, 15, 420, 245, 21, 17}, {1, 0, 638, 2, 0, 340},      {9, 100, 300, 110, -37, 200},
+      {200, 300, 639, 349, 450, 5}, {-30, 0, 200, 3, 100, 100}, {500, 346, 700, 352, 30, 30},
+      {-700, 20, 40, 22, 5, 60},  {24, 60, 231, 61, 603, 70},
   };
   for (const Case& c : cases) {
     FillNoise();
@@ -304,9 +309,13 @@ TEST_F(Graph, GetAndPutImageRoundTripAtAnyX) {
     const int w = std::abs(c.x2 - c.x1) + 1;
     const int h = std::abs(c.y2 - c.y1) + 1;
     EXPECT_TRUE(ScreenIs([&](int x, int y) {
-      if (Inside(x, y, c.to_x, c.to_y, c.to_x + w - 1, c.to_y + h - 1))
-        return before[(top + y - c.to_y) * kScreenWidth + left + x - c.to_x];
-      return before[y * kScreenWidth + x];
+      if (!Inside(x, y, c.to_x, c.to_y, c.to_x + w - 1, c.to_y + h - 1))
+        return before[y * kScreenWidth + x];
+      const int sx = left + x - c.to_x;
+      const int sy = top + y - c.to_y;
+      return Inside(sx, sy, 0, 0, kScreenWidth - 1, kScreenHeight - 1)
+                 ? before[sy * kScreenWidth + sx]
+                 : 0;
     })) << c.x1
         << "," << c.y1 << " to " << c.to_x << "," << c.to_y;
   }

@@ -2,9 +2,15 @@
 // screen, and leaves the adapter with all four planes enabled.
 #include "platform/graph.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/display.h"
 #include "platform/host.h"
@@ -164,16 +170,83 @@ const uint8_t* GlyphOf(unsigned char c) {
   return &Graph.high_glyphs[(c - 128) * 8];
 }
 
-// Byte i of a row of the given plane as seen from pixel x (any x): 0 off the screen.
-uint8_t ScreenByteAt(int plane, int y, int x) {
-  const int column = ByteColumn(x);
-  const int shift = x & 7;
-  auto byte_at = [plane, y](int c) -> unsigned {
-    return c >= 0 && c < kBytesPerRow ? PlaneRow(plane, y)[c] : 0u;
-  };
-  if (shift == 0) return static_cast<uint8_t>(byte_at(column));
-  return static_cast<uint8_t>((byte_at(column) << shift) | (byte_at(column + 1) >> (8 - shift)));
-}
+// Shifts rows of pixels by `shift` (0 < shift < 8), the masks made once for every row of a
+// blit: Run makes out[j] the 8 pixels starting `shift` pixels into in[j] for j < n, reading
+// in[0..n]. Sixteen or eight bytes at a time: a word shifted across its bytes, the bits that
+// crossed a byte boundary the wrong way masked off.
+class ByteShifter {
+ public:
+  explicit ByteShifter(int shift)
+      : shift_(shift),
+        high_(kOnes * static_cast<uint8_t>(0xFF << shift)),
+        low_(kOnes * (0xFFu >> (8 - shift)))
+#if defined(__SSE2__)
+        ,
+        high16_(_mm_set1_epi64x(static_cast<long long>(high_))),
+        low16_(_mm_set1_epi64x(static_cast<long long>(low_))),
+        left_(_mm_cvtsi32_si128(shift)),
+        right_(_mm_cvtsi32_si128(8 - shift))
+#endif
+  {
+  }
+
+  void Run(const uint8_t* in, uint8_t* out, int n) const {
+    int j = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+      // Shifts of 16-bit lanes lose only bits that are masked off anyway.
+      for (; j + 16 <= n; j += 16) Block(in, out, j);
+      if (j < n && n >= 16) {
+        Block(in, out, n - 16);  // the rest as the last sixteen, again in part
+        return;
+      }
+#endif
+      for (; j + 8 <= n; j += 8) Word(in, out, j);
+      if (j < n && n >= 8) {
+        Word(in, out, n - 8);
+        return;
+      }
+    }
+    for (; j < n; ++j) {
+      out[j] = static_cast<uint8_t>((in[j] << shift_) | (in[j + 1] >> (8 - shift_)));
+    }
+  }
+
+ private:
+  static constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+  void Word(const uint8_t* in, uint8_t* out, int at) const {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, in + at, 8);
+    std::memcpy(&b, in + at + 1, 8);
+    const uint64_t v = ((a << shift_) & high_) | ((b >> (8 - shift_)) & low_);
+    std::memcpy(out + at, &v, 8);
+  }
+#if defined(__SSE2__)
+  void Block(const uint8_t* in, uint8_t* out, int at) const {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
+    const __m128i v = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(a, left_), high16_),
+                                   _mm_and_si128(_mm_srl_epi16(b, right_), low16_));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+  }
+#endif
+
+  int shift_;
+  uint64_t high_;
+  uint64_t low_;
+#if defined(__SSE2__)
+  __m128i high16_;
+  __m128i low16_;
+  __m128i left_;
+  __m128i right_;
+#endif
+};
+
+// A screen row with zeros on both sides, for blits that straddle an edge.
+constexpr int kPad = 8;
+using PaddedRow = uint8_t[kPad + kBytesPerRow + kPad];
 
 void PutWord(uint8_t* at, int value) {
   at[0] = static_cast<uint8_t>(value & 0xFF);
@@ -312,25 +385,37 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* block) {
   const int w = (width - 1) / 8 + 1;
   // Pixels right of the image in its last byte are stored as 0.
   const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - ((width - 1) & 7)));
-  const bool aligned = (x1 & 7) == 0 && x1 >= 0 && (x1 >> 3) + w <= kBytesPerRow;
+  const int column = ByteColumn(x1);
+  const int shift = x1 & 7;
+  // Bytes [first, end) of a row touch the screen (a shifted one takes from two screen bytes,
+  // column + i and the next); the rest are 0.
+  const int first = std::clamp(shift == 0 ? -column : -1 - column, 0, w);
+  const int end = std::clamp(kBytesPerRow - column, first, w);
+  // Whether the screen bytes they read are all on the screen, so that no row need be padded.
+  const bool inside = column + first >= 0 && column + end + (shift == 0 ? 0 : 1) <= kBytesPerRow;
   PutWord(block, width - 1);
   PutWord(block + 2, height - 1);
   uint8_t* out = block + 4;
+  PaddedRow padded = {};
+  const ByteShifter shifter(shift == 0 ? 1 : shift);
   for (int r = 0; r < height; ++r) {
     const int y = y1 + r;
     const bool on_screen = y >= 0 && y < kScreenHeight;
-    for (int p = 0; p < kPlanes; ++p) {
-      if (on_screen && aligned) {
-        std::memcpy(out, PlaneRow(p, y) + (x1 >> 3), w);
-        out[w - 1] &= last_mask;
-        out += w;
-        continue;
+    for (int p = 0; p < kPlanes; ++p, out += w) {
+      if (!on_screen || first > 0 || end < w) std::memset(out, 0, w);
+      if (on_screen && end > first) {
+        const uint8_t* from = PlaneRow(p, y) + (column + first);
+        if (!inside) {
+          std::memcpy(padded + kPad, PlaneRow(p, y), kBytesPerRow);
+          from = padded + (kPad + column + first);
+        }
+        if (shift == 0) {
+          std::memcpy(out + first, from, end - first);
+        } else {
+          shifter.Run(from, out + first, end - first);
+        }
       }
-      for (int i = 0; i < w; ++i) {
-        uint8_t b = on_screen ? ScreenByteAt(p, y, x1 + 8 * i) : 0;
-        if (i == w - 1) b &= last_mask;
-        *out++ = b;
-      }
+      out[w - 1] &= last_mask;
     }
   }
   out[0] = 0;
@@ -345,38 +430,52 @@ void PutImage(int x, int y, const uint8_t* block) {
   const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - ((width - 1) & 7)));
   const int column = ByteColumn(x);
   const int shift = x & 7;
-  const uint8_t* in = block + 4;
-  for (int r = 0; r < height; ++r, in += kPlanes * w) {
-    const int row = y + r;
-    if (row < 0 || row >= kScreenHeight) continue;
-    for (int p = 0; p < kPlanes; ++p) {
-      const uint8_t* src = in + p * w;
-      uint8_t* dst = PlaneRow(p, row);
-      if (shift == 0) {
-        // Aligned: whole bytes straight across, the last one masked.
-        int first = column < 0 ? -column : 0;
-        int end = w;
-        if (column + end > kBytesPerRow) end = kBytesPerRow - column;
-        if (end <= first) continue;
-        const int full_end = end == w ? w - 1 : end;
-        if (full_end > first) std::memcpy(dst + column + first, src + first, full_end - first);
-        if (end == w) {
-          uint8_t& b = dst[column + w - 1];
-          b = static_cast<uint8_t>((b & ~last_mask) | (src[w - 1] & last_mask));
+  // Screen bytes column + k are written for k in [first, end): w of them aligned, w + 1
+  // shifted (the last may take no pixel).
+  const int n = shift == 0 ? w : w + 1;
+  const int first = std::clamp(-column, 0, n);
+  const int end = std::clamp(kBytesPerRow - column, first, n);
+  if (end > first) {
+    // Byte i of the image's row, or which of its pixels are the image's; 0 outside it.
+    auto source = [w](const uint8_t* row, int i) -> unsigned {
+      return i < 0 || i >= w ? 0u : row[i];
+    };
+    auto source_mask = [w, last_mask](int i) -> unsigned {
+      return i < 0 || i >= w ? 0u : i == w - 1 ? last_mask : 0xFFu;
+    };
+    // Screen byte column + k from the image's bytes k - 1 and k (shifted) or k.
+    auto shifted = [shift](unsigned before, unsigned at) -> uint8_t {
+      return static_cast<uint8_t>(shift == 0 ? at : (before << (8 - shift)) | (at >> shift));
+    };
+    // All but the first byte and the last two take every pixel from the image: [whole_from,
+    // whole_end) is copied, the others blended under their masks.
+    const int whole_from = std::max(first, 1);
+    const int whole_end = std::max(whole_from, std::min(end, w - 1));
+    const int edges[3] = {first, whole_end, whole_end + 1};
+    const ByteShifter shifter(shift == 0 ? 1 : 8 - shift);
+    const uint8_t* in = block + 4;
+    for (int r = 0; r < height; ++r, in += kPlanes * w) {
+      const int row = y + r;
+      if (row < 0 || row >= kScreenHeight) continue;
+      for (int p = 0; p < kPlanes; ++p) {
+        const uint8_t* src = in + p * w;
+        uint8_t* dst = PlaneRow(p, row);  // byte k of the image goes to dst[column + k]
+        if (whole_end > whole_from) {
+          uint8_t* to = dst + (column + whole_from);
+          if (shift == 0) {
+            std::memcpy(to, src + whole_from, whole_end - whole_from);
+          } else {
+            shifter.Run(src + whole_from - 1, to, whole_end - whole_from);
+          }
         }
-        continue;
-      }
-      for (int i = 0; i < w; ++i) {
-        const uint8_t mask = i == w - 1 ? last_mask : 0xFF;
-        const uint8_t v = src[i];
-        const int c = column + i;
-        const uint8_t m0 = static_cast<uint8_t>(mask >> shift);
-        const uint8_t m1 = static_cast<uint8_t>(mask << (8 - shift));
-        if (c >= 0 && c < kBytesPerRow) {
-          dst[c] = static_cast<uint8_t>((dst[c] & ~m0) | ((v >> shift) & m0));
-        }
-        if (c + 1 >= 0 && c + 1 < kBytesPerRow && m1 != 0) {
-          dst[c + 1] = static_cast<uint8_t>((dst[c + 1] & ~m1) | ((v << (8 - shift)) & m1));
+        for (int e = 0; e < 3; ++e) {
+          const int k = edges[e];
+          if (k < first || k >= end || (k >= whole_from && k < whole_end)) continue;
+          if (e > 0 && k == edges[e - 1]) continue;
+          const uint8_t m = shifted(source_mask(k - 1), source_mask(k));
+          const uint8_t v = shifted(source(src, k - 1), source(src, k));
+          uint8_t& b = dst[column + k];
+          b = static_cast<uint8_t>((b & ~m) | (v & m));
         }
       }
     }

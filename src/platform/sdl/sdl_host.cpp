@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -101,9 +103,14 @@ void SdlHost::Wait(uint32_t ms) {
     if (pacer_.DelayStep(Ticks(), picture) != platform::Show::Nothing) Present(picture);
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) break;
-    // Whole milliseconds are slept, until input or the end; the last fraction of one is polled.
-    // A tone is fed at least every half of what is queued ahead.
+    // Whole milliseconds are slept, until input or the end; the last fraction of one in one
+    // precise sleep, unwoken by input (pumping the window's events for it, call after call,
+    // cost more than the frame). A tone is fed at least every half of what is queued ahead.
     const uint64_t left_ms = (deadline - now) * 1000 / hz;
+    if (left_ms == 0) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds((deadline - now) * 1000000000 / hz));
+      continue;
+    }
     const auto sleep = static_cast<uint32_t>(
         std::min<uint64_t>(left_ms, speaker_.sounding() ? kToneFeedMs : left_ms));
     if (platform::KeyBufferEmpty()) {
