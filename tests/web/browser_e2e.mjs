@@ -229,7 +229,7 @@ async function checkTouchGame() {
   await page.waitForSelector("#start-new:not([disabled])", { timeout: 20000 });
   const onStart = await cutOff(page);
   if (onStart) problems.push(`the start page: ${onStart}`);
-  await page.tap("#start-new");
+  await startGame(page, "new", { touch: true });
   await waitSettled(page);
   const keysShown = await page.evaluate(() => !document.getElementById("keys").hidden);
   if (!keysShown) problems.push("no on-screen keys on a touch screen");

@@ -76,10 +76,11 @@ export async function openPage(browser, file,
 }
 
 // Presses the start page's button once the program is ready for it; `page` may be a frame.
-export async function startGame(page, which = "new") {
+export async function startGame(page, which = "new", { touch = false } = {}) {
   const id = which === "continue" ? "#start-continue" : "#start-new";
+  const press = () => (touch ? page.tap(id) : page.click(id));
   await page.waitForSelector(`${id}:not([disabled]):not([hidden])`, { timeout: 20000 });
-  await page.click(id);
+  await press();
   if (which === "continue") return;
   // Another game over one kept before asks first; the same button again says yes.
   const asking = () => !document.getElementById("start").hidden &&
@@ -88,7 +89,7 @@ export async function startGame(page, which = "new") {
     () => document.getElementById("start").hidden ||
       document.getElementById("start-error").classList.contains("asking"),
     { timeout: 20000 }).catch(() => {});
-  if (await page.evaluate(asking)) await page.click(id);
+  if (await page.evaluate(asking)) await press();
 }
 
 // A phone held upright, as puppeteer emulates one.
