@@ -5,11 +5,69 @@
 #include <string>
 #include <vector>
 
+#include "address_limits.h"
 #include "addresses.h"
 #include "http_routes.h"
 #include "settings.h"
 
 namespace {
+
+// Places: eight an address, two more for its consoles, each given back once.
+TEST(ServerPartsTest, PlacesPerAddress) {
+  using Place = seaserver::Places::Place;
+  seaserver::Places places;
+  for (size_t i = 0; i < seaserver::kPlacesPerAddress; ++i) {
+    EXPECT_EQ(places.Take("10.0.0.9"), Place::Any);
+  }
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::ConsoleOnly);
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::ConsoleOnly);
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::None);
+  EXPECT_EQ(places.Take("10.0.0.10"), Place::Any);
+  for (int i = 0; i < 3; ++i) places.Give("10.0.0.9");
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::Any);
+  for (size_t i = 0; i <= seaserver::kPlacesPerAddress + 2; ++i) places.Give("10.0.0.9");
+  places.Give("10.0.0.10");
+  places.Give("10.0.0.11");  // never held: nothing to give
+  EXPECT_EQ(places.Addresses(), 0u);
+}
+
+// Wrong guesses: ten in a minute lock the address for a minute, whatever it tries then; the
+// server's budget, once spent, refuses every address that has never guessed right.
+TEST(ServerPartsTest, GuessesLimited) {
+  struct Step {
+    double at;
+    const char* address;
+    char what;  // 'm' a miss, 's' a success, '?' may it try
+    bool may;   // for '?'
+  };
+  const Step steps[] = {
+      {0, "a", '?', true},  {0, "a", 'm', false},  {1, "a", 'm', false}, {2, "a", 'm', false},
+      {3, "a", 'm', false}, {4, "a", 'm', false},  {5, "a", 'm', false}, {6, "a", 'm', false},
+      {7, "a", 'm', false}, {8, "a", '?', true},   {8, "a", 'm', false}, {9, "a", 'm', false},
+      {9, "a", '?', false}, {68, "a", '?', false}, {70, "a", '?', true}, {70, "b", '?', true},
+      // Misses spread over more than a minute never lock.
+      {100, "c", 'm', false}, {200, "c", 'm', false}, {300, "c", '?', true},
+  };
+  seaserver::Attempts attempts(1000);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.at) + " " + s.address + " " + s.what);
+    if (s.what == 'm') attempts.Missed(s.address, s.at);
+    if (s.what == 's') attempts.Succeeded(s.address);
+    if (s.what == '?') {
+      EXPECT_EQ(attempts.MayTry(s.address, s.at), s.may);
+    }
+  }
+  seaserver::Attempts server(3);  // three misses an hour
+  server.Succeeded("teacher");
+  for (const char* a : {"p1", "p2", "p3"}) {
+    EXPECT_TRUE(server.MayTry(a, 0));
+    server.Missed(a, 0);
+  }
+  EXPECT_FALSE(server.MayTry("p4", 1));
+  EXPECT_TRUE(server.MayTry("teacher", 1));
+  EXPECT_TRUE(server.MayTry("p4", 1300)) << "a third of an hour earns one back";
+  EXPECT_EQ(server.Refused(), 1u);
+}
 
 using seaserver::Listen;
 using seaserver::Options;

@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from seaclient import (WS, Closed, Pupil, drain, model_figures, start_server, teacher,  # noqa
-                       write_key)
+from seaclient import (WS, Closed, Pupil, drain, model_figures, pupil_address,  # noqa
+                       start_server, teacher, write_key)
 
 HOST = "127.0.0.1"
 GAME = 417
@@ -36,7 +36,8 @@ def run_sea(build, tmp, kill_year=None):
         t = teacher(HOST, port, key)
         t.send({"t": "create", "game": GAME})
         code = t.until({"created"})["sea"]["code"]
-        pupils = [Pupil(HOST, port, code, name, k) for k, name in enumerate(NAMES)]
+        pupils = [Pupil(HOST, port, code, name, k, pupil_address(k))
+                  for k, name in enumerate(NAMES)]
         assert [p.company for p in pupils] == list(range(len(NAMES)))
         t.send({"t": "start", "code": code})
         for p in pupils:
@@ -161,7 +162,8 @@ def hostile(build, tmp):
         t = teacher(HOST, port, key)
         t.send({"t": "create", "game": 70036})
         code = t.until({"created"})["sea"]["code"]
-        pupils = [Pupil(HOST, port, code, n, k) for k, n in enumerate(["Первый", "Второй"])]
+        pupils = [Pupil(HOST, port, code, n, k, pupil_address(k))
+                  for k, n in enumerate(["Первый", "Второй"])]
         t.send({"t": "start", "code": code})
         for p in pupils:
             p.take(p.ws.until({"year"}))
@@ -179,7 +181,8 @@ def hostile(build, tmp):
             started = time.monotonic()
             for i, (text, op, closes) in enumerate(messages[round_start:round_start + len(conns)]):
                 if conns[i] is None:
-                    conns[i] = WS(HOST, port)
+                    # Eight an address, as many machines' pages would send them.
+                    conns[i] = WS(HOST, port, source=pupil_address(100 + i // 8))
                 ws = conns[i]
                 if isinstance(text, str):
                     text = text.encode()
@@ -208,7 +211,7 @@ def hostile(build, tmp):
             time.sleep(max(0.0, 0.06 - (time.monotonic() - started)))
         assert refused == sent
         # Too many at once: refused, then closed.
-        flood = WS(HOST, port)
+        flood = WS(HOST, port, source=pupil_address(99))
         reasons = []
         try:
             for _ in range(60):

@@ -20,9 +20,15 @@ class Closed(Exception):
     pass
 
 
+def pupil_address(k):
+    """A loopback address of its own for pupil k: each pupil's machine is an address."""
+    return f"127.0.{1 + k // 250}.{1 + k % 250}"
+
+
 class WS:
-    def __init__(self, host, port, timeout=10.0):
-        self.sock = socket.create_connection((host, port), timeout=timeout)
+    def __init__(self, host, port, timeout=10.0, source=None):
+        self.sock = socket.create_connection((host, port), timeout=timeout,
+                                             source_address=(source, 0) if source else None)
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall((f"GET /ws HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
@@ -203,10 +209,10 @@ def strategy(k, state, year):
 class Pupil:
     """One company's page: joins, decides from the state it is sent, records what was accepted."""
 
-    def __init__(self, host, port, code, name, k_strategy):
+    def __init__(self, host, port, code, name, k_strategy, source=None):
         self.host, self.port, self.code, self.name = host, port, code, name
-        self.kind = k_strategy
-        self.ws = WS(host, port)
+        self.kind, self.source = k_strategy, source
+        self.ws = WS(host, port, source=source)
         self.ws.send({"t": "join", "code": code, "name": name})
         joined = self.ws.until({"joined"})
         self.token, self.company = joined["token"], joined["company"]
@@ -220,7 +226,7 @@ class Pupil:
         deadline = time.monotonic() + 20
         while True:
             try:
-                self.ws = WS(self.host, self.port)
+                self.ws = WS(self.host, self.port, source=self.source)
                 break
             except OSError:
                 if time.monotonic() > deadline:

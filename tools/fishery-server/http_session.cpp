@@ -5,7 +5,9 @@
 namespace seaserver {
 
 HttpSession::~HttpSession() {
-  if (!upgraded_) server_.Closed();
+  if (upgraded_) return;
+  server_.Closed();
+  if (!counted_.empty()) server_.places().Give(counted_);
 }
 
 void HttpSession::Read() {
@@ -44,11 +46,22 @@ void HttpSession::Answer() {
   http::request<http::empty_body> request = parser_->release();
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
+  std::string client = Client(request);
+  if (counted_.empty()) {
+    // From the trusted proxy: the place is its client's.
+    const Places::Place place = server_.places().Take(client);
+    if (place == Places::Place::None) {
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      return;
+    }
+    counted_ = client;
+    console_only_ = console_only_ || place == Places::Place::ConsoleOnly;
+  }
   if (path == kSocketPath && websocket::is_upgrade(request)) {
     upgraded_ = true;
-    std::string client = Client(request);
     auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, server_.NextId(),
-                                          std::move(client));
+                                          std::move(client), std::move(counted_), console_only_);
     server_.Register(ws);
     ws->Start(std::move(request));
     return;
@@ -56,7 +69,8 @@ void HttpSession::Answer() {
   const Reply reply = Route(std::string(request.method_string()), path, server_.page());
   auto response = std::make_shared<http::response<http::string_body>>();
   response->version(request.version());
-  response->keep_alive(request.keep_alive());
+  // A place kept for consoles serves one request, never an idle connection.
+  response->keep_alive(request.keep_alive() && !console_only_);
   for (const auto& [name, value] : CommonHeaders()) response->set(name, value);
   for (const auto& [name, value] : reply.headers) response->set(name, value);
   response->result(static_cast<unsigned>(reply.status));

@@ -7,6 +7,7 @@
 #include "model/assessment.h"
 #include "model/card_format.h"
 #include "model/game_state.h"
+#include "model/player_text.h"
 #include "model/result_card.h"
 #include "model/steady_policy.h"
 #include "platform/random.h"
@@ -44,16 +45,11 @@ bool ValidToken(const std::string& token) {
   return true;
 }
 
-// Code points of UTF-8 text the parser has already checked; no control characters, some letter.
-bool ValidName(const std::string& name) {
-  size_t chars = 0;
-  bool visible = false;
-  for (unsigned char c : name) {
-    if ((c & 0xC0) != 0x80) ++chars;
-    if (c < 0x20 || c == 0x7F) return false;
-    if (c != ' ') visible = true;
-  }
-  return visible && chars <= kMaxNameChars;
+// The name as every card and table shows it (controls and format marks gone); empty when
+// nothing visible is left or it is too long to be a name.
+std::string NameOf(const std::string& raw) {
+  if (model::CharCount(raw) > kMaxNameChars) return std::string();
+  return model::CleanPlayerName(raw);
 }
 
 bool Equal(const std::string& a, const std::string& b) {
@@ -182,7 +178,8 @@ std::string Service::Snapshot(const Room& room) const {
     json c{{"k", k},
            {"name", room.companies[k].name},
            {"closed", sea && !sea->finished && sea->companies[k].decided},
-           {"online", !room.companies[k].conns.empty()}};
+           {"online", !room.companies[k].conns.empty()},
+           {"displaced", room.companies[k].displaced}};
     if (sea && sea->finished) {
       c["figures"] = FiguresJson(*model::SeaFinalFigures(*sea, static_cast<int32_t>(k)));
     }
@@ -243,12 +240,27 @@ void Service::TellWatchers(const Room& room, std::vector<Outgoing>& out) const {
   for (ConnId c : room.watchers) out.push_back({c, text});
 }
 
-Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy) {
+bool Service::Bound(ConnId conn) const {
+  const auto it = conns_.find(conn);
+  return it != conns_.end() && (it->second.teacher || !it->second.code.empty());
+}
+
+bool Service::IsTeacher(ConnId conn) const {
+  const auto it = conns_.find(conn);
+  return it != conns_.end() && it->second.teacher;
+}
+
+Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy, bool may_guess,
+                     bool console_only) {
   if (text.size() > kMaxMessageBytes) return Refuse(conn, "сообщение слишком длинное", true);
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return Refuse(conn, "не JSON-объект");
   std::string type;
   if (!GetString(message, "t", type)) return Refuse(conn, "нет типа сообщения");
+  if (console_only && type != "teacher") return Refuse(conn, "слишком много соединений", true);
+  if (!may_guess && (type == "join" || type == "teacher")) {
+    return Refuse(conn, "слишком много попыток, подождите", type == "teacher");
+  }
   if (type == "join" || type == "rejoin" || type == "decide") {
     return Pupil(conn, type, message, entropy);
   }
@@ -258,22 +270,26 @@ Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy) {
 Step Service::Pupil(ConnId conn, const std::string& type, const json& message, Entropy& entropy) {
   Conn& me = conns_[conn];
   if (me.teacher) return Refuse(conn, "это соединение учителя");
+  if (me.displaced) return Refuse(conn, "Вход с другого устройства", true);
   if (type == "join" || type == "rejoin") {
     if (!me.code.empty()) return Refuse(conn, "компания уже выбрана");
   }
   if (type == "join") {
-    std::string code, name;
+    std::string code, raw;
     if (!GetString(message, "code", code) || !ValidCode(code)) {
       return Refuse(conn, "код моря - четыре латинские буквы");
     }
-    if (!GetString(message, "name", name) || !ValidName(name)) {
+    if (!GetString(message, "name", raw) || NameOf(raw).empty()) {
       return Refuse(conn, "имя: от 1 до 200 знаков");
     }
+    const std::string name = NameOf(raw);
+    // Every code that cannot be joined answers alike, so that no answer tells a code exists.
     Room* room = Find(code);
-    if (room == nullptr) return Refuse(conn, "нет такого моря");
-    if (room->sea) return Refuse(conn, "игра уже началась");
-    if (room->companies.size() >= static_cast<size_t>(model::kMaxSeaCompanies)) {
-      return Refuse(conn, "в море уже 60 компаний");
+    if (room == nullptr || room->sea ||
+        room->companies.size() >= static_cast<size_t>(model::kMaxSeaCompanies)) {
+      Step s = Refuse(conn, "нет такого моря");
+      s.missed = true;
+      return s;
     }
     const std::string token = entropy.Token();
     if (!ValidToken(token)) return Refuse(conn, "нет случайных чисел");
@@ -287,6 +303,7 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     json sea = SeaSummary(*room);
     sea["companies"] = room->companies.size() + 1;
     Step s;
+    s.guessed = true;
     s.answers.push_back(
         {conn,
          Dump(json{{"t", "joined"}, {"token", token}, {"company", e.company}, {"sea", sea}})});
@@ -305,6 +322,18 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     me.code = room.code;
     me.company = company;
     Step s;
+    // One seat per company: the older connection is told and closed, and no longer acts for it.
+    Company& seat = room.companies[static_cast<size_t>(company)];
+    for (ConnId old : seat.conns) {
+      s.answers.push_back({old, Dump(json{{"t", "displaced"}})});
+      s.displaced.push_back(old);
+      Conn& o = conns_[old];
+      o.code.clear();
+      o.company = -1;
+      o.displaced = true;
+      ++seat.displaced;
+    }
+    seat.conns.clear();
     s.answers.push_back(
         {conn,
          Dump(json{
@@ -374,10 +403,13 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     std::string key;
     if (!me.code.empty() || !GetString(message, "key", key) || teacher_key_.empty() ||
         !Equal(key, teacher_key_)) {
-      return Refuse(conn, "неверный ключ учителя", true);
+      Step s = Refuse(conn, "неверный ключ учителя", true);
+      s.missed = true;
+      return s;
     }
     me.teacher = true;
     Step s;
+    s.guessed = true;
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
   }

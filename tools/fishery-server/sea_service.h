@@ -60,18 +60,28 @@ struct Step {
   std::vector<Event> events;
   std::vector<Outgoing> answers;
   bool close = false;
+  bool missed = false;            // a code that cannot be joined, or a wrong teacher's key
+  bool guessed = false;           // a code joined or a key right
+  std::vector<ConnId> displaced;  // the company's older connections, told and to be closed
 };
 
 class Service {
  public:
   explicit Service(std::string teacher_key);
 
-  Step Handle(ConnId conn, const std::string& text, Entropy& entropy);
+  // `may_guess` false: the connection's address has guessed wrong too often, and a join or a
+  // teacher's key is refused before it is looked at. `console_only`: the connection holds a
+  // place kept for consoles, and anything but the teacher's key closes it.
+  Step Handle(ConnId conn, const std::string& text, Entropy& entropy, bool may_guess = true,
+              bool console_only = false);
   // Applies a stored event; `origin` is the connection whose message made it (kNoConn when
   // replayed at start), `notices` collects what the connections are told (nullptr: nothing).
   // False when the event does not fit the seas (a damaged database): nothing changed.
   bool Apply(const Event& event, ConnId origin, std::vector<Outgoing>* notices);
   void Disconnect(ConnId conn);
+  // Whether the connection has joined, rejoined or given the teacher's key.
+  bool Bound(ConnId conn) const;
+  bool IsTeacher(ConnId conn) const;
 
   // For the tests and the benchmark's counts.
   size_t SeaCount() const { return rooms_.size(); }
@@ -82,6 +92,7 @@ class Service {
     std::string name;
     std::string token_hash;
     std::set<ConnId> conns;
+    int32_t displaced = 0;  // times a rejoin elsewhere took its seat
   };
   struct Room {
     std::string code;
@@ -96,6 +107,7 @@ class Service {
     std::string code;  // a pupil's sea
     int32_t company = -1;
     std::string watching;  // a console follows one sea at a time
+    bool displaced = false;  // its company rejoined elsewhere
   };
 
   Step Refuse(ConnId conn, const std::string& reason, bool close = false) const;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "addresses.h"
+
 namespace seaserver {
 
 bool Server::Listen(const tcp::endpoint& at, std::string& why) {
@@ -22,14 +24,27 @@ void Server::Accept() {
       retry_.async_wait([this](beast::error_code) { Accept(); });
       return;
     }
-    if (open_ >= options_.max_connections) {
+    beast::error_code ec2;
+    const tcp::endpoint peer = socket.remote_endpoint(ec2);
+    // The trusted proxy holds no places itself: its clients do, once its header names them.
+    std::string counted = ec2 ? std::string() : CanonicalAddress(peer.address().to_string());
+    if (!counted.empty() && counted == CanonicalAddress(options_.trusted_proxy)) counted.clear();
+    const size_t keep = std::min(kConsolePlaces, options_.max_connections / 2);
+    const Places::Place place =
+        ec2 || open_ >= options_.max_connections ? Places::Place::None
+        : counted.empty()                        ? Places::Place::Any
+                                                 : places_.Take(counted);
+    if (place == Places::Place::None) {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
       // Small messages go at once: a year's notices must not wait for delayed ACKs.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), *this)->Read();
+      const bool console_only =
+          place == Places::Place::ConsoleOnly || open_ >= options_.max_connections - keep;
+      std::make_shared<HttpSession>(std::move(socket), *this, std::move(counted), console_only)
+          ->Read();
     }
     Accept();
   });
@@ -40,8 +55,13 @@ void Server::Unregister(ConnId id) {
   service_.Disconnect(id);
 }
 
-void Server::OnMessage(ConnId id, const std::string& text) {
-  Step step = service_.Handle(id, text, entropy_);
+void Server::OnMessage(ConnId id, const std::string& address, const std::string& text,
+                       bool console_only) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  Step step = service_.Handle(id, text, entropy_, attempts_.MayTry(address, now), console_only);
+  if (step.missed) attempts_.Missed(address, now);
+  if (step.guessed) attempts_.Succeeded(address);
   std::vector<Outgoing> out = std::move(step.answers);
   if (!step.events.empty()) {
     std::string why;
@@ -54,8 +74,9 @@ void Server::OnMessage(ConnId id, const std::string& text) {
     }
   }
   Deliver(out);
-  if (step.close) {
-    const auto it = sessions_.find(id);
+  if (step.close) step.displaced.push_back(id);
+  for (ConnId c : step.displaced) {
+    const auto it = sessions_.find(c);
     if (it != sessions_.end()) {
       if (auto s = it->second.lock()) s->CloseAfterQueue();
     }

@@ -14,7 +14,7 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: fishery-server [--listen ADDR:PORT] [--page fishery.html] [--db FILE]\n"
                "                      [--teacher-key-file FILE] [--max-connections N]\n"
-               "                      [--exit-after SECONDS]\n");
+               "                      [--places-per-address N] [--exit-after SECONDS]\n");
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o) {
@@ -39,6 +39,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
       const unsigned long n = std::strtoul(value.c_str(), &end, 10);
       if (*end != '\0' || n < 1 || n > 100000) return false;
       o.max_connections = n;
+    } else if (arg == "--places-per-address") {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || n > 100000) return false;
+      o.places_per_address = n;
     } else {
       return false;
     }

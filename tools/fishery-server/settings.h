@@ -14,6 +14,7 @@ struct Options {
   std::string trusted_proxy;  // the one peer whose X-Forwarded-For names the client
   double exit_after = 0;
   size_t max_connections = 500;
+  size_t places_per_address = 8;  // connections of one address, its consoles apart
 };
 
 // False for an unknown option, a missing value or a bad number.

@@ -23,6 +23,8 @@ CREATE TABLE IF NOT EXISTS decisions(
   sold INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS closed_years(
   sea TEXT NOT NULL REFERENCES seas(code), year INTEGER NOT NULL, PRIMARY KEY(sea, year));
+DELETE FROM decisions WHERE id NOT IN (SELECT MAX(id) FROM decisions GROUP BY sea, k, year);
+CREATE UNIQUE INDEX IF NOT EXISTS one_decision ON decisions(sea, k, year);
 )sql";
 
 // Finalizes a statement at the end of its scope.
@@ -74,7 +76,10 @@ bool Store::Open(const std::string& path, std::string& why) {
     why = db_ != nullptr ? sqlite3_errmsg(db_) : "sqlite3_open_v2";
     return false;
   }
-  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", why) ||
+  // The log is folded back often and cut to size, so that the files stay as small as the data.
+  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+            "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=262144;",
+            why) ||
       !Exec(kSchema, why)) {
     return false;
   }
@@ -86,8 +91,10 @@ bool Store::Open(const std::string& path, std::string& why) {
       {&insert_company_, "INSERT INTO companies(sea, k, name, token_hash) VALUES(?1, ?2, ?3, ?4)"},
       {&start_sea_, "UPDATE seas SET started = 1, companies = ?2 WHERE code = ?1 AND started = 0"},
       {&insert_decision_,
+       // A company's later decision of a year replaces its earlier one in the same statement.
        "INSERT INTO decisions(sea, k, year, a, b, bought, sold) VALUES(?1, ?2, ?3, ?4, ?5, ?6, "
-       "?7)"},
+       "?7) ON CONFLICT(sea, k, year) DO UPDATE SET a = excluded.a, b = excluded.b, "
+       "bought = excluded.bought, sold = excluded.sold"},
       {&insert_closed_, "INSERT INTO closed_years(sea, year) VALUES(?1, ?2)"},
   };
   for (const auto& s : statements) {
