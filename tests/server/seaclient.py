@@ -327,17 +327,32 @@ class DelayLink:
 
 
 def play_one(args):
-    """A single pupil's whole game (run in a network namespace by the class-network test);
-    a sixth argument "slow" sends it over a DelayLink."""
+    """A single pupil's whole game (run in a network namespace by the class-network test).
+    Further arguments: "slow" sends it over a DelayLink; "think" waits two seconds before
+    each decision, and a connection lost (its token taken up elsewhere) is taken back as a
+    reload would; its token is printed once the sea has started."""
     host, port, code, name, kind = args[0], int(args[1]), args[2], args[3], int(args[4])
-    if len(args) > 5 and args[5] == "slow":
+    if "slow" in args[5:]:
         host, port = "127.0.0.1", DelayLink(host, port).port
+    think = "think" in args[5:]
     p = Pupil(host, port, code, name, kind)
     p.take(p.ws.until({"year"}, 120))  # the teacher's start
+    if think:
+        print(json.dumps({"token": p.token, "company": p.company}), flush=True)
+    taken_back = 0
     while p.final is None:
-        p.decide()
-        p.wait_year(120)
-    print(json.dumps({"company": p.company, "accepted": p.accepted, "final": p.final}))
+        try:
+            if think:
+                time.sleep(2)
+            p.decide()
+            p.wait_year(120)
+        except (Closed, AssertionError):
+            if not think or taken_back >= 3:
+                raise
+            taken_back += 1
+            p.reconnect()
+    print(json.dumps({"company": p.company, "accepted": p.accepted, "final": p.final,
+                      "taken_back": taken_back}))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "play":

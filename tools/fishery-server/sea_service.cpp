@@ -179,7 +179,8 @@ std::string Service::Snapshot(const Room& room) const {
            {"name", room.companies[k].name},
            {"closed", sea && !sea->finished && sea->companies[k].decided},
            {"online", !room.companies[k].conns.empty()},
-           {"displaced", room.companies[k].displaced}};
+           {"displaced", room.companies[k].displaced},
+           {"unsaved", room.companies[k].unsaved}};
     if (sea && sea->finished) {
       c["figures"] = FiguresJson(*model::SeaFinalFigures(*sea, static_cast<int32_t>(k)));
     }
@@ -226,6 +227,24 @@ void Service::TellState(const Room& room, int32_t company, ConnId to,
                {"state", StateJson(g)},
                {"others",
                 {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}}})});
+}
+
+// A company the teacher closed a year for: what was counted for it, its last year's move.
+void Service::TellClosedFor(const Room& room, int32_t company, int32_t year, ConnId to,
+                            std::vector<Outgoing>& out) const {
+  const model::GameStateRecord& g = room.sea->companies[static_cast<size_t>(company)].figures;
+  out.push_back({to, Dump(json{{"t", "teacher_closed"},
+                               {"year", year},
+                               {"a", g.ShipsInZoneA[year]},
+                               {"b", g.ShipsInZoneB[year]}})});
+}
+
+void Service::Unsaved(ConnId conn, std::vector<Outgoing>& notices) {
+  const auto it = conns_.find(conn);
+  if (it == conns_.end() || it->second.code.empty()) return;
+  Room& room = rooms_.at(it->second.code);
+  room.companies[static_cast<size_t>(it->second.company)].unsaved = true;
+  TellWatchers(room, notices);
 }
 
 void Service::TellCompanies(const Room& room, std::vector<Outgoing>& out) const {
@@ -362,7 +381,14 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
   if (!room.sea) return refused("игра ещё не началась");
   model::Sea& sea = *room.sea;
   if (sea.finished) return refused("Игра окончена.");
-  if (year != sea.year) return refused("этот год уже не текущий");
+  if (year != sea.year) {
+    Step s = refused("этот год уже не текущий");
+    if (year < sea.year &&
+        room.companies[static_cast<size_t>(me.company)].last_decided != year) {
+      TellClosedFor(room, me.company, static_cast<int32_t>(year), conn, s.answers);
+    }
+    return s;
+  }
   model::SeaDecision d;
   d.ships_a = static_cast<int32_t>(a);
   d.ships_b = static_cast<int32_t>(b);
@@ -532,6 +558,8 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
     case Event::Kind::Decide: {
       if (!room->sea || room->sea->year != e.year) return false;
       if (!model::DecideSeaYear(*room->sea, e.company, e.decision).accepted()) return false;
+      room->companies[static_cast<size_t>(e.company)].unsaved = false;
+      room->companies[static_cast<size_t>(e.company)].last_decided = e.year;
       const model::Sea& sea = *room->sea;
       int32_t decided = 0;
       for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
@@ -545,7 +573,16 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
     }
     case Event::Kind::Close: {
       if (!room->sea || room->sea->year != e.year || room->sea->finished) return false;
+      std::vector<int32_t> late;
+      for (size_t k = 0; k < room->sea->companies.size(); ++k) {
+        if (!room->sea->companies[k].decided) late.push_back(static_cast<int32_t>(k));
+      }
       if (!model::CloseSeaYear(*room->sea)) return false;
+      for (int32_t k : late) {
+        for (ConnId c : room->companies[static_cast<size_t>(k)].conns) {
+          TellClosedFor(*room, k, e.year, c, out);
+        }
+      }
       TellCompanies(*room, out);
       TellWatchers(*room, out);
       return true;

@@ -79,6 +79,9 @@ class Service {
   // False when the event does not fit the seas (a damaged database): nothing changed.
   bool Apply(const Event& event, ConnId origin, std::vector<Outgoing>* notices);
   void Disconnect(ConnId conn);
+  // The connection's decision could not be stored: its company shows so on the console until a
+  // decision of it is stored; the watchers' news go to `notices`.
+  void Unsaved(ConnId conn, std::vector<Outgoing>& notices);
   // Whether the connection has joined, rejoined or given the teacher's key.
   bool Bound(ConnId conn) const;
   bool IsTeacher(ConnId conn) const;
@@ -93,6 +96,8 @@ class Service {
     std::string token_hash;
     std::set<ConnId> conns;
     int32_t displaced = 0;  // times a rejoin elsewhere took its seat
+    bool unsaved = false;   // its last decision could not be stored
+    int32_t last_decided = 0;  // the last year it decided itself
   };
   struct Room {
     std::string code;
@@ -116,6 +121,8 @@ class Service {
                Entropy& entropy);
   void TellState(const Room& room, int32_t company, ConnId to, std::vector<Outgoing>& out) const;
   void TellCompanies(const Room& room, std::vector<Outgoing>& out) const;
+  void TellClosedFor(const Room& room, int32_t company, int32_t year, ConnId to,
+                     std::vector<Outgoing>& out) const;
   void TellWatchers(const Room& room, std::vector<Outgoing>& out) const;
   nlohmann::json SeaSummary(const Room& room) const;
   std::string Snapshot(const Room& room) const;

@@ -68,7 +68,14 @@ void Server::OnMessage(ConnId id, const std::string& address, const std::string&
     if (!store_.Save(step.events, why)) {
       std::fprintf(stderr, "fishery-server: not stored: %s\n", why.c_str());
       out.clear();
-      out.push_back({id, R"({"t":"error","reason":"не сохранено, повторите"})"});
+      if (step.events.front().kind == Event::Kind::Decide) {
+        // The page sends it again by itself; the console shows the company's trouble.
+        out.push_back({id, R"({"t":"unsaved","year":)" + std::to_string(step.events.front().year) +
+                               "}"});
+        service_.Unsaved(id, out);
+      } else {
+        out.push_back({id, R"({"t":"error","reason":"не сохранено, повторите"})"});
+      }
     } else {
       for (const Event& e : step.events) service_.Apply(e, id, &out);
     }
