@@ -37,8 +37,10 @@ let server = null;
 let where = [];  // what each page is doing, for a failure's report
 function startServer(port) {
   return new Promise((resolve, reject) => {
+    // Every page comes from 127.0.0.1 here: the class's many machines are one address.
     const p = spawn(serverBin, ["--listen", `127.0.0.1:${port}`, "--page", html, "--db", db,
-                                "--teacher-key-file", keyFile, "--exit-after", "900"],
+                                "--teacher-key-file", keyFile, "--exit-after", "900",
+                                "--places-per-address", "100"],
                     { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     p.stdout.on("data", (d) => {
@@ -191,7 +193,7 @@ async function main() {
       if (k === CUT && y === CUT_YEAR) cutter.cut(10000);
       if (k === LATE && y === LATE_YEAR) {
         await closedForLate;  // its F8 then takes the next year
-        await page.waitForFunction(() => /^Учитель закрыл год 10: F8 — к году 11/.test(document.getElementById("sea-wait").textContent),
+        await page.waitForFunction(() => /^Учитель закрыл год: засчитан прошлый ход \(\d+, \d+ судов\) F8 — к году 11/.test(document.getElementById("sea-wait").textContent),
                                    { timeout: 30000 });
       }
       await closeYear(p);
