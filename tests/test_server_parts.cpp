@@ -2,15 +2,173 @@
 // HTTP routes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
 #include "address_limits.h"
 #include "addresses.h"
+#include "server/fixed_entropy.h"
+#include "store.h"
+#include "support.h"
 #include "http_routes.h"
 #include "settings.h"
 
 namespace {
+
+using nlohmann::json;
+
+// The rules and the database as the server runs them: each message's events stored, then
+// applied; and the seas as a restart rebuilds them from the database.
+struct Stored {
+  std::string path;
+  seaserver::Store store;
+  seaserver::Service service{"teacher-key-of-the-test"};
+  seaserver::FixedEntropy entropy{123456, {2026, 12, 26}};
+
+  explicit Stored(const std::string& p) : path(p) {
+    std::string why;
+    EXPECT_TRUE(store.Open(path, why)) << why;
+  }
+  std::vector<json> Send(seaserver::ConnId conn, const json& message) {
+    seaserver::Step step = service.Handle(conn, message.dump(), entropy);
+    std::string why;
+    EXPECT_TRUE(store.Save(step.events, why)) << why;
+    std::vector<seaserver::Outgoing> out = step.answers;
+    for (const auto& e : step.events) EXPECT_TRUE(service.Apply(e, conn, &out));
+    std::vector<json> mine;
+    for (const auto& o : out) {
+      if (o.to == conn) mine.push_back(json::parse(o.text));
+    }
+    return mine;
+  }
+  json First(seaserver::ConnId conn, const json& message, const char* type) {
+    for (const json& m : Send(conn, message)) {
+      if (m["t"] == type) return m;
+    }
+    ADD_FAILURE() << "no " << type << " for " << message.dump();
+    return json();
+  }
+  // The same sea as a restarted server has it.
+  json Restarted(const std::string& code) {
+    seaserver::Store again;
+    std::string why;
+    EXPECT_TRUE(again.Open(path, why)) << why;
+    std::vector<seaserver::Event> events;
+    EXPECT_TRUE(again.Load(events, why)) << why;
+    seaserver::Service fresh("teacher-key-of-the-test");
+    for (const auto& e : events) EXPECT_TRUE(fresh.Apply(e, seaserver::kNoConn, nullptr));
+    fresh.Handle(1, R"({"t":"teacher","key":"teacher-key-of-the-test"})", entropy);
+    return Offline(json::parse(
+        fresh.Handle(1, json{{"t", "watch"}, {"code", code}}.dump(), entropy).answers.at(0).text));
+  }
+  // A console's view with nobody connected, as after a restart.
+  static json Offline(json sea) {
+    for (json& c : sea["companies"]) c["online"] = false;
+    return sea;
+  }
+};
+
+// The teacher takes a company out of the lobby: it is told, the later ones move up, the lobby
+// locks against everyone until it is opened again; a restart finds the same lobby.
+TEST(ServerPartsTest, TheLobbyRemovesAndLocks) {
+  Stored s(testsupport::MakeScratchDir("sea-lobby") + "/sea.db");
+  s.First(1, {{"t", "teacher"}, {"key", "teacher-key-of-the-test"}}, "teacher");
+  const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
+  std::vector<std::string> tokens;
+  for (int k = 0; k < 3; ++k) {
+    tokens.push_back(s.First(static_cast<seaserver::ConnId>(10 + k),
+                             {{"t", "join"}, {"code", code}, {"name", "бот " + std::to_string(k)}},
+                             "joined")["token"]);
+  }
+  bool told = false;
+  seaserver::Step step = s.service.Handle(1, json{{"t", "remove"}, {"code", code}, {"k", 1}}.dump(),
+                                          s.entropy);
+  std::string why;
+  ASSERT_TRUE(s.store.Save(step.events, why)) << why;
+  std::vector<seaserver::Outgoing> out;
+  for (const auto& e : step.events) ASSERT_TRUE(s.service.Apply(e, 1, &out));
+  for (const auto& o : out) told |= o.to == 11 && json::parse(o.text)["t"] == "removed";
+  EXPECT_TRUE(told);
+  const auto names = [](const json& sea) {
+    std::vector<std::string> n;
+    for (const json& c : sea["companies"]) n.push_back(c["name"]);
+    return n;
+  };
+  const json lobby = s.First(1, {{"t", "watch"}, {"code", code}}, "sea");
+  EXPECT_EQ(names(lobby), (std::vector<std::string>{"бот 0", "бот 2"}));
+  EXPECT_EQ(lobby["sea"]["locked"], true);
+  EXPECT_EQ(s.Restarted(code), Stored::Offline(lobby));
+  const struct {
+    json message;
+    const char* answer;
+  } cases[] = {
+      {{{"t", "rejoin"}, {"token", tokens[1]}}, "error"},  // the removed company's token is gone
+      {{{"t", "join"}, {"code", code}, {"name", "снова"}}, "error"},  // locked
+      {{{"t", "rejoin"}, {"token", tokens[2]}}, "joined"},            // moved up, still itself
+  };
+  for (const auto& c : cases) {
+    const std::vector<json> answers = s.Send(20, c.message);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers[0]["t"], c.answer) << c.message.dump();
+    if (c.message["t"] == "join") {
+      EXPECT_EQ(answers[0]["reason"], "нет такого моря");
+    }
+    if (c.message["t"] == "rejoin" && c.answer == std::string("joined")) {
+      EXPECT_EQ(answers[0]["company"], 1);
+    }
+  }
+  s.First(1, {{"t", "lock"}, {"code", code}, {"locked", false}}, "sea");
+  EXPECT_EQ(s.First(21, {{"t", "join"}, {"code", code}, {"name", "снова"}}, "joined")["company"],
+            2);
+  EXPECT_EQ(s.Restarted(code)["sea"]["locked"], false);
+}
+
+// One stored decision per company and year, whatever a page sends: a sea of 60 companies and
+// 15 years, each company deciding every year five times, stays under 2 MB on disk.
+TEST(ServerPartsTest, TheDatabaseStaysSmall) {
+  const std::string dir = testsupport::MakeScratchDir("sea-size");
+  Stored s(dir + "/sea.db");
+  s.First(1, {{"t", "teacher"}, {"key", "teacher-key-of-the-test"}}, "teacher");
+  const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
+  const std::string longest(200, 'W');
+  for (int k = 0; k < 60; ++k) {
+    s.First(static_cast<seaserver::ConnId>(100 + k), {{"t", "join"}, {"code", code}, {"name", longest}},
+            "joined");
+  }
+  s.First(1, {{"t", "start"}, {"code", code}}, "sea");
+  for (int year = 1; year <= 15; ++year) {
+    for (int k = 0; k < 60; ++k) {
+      for (int again = 5; again >= 1; --again) {
+        // The last of each company's decisions closes the year when it is the sea's last.
+        const json d = {{"t", "decide"}, {"year", year}, {"a", again % 2}, {"b", 0},
+                        {"bought", 0}, {"sold", 0}};
+        if (k == 59 && again == 1) break;
+        s.Send(static_cast<seaserver::ConnId>(100 + k), d);
+      }
+    }
+    s.Send(159, {{"t", "decide"}, {"year", year}, {"a", 1}, {"b", 0}, {"bought", 0}, {"sold", 0}});
+  }
+  ASSERT_TRUE(s.service.SeaOf(code) != nullptr && s.service.SeaOf(code)->finished);
+  uintmax_t bytes = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) bytes += f.file_size();
+  EXPECT_LT(bytes, 2u << 20);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir + "/sea.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT sea || k || '/' || year) FROM decisions", -1,
+                     &rows, nullptr);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(rows, 0), 60 * 15);
+  EXPECT_EQ(sqlite3_column_int(rows, 1), 60 * 15);
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  EXPECT_TRUE(s.Restarted(code) == Stored::Offline(s.First(1, {{"t", "watch"}, {"code", code}}, "sea")))
+      << "a restart finds the same sea";
+}
 
 // Places: eight an address, two more for its consoles, each given back once.
 TEST(ServerPartsTest, PlacesPerAddress) {

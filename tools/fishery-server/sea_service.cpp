@@ -166,6 +166,7 @@ nlohmann::json Service::SeaSummary(const Room& room) const {
   return json{{"code", room.code},
               {"game", room.game},
               {"companies", room.companies.size()},
+              {"locked", room.locked},
               {"year", sea ? sea->year : 0},
               {"started", sea != nullptr},
               {"finished", sea && sea->finished}};
@@ -253,6 +254,21 @@ void Service::TellCompanies(const Room& room, std::vector<Outgoing>& out) const 
   }
 }
 
+std::string Service::SeasList() const {
+  json list = json::array();
+  for (const std::string& code : order_) list.push_back(SeaSummary(rooms_.at(code)));
+  return Dump(json{{"t", "seas"}, {"list", std::move(list)}});
+}
+
+void Service::TellSeas(std::vector<Outgoing>& out) const {
+  std::string text;
+  for (const auto& [id, c] : conns_) {
+    if (!c.teacher) continue;
+    if (text.empty()) text = SeasList();
+    out.push_back({id, text});
+  }
+}
+
 void Service::TellWatchers(const Room& room, std::vector<Outgoing>& out) const {
   if (room.watchers.empty()) return;
   const std::string text = Snapshot(room);
@@ -304,7 +320,7 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     const std::string name = NameOf(raw);
     // Every code that cannot be joined answers alike, so that no answer tells a code exists.
     Room* room = Find(code);
-    if (room == nullptr || room->sea ||
+    if (room == nullptr || room->sea || room->locked ||
         room->companies.size() >= static_cast<size_t>(model::kMaxSeaCompanies)) {
       Step s = Refuse(conn, "нет такого моря");
       s.missed = true;
@@ -439,16 +455,14 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
   }
-  static const std::set<std::string> kTeacherTypes = {"create", "seas",      "watch",
-                                                      "start",  "close_now", "cards"};
+  static const std::set<std::string> kTeacherTypes = {
+      "create", "seas", "watch", "start", "close_now", "cards", "remove", "lock"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
 
   if (type == "seas") {
-    json list = json::array();
-    for (const std::string& code : order_) list.push_back(SeaSummary(rooms_.at(code)));
     Step s;
-    s.answers.push_back({conn, Dump(json{{"t", "seas"}, {"list", std::move(list)}})});
+    s.answers.push_back({conn, SeasList()});
     return s;
   }
   if (type == "create") {
@@ -497,6 +511,26 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     e.code = code;
     e.year = room->sea->year;
     s.events.push_back(e);
+  } else if (type == "remove") {
+    int64_t k = 0;
+    if (room->sea) return Refuse(conn, "игра уже началась");
+    if (!GetInt(message, "k", 0, static_cast<int64_t>(room->companies.size()) - 1, k)) {
+      return Refuse(conn, "нет такой компании");
+    }
+    Event e;
+    e.kind = Event::Kind::Remove;
+    e.code = code;
+    e.company = static_cast<int32_t>(k);
+    s.events.push_back(e);
+  } else if (type == "lock") {
+    const auto it = message.find("locked");
+    if (it == message.end() || !it->is_boolean()) return Refuse(conn, "нет признака набора");
+    if (room->sea) return Refuse(conn, "игра уже началась");
+    Event e;
+    e.kind = Event::Kind::Lock;
+    e.code = code;
+    e.locked = it->get<bool>();
+    s.events.push_back(e);
   } else {  // cards
     if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
     s.answers.push_back({conn, Cards(*room, entropy)});
@@ -521,10 +555,20 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
       out.push_back({origin, Dump(json{{"t", "created"}, {"sea", SeaSummary(room)}})});
       out.push_back({origin, Snapshot(room)});
     }
+    TellSeas(out);
     return true;
   }
   Room* room = Find(e.code);
   if (room == nullptr) return false;
+  const bool applied = ApplyToRoom(*room, e, origin, out);
+  // The lists show companies, years and ends; a decision changes none of them.
+  if (applied && e.kind != Event::Kind::Decide) TellSeas(out);
+  return applied;
+}
+
+bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
+                          std::vector<Outgoing>& out) {
+  Room* room = &room_ref;
   switch (e.kind) {
     case Event::Kind::Join: {
       if (room->sea || e.company != static_cast<int32_t>(room->companies.size()) ||
@@ -584,6 +628,33 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
         }
       }
       TellCompanies(*room, out);
+      TellWatchers(*room, out);
+      return true;
+    }
+    case Event::Kind::Remove: {
+      if (room->sea || e.company < 0 || e.company >= static_cast<int32_t>(room->companies.size())) {
+        return false;
+      }
+      Company& gone = room->companies[static_cast<size_t>(e.company)];
+      for (ConnId c : gone.conns) {
+        out.push_back({c, Dump(json{{"t", "removed"}})});
+        conns_[c].code.clear();
+        conns_[c].company = -1;
+      }
+      tokens_.erase(gone.token_hash);
+      room->companies.erase(room->companies.begin() + e.company);
+      for (size_t k = static_cast<size_t>(e.company); k < room->companies.size(); ++k) {
+        tokens_[room->companies[k].token_hash].second = static_cast<int32_t>(k);
+        for (ConnId c : room->companies[k].conns) conns_[c].company = static_cast<int32_t>(k);
+      }
+      room->locked = true;
+      TellCompanies(*room, out);
+      TellWatchers(*room, out);
+      return true;
+    }
+    case Event::Kind::Lock: {
+      if (room->sea) return false;
+      room->locked = e.locked;
       TellWatchers(*room, out);
       return true;
     }

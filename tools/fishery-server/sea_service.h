@@ -25,16 +25,19 @@ constexpr size_t kMaxSeas = 1000;
 
 // One stored fact. Decide and Close of the same message are stored in one transaction.
 struct Event {
-  enum class Kind { Create, Join, Start, Decide, Close };
+  // Remove takes a company out of a lobby (the later ones move up) and locks the lobby; Lock
+  // locks (`locked`) or opens it.
+  enum class Kind { Create, Join, Start, Decide, Close, Remove, Lock };
   Kind kind = Kind::Create;
   std::string code;
   uint32_t game = 0;            // Create
-  int32_t company = -1;         // Join, Decide
+  int32_t company = -1;         // Join, Decide, Remove
   std::string name;             // Join
   std::string token_hash;       // Join: SHA-256 of the token, hex
   int32_t companies = 0;        // Start
   int32_t year = 0;             // Decide, Close
   model::SeaDecision decision;  // Decide
+  bool locked = false;          // Lock
 };
 
 struct Outgoing {
@@ -106,6 +109,7 @@ class Service {
     std::optional<model::Sea> sea;  // from the start
     std::set<ConnId> watchers;
     std::string cards;  // the cards' answer, made once the sea is finished
+    bool locked = false;  // no more joins: "Набор закрыт"
   };
   struct Conn {
     bool teacher = false;
@@ -116,6 +120,7 @@ class Service {
   };
 
   Step Refuse(ConnId conn, const std::string& reason, bool close = false) const;
+  bool ApplyToRoom(Room& room, const Event& event, ConnId origin, std::vector<Outgoing>& out);
   Step Pupil(ConnId conn, const std::string& type, const nlohmann::json& message, Entropy& entropy);
   Step Teacher(ConnId conn, const std::string& type, const nlohmann::json& message,
                Entropy& entropy);
@@ -124,6 +129,9 @@ class Service {
   void TellClosedFor(const Room& room, int32_t company, int32_t year, ConnId to,
                      std::vector<Outgoing>& out) const;
   void TellWatchers(const Room& room, std::vector<Outgoing>& out) const;
+  // Every console's list of seas, after a change any line of it shows.
+  void TellSeas(std::vector<Outgoing>& out) const;
+  std::string SeasList() const;
   nlohmann::json SeaSummary(const Room& room) const;
   std::string Snapshot(const Room& room) const;
   Room* Find(const std::string& code);

@@ -83,6 +83,18 @@ bool Store::Open(const std::string& path, std::string& why) {
       !Exec(kSchema, why)) {
     return false;
   }
+  {
+    // Databases from before the lobby could be locked.
+    Statement has(db_, "SELECT count(*) FROM pragma_table_info('seas') WHERE name = 'locked'");
+    if (has.get() == nullptr || sqlite3_step(has.get()) != SQLITE_ROW) {
+      why = sqlite3_errmsg(db_);
+      return false;
+    }
+    if (sqlite3_column_int(has.get(), 0) == 0 &&
+        !Exec("ALTER TABLE seas ADD COLUMN locked INTEGER NOT NULL DEFAULT 0", why)) {
+      return false;
+    }
+  }
   const struct {
     sqlite3_stmt** stmt;
     const char* sql;
@@ -106,9 +118,36 @@ bool Store::Open(const std::string& path, std::string& why) {
   return true;
 }
 
+bool Store::Run(const char* sql, const Event& e, std::string& why) {
+  Statement s(db_, sql);
+  if (s.get() == nullptr) {
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_bind_text(s.get(), 1, e.code.data(), static_cast<int>(e.code.size()), SQLITE_TRANSIENT);
+  if (sqlite3_bind_parameter_count(s.get()) >= 2) sqlite3_bind_int(s.get(), 2, e.company);
+  if (sqlite3_step(s.get()) == SQLITE_DONE) return true;
+  why = sqlite3_errmsg(db_);
+  return false;
+}
+
 bool Store::SaveOne(const Event& e, std::string& why) {
   sqlite3_stmt* s = nullptr;
   switch (e.kind) {
+    case Event::Kind::Remove:
+      // The later companies move up one, through negative numbers so that no two meet.
+      return Run("DELETE FROM companies WHERE sea = ?1 AND k = ?2 AND "
+                 "(SELECT started FROM seas WHERE code = ?1) = 0",
+                 e, why) &&
+             sqlite3_changes(db_) == 1 &&
+             Run("UPDATE companies SET k = -k WHERE sea = ?1 AND k > ?2", e, why) &&
+             Run("UPDATE companies SET k = -k - 1 WHERE sea = ?1 AND k < 0", e, why) &&
+             Run("UPDATE seas SET locked = 1 WHERE code = ?1", e, why);
+    case Event::Kind::Lock:
+      return Run(e.locked ? "UPDATE seas SET locked = 1 WHERE code = ?1 AND started = 0"
+                          : "UPDATE seas SET locked = 0 WHERE code = ?1 AND started = 0",
+                 e, why) &&
+             sqlite3_changes(db_) == 1;
     case Event::Kind::Create:
       s = insert_sea_;
       sqlite3_bind_int64(s, 2, e.game);
@@ -169,13 +208,14 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     std::vector<Event> joins;
     int32_t companies = 0;
     bool started = false;
+    bool locked = false;
     std::map<int32_t, std::vector<Event>> decisions;  // by year
     std::map<int32_t, bool> closed;
   };
   std::vector<std::string> order;
   std::map<std::string, SeaRows> seas;
   {
-    Statement s(db_, "SELECT code, game, companies, started FROM seas ORDER BY rowid");
+    Statement s(db_, "SELECT code, game, companies, started, locked FROM seas ORDER BY rowid");
     while (s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW) {
       SeaRows rows;
       rows.create.kind = Event::Kind::Create;
@@ -183,6 +223,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
       rows.create.game = static_cast<uint32_t>(sqlite3_column_int64(s.get(), 1));
       rows.companies = sqlite3_column_int(s.get(), 2);
       rows.started = sqlite3_column_int(s.get(), 3) != 0;
+      rows.locked = sqlite3_column_int(s.get(), 4) != 0;
       order.push_back(rows.create.code);
       seas[rows.create.code] = rows;
     }
@@ -229,7 +270,16 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     SeaRows& rows = seas[code];
     events.push_back(rows.create);
     for (const Event& e : rows.joins) events.push_back(e);
-    if (!rows.started) continue;
+    if (!rows.started) {
+      if (rows.locked) {
+        Event lock;
+        lock.kind = Event::Kind::Lock;
+        lock.code = code;
+        lock.locked = true;
+        events.push_back(lock);
+      }
+      continue;
+    }
     Event start;
     start.kind = Event::Kind::Start;
     start.code = code;
