@@ -33,6 +33,10 @@ if grep -q "fishery-server" "$work/targets"; then
   mkdir -p "$work/sea"
   node --experimental-websocket --no-warnings tests/web/sea_e2e.mjs build-web/fishery.html \
     build/fishery-server build/sea_model_run "$work/sea"
+  # The teacher's console: the lobby, the questions, the server down, the tables' fit.
+  mkdir -p "$work/console"
+  node --experimental-websocket --no-warnings tests/web/console_e2e.mjs build/fishery-server \
+    "$work/console"
 else
   echo "Shared-sea browser test skipped: fishery-server is not built (Boost, SQLite or libqrencode missing)."
 fi
