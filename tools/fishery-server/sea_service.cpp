@@ -604,14 +604,7 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
       if (!model::DecideSeaYear(*room->sea, e.company, e.decision).accepted()) return false;
       room->companies[static_cast<size_t>(e.company)].unsaved = false;
       room->companies[static_cast<size_t>(e.company)].last_decided = e.year;
-      const model::Sea& sea = *room->sea;
-      int32_t decided = 0;
-      for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
-      const std::string progress = Dump(json{
-          {"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
-      for (const Company& c : room->companies) {
-        for (ConnId id : c.conns) out.push_back({id, progress});
-      }
+      progress_due_.insert(room->code);
       TellWatchers(*room, out);
       return true;
     }
@@ -622,6 +615,7 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
         if (!room->sea->companies[k].decided) late.push_back(static_cast<int32_t>(k));
       }
       if (!model::CloseSeaYear(*room->sea)) return false;
+      progress_due_.erase(room->code);  // the new year's figures say more
       for (int32_t k : late) {
         for (ConnId c : room->companies[static_cast<size_t>(k)].conns) {
           TellClosedFor(*room, k, e.year, c, out);
@@ -662,6 +656,26 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
       break;
   }
   return false;
+}
+
+std::vector<std::string> Service::TakeProgressDue() {
+  std::vector<std::string> due(progress_due_.begin(), progress_due_.end());
+  progress_due_.clear();
+  return due;
+}
+
+void Service::Progress(const std::string& code, std::vector<Outgoing>& out) const {
+  const auto it = rooms_.find(code);
+  if (it == rooms_.end() || !it->second.sea || it->second.sea->finished) return;
+  const model::Sea& sea = *it->second.sea;
+  int32_t decided = 0;
+  for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
+  if (decided == 0) return;  // a year just begun: its figures have said so
+  const std::string progress = Dump(json{
+      {"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
+  for (const Company& c : it->second.companies) {
+    for (ConnId id : c.conns) out.push_back({id, progress});
+  }
 }
 
 void Service::Disconnect(ConnId conn) {

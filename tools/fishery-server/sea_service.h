@@ -85,6 +85,10 @@ class Service {
   // The connection's decision could not be stored: its company shows so on the console until a
   // decision of it is stored; the watchers' news go to `notices`.
   void Unsaved(ConnId conn, std::vector<Outgoing>& notices);
+  // The seas whose progress ("c из N") changed since the last call: the network layer sends
+  // each sea's at most a few times a second, with Progress, whatever the decisions' rate.
+  std::vector<std::string> TakeProgressDue();
+  void Progress(const std::string& code, std::vector<Outgoing>& out) const;
   // Whether the connection has joined, rejoined or given the teacher's key.
   bool Bound(ConnId conn) const;
   bool IsTeacher(ConnId conn) const;
@@ -144,6 +148,7 @@ class Service {
   std::vector<std::string> order_;                                 // codes as created
   std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // hash → sea, company
   std::map<ConnId, Conn> conns_;
+  std::set<std::string> progress_due_;
 };
 
 // The pupils' page as this server serves it: marked as a sea's, which the page reads to offer

@@ -81,6 +81,7 @@ void Server::OnMessage(ConnId id, const std::string& address, const std::string&
     }
   }
   Deliver(out);
+  for (const std::string& code : service_.TakeProgressDue()) PaceProgress(code);
   if (step.close) step.displaced.push_back(id);
   for (ConnId c : step.displaced) {
     const auto it = sessions_.find(c);
@@ -88,6 +89,28 @@ void Server::OnMessage(ConnId id, const std::string& address, const std::string&
       if (auto s = it->second.lock()) s->CloseAfterQueue();
     }
   }
+}
+
+void Server::PaceProgress(const std::string& code) {
+  Pace& pace = paces_[code];
+  if (pace.waiting) return;
+  const auto due = pace.last + kProgressEvery;
+  if (std::chrono::steady_clock::now() >= due) return SendProgress(code);
+  if (!pace.timer) pace.timer = std::make_unique<asio::steady_timer>(acceptor_.get_executor());
+  pace.waiting = true;
+  pace.timer->expires_at(due);
+  pace.timer->async_wait([this, code](beast::error_code ec) {
+    if (ec) return;
+    paces_[code].waiting = false;
+    SendProgress(code);
+  });
+}
+
+void Server::SendProgress(const std::string& code) {
+  paces_[code].last = std::chrono::steady_clock::now();
+  std::vector<Outgoing> out;
+  service_.Progress(code, out);
+  Deliver(out);
 }
 
 void Server::Refuse(ConnId id, const char* reason) {

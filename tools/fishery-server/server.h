@@ -36,6 +36,7 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);  // pinged at half of it
 constexpr size_t kMaxQueued = 1024;                      // a reader this slow is dropped
 constexpr double kRatePerSecond = 20;
 constexpr int kRefusalsBeforeClose = 10;
+constexpr auto kProgressEvery = std::chrono::milliseconds(250);  // a sea's "c из N", at most
 
 class Server;
 
@@ -149,6 +150,15 @@ class Server {
 
  private:
   void Deliver(const std::vector<Outgoing>& out);
+  // A sea's progress now, or when its last is kProgressEvery old: later decisions join it.
+  void PaceProgress(const std::string& code);
+  void SendProgress(const std::string& code);
+  struct Pace {
+    std::chrono::steady_clock::time_point last;
+    std::unique_ptr<asio::steady_timer> timer;
+    bool waiting = false;
+  };
+  std::map<std::string, Pace> paces_;
 
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
