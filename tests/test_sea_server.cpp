@@ -117,6 +117,12 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
+  // The steady policy is the whole sea's there, and its line says so (the figures the game's).
+  const std::string csv = cards["cards"][0]["csv"];
+  EXPECT_NE(csv.find("Лучшая постоянная политика, если бы её держало всё море: у каждой компании"),
+            std::string::npos);
+  EXPECT_NE(cards["class_page"].get<std::string>().find("если бы её держало всё море"),
+            std::string::npos);
   // The class page of the same cards, its table and its chart, every name escaped.
   const std::string page = cards["class_page"].get<std::string>();
   EXPECT_NE(page.find("Боря"), std::string::npos);

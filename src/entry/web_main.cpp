@@ -58,9 +58,12 @@ EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code,
 
 namespace {
 
+bool InSea = false;  // the game is a company's of a shared sea
+
 // Hands the finished game's card to the page, which offers it once the game has ended.
 void OfferCardOfFinalPage() {
-  const app::FinalCard final_card = app::CardOfFinalPage();
+  const app::FinalCard final_card =
+      app::CardOfFinalPage(app::RunningPlayerName(), app::CardDateToday(), InSea);
   const std::vector<uint8_t>& rgb = final_card.picture_rgb;
   std::vector<uint8_t> rgba(rgb.size() / 3 * 4, 255);
   for (size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {
@@ -112,6 +115,7 @@ int main() {
   const int choice = fishery_js_wait_start();
   app::GameStart start;
   const bool sea = choice == websea::kSeaChoice;
+  InSea = sea;
   if (sea) {
     if (!websea::StartInSea(start)) {
       fishery_js_game_over(1, 0);

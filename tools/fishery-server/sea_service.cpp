@@ -717,7 +717,7 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   for (size_t k = 0; k < room.companies.size(); ++k) {
     model::GameState = *model::SeaCompanyView(sea, static_cast<int32_t>(k));
     const std::string file = base + "-" + std::to_string(k + 1) + ".csv";
-    const std::string csv = model::ResultCardCsv(sea.game, steady, room.companies[k].name);
+    const std::string csv = model::ResultCardCsv(sea.game, steady, room.companies[k].name, true);
     classtable::Card card;
     if (classtable::ReadCard(csv, card).empty()) {
       card.file = file;
@@ -730,7 +730,11 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   room.cards = Dump(json{{"t", "cards"},
                          {"code", room.code},
                          {"cards", std::move(cards)},
-                         {"class_page", classtable::ClassPageHtml(table, {})}});
+                         {"class_page",
+                          classtable::ClassPageHtml(
+                              table, {"Игра в общем море: ромб — лучшая постоянная политика, "
+                                      "если бы её держало всё море; столько было бы у каждой "
+                                      "компании."})}});
   return room.cards;
 }
 
