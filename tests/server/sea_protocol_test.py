@@ -258,7 +258,14 @@ def odd_files(build, tmp):
         proc, _ = start_server(server, db, key_file, lifetime=5, extra=("--page", odd))
         proc.kill()
         proc.wait()
-    print("a FIFO or /dev/zero as the key file or the page: refused without waiting")
+    # A key shorter than the server's own 128 bits is refused, never served.
+    short = os.path.join(tmp, "short-key")
+    write_key(short, "0123456789abcdef")
+    r = subprocess.run([server, "--listen", f"{HOST}:0", "--db", db, "--teacher-key-file", short,
+                        "--exit-after", "5"], capture_output=True, text=True, timeout=20)
+    assert r.returncode == 1 and "shorter than 32 characters" in r.stderr, (r.returncode, r.stderr)
+    print("a FIFO or /dev/zero as the key file or the page: refused without waiting; "
+          "a short key refused")
 
 
 def fill(path):
