@@ -51,7 +51,8 @@ class Session : public std::enable_shared_from_this<Session> {
         sessions.erase(self.get());
         return;
       }
-      const auto text = std::make_shared<const std::string>(beast::buffers_to_string(self->buffer_.data()));
+      const auto text =
+          std::make_shared<const std::string>(beast::buffers_to_string(self->buffer_.data()));
       self->buffer_.consume(self->buffer_.size());
       for (Session* s : sessions) s->Send(text);
       self->Read();

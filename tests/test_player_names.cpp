@@ -67,16 +67,16 @@ TEST(PlayerNames, CleanedNamesAndFileNamePartsAreSafe) {
     const char* raw;
     const char* clean;
   } format_cases[] = {
-      {"\u202EАня\u202C", "Аня"},                    // right-to-left override
-      {"\u2067Боря\u2069 7Б", "Боря 7Б"},            // isolates
-      {"Ва\u200Bся", "Вася"},                         // zero-width space
-      {"Ва\u200Cся\u00AD", "Вася"},                  // non-joiner, soft hyphen
-      {"\u2060Гена\u2063\uFEFF", "Гена"},           // word joiner, invisible separator, BOM
-      {"\U000E0041Дина\U000E007F", "Дина"},          // tags
-      {"👩\u200D💻 Ира", "👩\u200D💻 Ира"},           // the joiner inside a word
-      {"\u200DИра\u200D", "Ира"},                    // not at a word's ends
-      {"Ира \u200D Оля", "Ира Оля"},                  // nor between words
-      {"Ира\u200D\u200D\u202EОля", "ИраОля"},       // nor before other marks
+      {"\u202EАня\u202C", "Аня"},              // right-to-left override
+      {"\u2067Боря\u2069 7Б", "Боря 7Б"},      // isolates
+      {"Ва\u200Bся", "Вася"},                  // zero-width space
+      {"Ва\u200Cся\u00AD", "Вася"},            // non-joiner, soft hyphen
+      {"\u2060Гена\u2063\uFEFF", "Гена"},      // word joiner, invisible separator, BOM
+      {"\U000E0041Дина\U000E007F", "Дина"},    // tags
+      {"👩\u200D💻 Ира", "👩\u200D💻 Ира"},        // the joiner inside a word
+      {"\u200DИра\u200D", "Ира"},              // not at a word's ends
+      {"Ира \u200D Оля", "Ира Оля"},           // nor between words
+      {"Ира\u200D\u200D\u202EОля", "ИраОля"},  // nor before other marks
   };
   for (const auto& c : format_cases) {
     EXPECT_EQ(model::CleanPlayerName(c.raw), c.clean) << model::Printable(c.raw);

@@ -239,8 +239,8 @@ TEST(SeaServerTest, GuessesLookAlike) {
     EXPECT_EQ(s.missed, c.missed) << c.code;
     EXPECT_EQ(s.guessed, *c.reason == '\0') << c.code;
   }
-  Step key = r.service.Handle(9, R"({"t":"teacher","key":"teacher-key-of-the-test"})", r.entropy,
-                              false);
+  Step key =
+      r.service.Handle(9, R"({"t":"teacher","key":"teacher-key-of-the-test"})", r.entropy, false);
   EXPECT_FALSE(key.guessed);
   EXPECT_FALSE(r.service.IsTeacher(9));
 }

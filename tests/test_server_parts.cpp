@@ -1,21 +1,20 @@
 // The class server's rooms apart from its sockets: its settings, its listen address and its
 // HTTP routes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
 #include "address_limits.h"
 #include "addresses.h"
+#include "http_routes.h"
 #include "server/fixed_entropy.h"
+#include "settings.h"
 #include "store.h"
 #include "support.h"
-#include "http_routes.h"
-#include "settings.h"
 
 namespace {
 
@@ -85,8 +84,8 @@ TEST(ServerPartsTest, TheLobbyRemovesAndLocks) {
                              "joined")["token"]);
   }
   bool told = false;
-  seaserver::Step step = s.service.Handle(1, json{{"t", "remove"}, {"code", code}, {"k", 1}}.dump(),
-                                          s.entropy);
+  seaserver::Step step =
+      s.service.Handle(1, json{{"t", "remove"}, {"code", code}, {"k", 1}}.dump(), s.entropy);
   std::string why;
   ASSERT_TRUE(s.store.Save(step.events, why)) << why;
   std::vector<seaserver::Outgoing> out;
@@ -136,16 +135,16 @@ TEST(ServerPartsTest, TheDatabaseStaysSmall) {
   const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
   const std::string longest(200, 'W');
   for (int k = 0; k < 60; ++k) {
-    s.First(static_cast<seaserver::ConnId>(100 + k), {{"t", "join"}, {"code", code}, {"name", longest}},
-            "joined");
+    s.First(static_cast<seaserver::ConnId>(100 + k),
+            {{"t", "join"}, {"code", code}, {"name", longest}}, "joined");
   }
   s.First(1, {{"t", "start"}, {"code", code}}, "sea");
   for (int year = 1; year <= 15; ++year) {
     for (int k = 0; k < 60; ++k) {
       for (int again = 5; again >= 1; --again) {
         // The last of each company's decisions closes the year when it is the sea's last.
-        const json d = {{"t", "decide"}, {"year", year}, {"a", again % 2}, {"b", 0},
-                        {"bought", 0}, {"sold", 0}};
+        const json d = {{"t", "decide"}, {"year", year}, {"a", again % 2},
+                        {"b", 0},        {"bought", 0},  {"sold", 0}};
         if (k == 59 && again == 1) break;
         s.Send(static_cast<seaserver::ConnId>(100 + k), d);
       }
@@ -157,16 +156,18 @@ TEST(ServerPartsTest, TheDatabaseStaysSmall) {
   for (const auto& f : std::filesystem::directory_iterator(dir)) bytes += f.file_size();
   EXPECT_LT(bytes, 2u << 20);
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((dir + "/sea.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2((dir + "/sea.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
   sqlite3_stmt* rows = nullptr;
-  sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT sea || k || '/' || year) FROM decisions", -1,
-                     &rows, nullptr);
+  sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT sea || k || '/' || year) FROM decisions",
+                     -1, &rows, nullptr);
   ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(rows, 0), 60 * 15);
   EXPECT_EQ(sqlite3_column_int(rows, 1), 60 * 15);
   sqlite3_finalize(rows);
   sqlite3_close(db);
-  EXPECT_TRUE(s.Restarted(code) == Stored::Offline(s.First(1, {{"t", "watch"}, {"code", code}}, "sea")))
+  EXPECT_TRUE(s.Restarted(code) ==
+              Stored::Offline(s.First(1, {{"t", "watch"}, {"code", code}}, "sea")))
       << "a restart finds the same sea";
 }
 
@@ -199,12 +200,26 @@ TEST(ServerPartsTest, GuessesLimited) {
     bool may;   // for '?'
   };
   const Step steps[] = {
-      {0, "a", '?', true},  {0, "a", 'm', false},  {1, "a", 'm', false}, {2, "a", 'm', false},
-      {3, "a", 'm', false}, {4, "a", 'm', false},  {5, "a", 'm', false}, {6, "a", 'm', false},
-      {7, "a", 'm', false}, {8, "a", '?', true},   {8, "a", 'm', false}, {9, "a", 'm', false},
-      {9, "a", '?', false}, {68, "a", '?', false}, {70, "a", '?', true}, {70, "b", '?', true},
+      {0, "a", '?', true},
+      {0, "a", 'm', false},
+      {1, "a", 'm', false},
+      {2, "a", 'm', false},
+      {3, "a", 'm', false},
+      {4, "a", 'm', false},
+      {5, "a", 'm', false},
+      {6, "a", 'm', false},
+      {7, "a", 'm', false},
+      {8, "a", '?', true},
+      {8, "a", 'm', false},
+      {9, "a", 'm', false},
+      {9, "a", '?', false},
+      {68, "a", '?', false},
+      {70, "a", '?', true},
+      {70, "b", '?', true},
       // Misses spread over more than a minute never lock.
-      {100, "c", 'm', false}, {200, "c", 'm', false}, {300, "c", '?', true},
+      {100, "c", 'm', false},
+      {200, "c", 'm', false},
+      {300, "c", '?', true},
   };
   seaserver::Attempts attempts(1000);
   for (const Step& s : steps) {

@@ -399,8 +399,7 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
   if (sea.finished) return refused("Игра окончена.");
   if (year != sea.year) {
     Step s = refused("этот год уже не текущий");
-    if (year < sea.year &&
-        room.companies[static_cast<size_t>(me.company)].last_decided != year) {
+    if (year < sea.year && room.companies[static_cast<size_t>(me.company)].last_decided != year) {
       TellClosedFor(room, me.company, static_cast<int32_t>(year), conn, s.answers);
     }
     return s;
@@ -455,8 +454,8 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
   }
-  static const std::set<std::string> kTeacherTypes = {
-      "create", "seas", "watch", "start", "close_now", "cards", "remove", "lock"};
+  static const std::set<std::string> kTeacherTypes = {"create",    "seas",  "watch",  "start",
+                                                      "close_now", "cards", "remove", "lock"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
 
@@ -671,8 +670,8 @@ void Service::Progress(const std::string& code, std::vector<Outgoing>& out) cons
   int32_t decided = 0;
   for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
   if (decided == 0) return;  // a year just begun: its figures have said so
-  const std::string progress = Dump(json{
-      {"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
+  const std::string progress = Dump(
+      json{{"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
   for (const Company& c : it->second.companies) {
     for (ConnId id : c.conns) out.push_back({id, progress});
   }
@@ -727,14 +726,14 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   }
   // The class page the class table makes of the same cards: the table and the chart.
   classtable::SortForTable(table);
-  room.cards = Dump(json{{"t", "cards"},
-                         {"code", room.code},
-                         {"cards", std::move(cards)},
-                         {"class_page",
-                          classtable::ClassPageHtml(
-                              table, {"Игра в общем море: ромб — лучшая постоянная политика, "
-                                      "если бы её держало всё море; столько было бы у каждой "
-                                      "компании."})}});
+  room.cards =
+      Dump(json{{"t", "cards"},
+                {"code", room.code},
+                {"cards", std::move(cards)},
+                {"class_page", classtable::ClassPageHtml(
+                                   table, {"Игра в общем море: ромб — лучшая постоянная политика, "
+                                           "если бы её держало всё море; столько было бы у каждой "
+                                           "компании."})}});
   return room.cards;
 }
 

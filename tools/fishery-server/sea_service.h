@@ -102,8 +102,8 @@ class Service {
     std::string name;
     std::string token_hash;
     std::set<ConnId> conns;
-    int32_t displaced = 0;  // times a rejoin elsewhere took its seat
-    bool unsaved = false;   // its last decision could not be stored
+    int32_t displaced = 0;     // times a rejoin elsewhere took its seat
+    bool unsaved = false;      // its last decision could not be stored
     int32_t last_decided = 0;  // the last year it decided itself
   };
   struct Room {
@@ -112,14 +112,14 @@ class Service {
     std::vector<Company> companies;
     std::optional<model::Sea> sea;  // from the start
     std::set<ConnId> watchers;
-    std::string cards;  // the cards' answer, made once the sea is finished
+    std::string cards;    // the cards' answer, made once the sea is finished
     bool locked = false;  // no more joins: "Набор закрыт"
   };
   struct Conn {
     bool teacher = false;
     std::string code;  // a pupil's sea
     int32_t company = -1;
-    std::string watching;  // a console follows one sea at a time
+    std::string watching;    // a console follows one sea at a time
     bool displaced = false;  // its company rejoined elsewhere
   };
 

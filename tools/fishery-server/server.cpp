@@ -30,10 +30,9 @@ void Server::Accept() {
     std::string counted = ec2 ? std::string() : CanonicalAddress(peer.address().to_string());
     if (!counted.empty() && counted == CanonicalAddress(options_.trusted_proxy)) counted.clear();
     const size_t keep = std::min(kConsolePlaces, options_.max_connections / 2);
-    const Places::Place place =
-        ec2 || open_ >= options_.max_connections ? Places::Place::None
-        : counted.empty()                        ? Places::Place::Any
-                                                 : places_.Take(counted);
+    const Places::Place place = ec2 || open_ >= options_.max_connections ? Places::Place::None
+                                : counted.empty()                        ? Places::Place::Any
+                                                                         : places_.Take(counted);
     if (place == Places::Place::None) {
       beast::error_code ignored;
       socket.close(ignored);
@@ -70,8 +69,8 @@ void Server::OnMessage(ConnId id, const std::string& address, const std::string&
       out.clear();
       if (step.events.front().kind == Event::Kind::Decide) {
         // The page sends it again by itself; the console shows the company's trouble.
-        out.push_back({id, R"({"t":"unsaved","year":)" + std::to_string(step.events.front().year) +
-                               "}"});
+        out.push_back(
+            {id, R"({"t":"unsaved","year":)" + std::to_string(step.events.front().year) + "}"});
         service_.Unsaved(id, out);
       } else {
         out.push_back({id, R"({"t":"error","reason":"не сохранено, повторите"})"});

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "entropy.h"
 #include "address_limits.h"
+#include "entropy.h"
 #include "sea_service.h"
 #include "settings.h"
 #include "store.h"
@@ -32,8 +32,8 @@ using tcp = asio::ip::tcp;
 constexpr auto kHttpTimeout = std::chrono::seconds(10);   // to send a whole request
 constexpr auto kBindTimeout = std::chrono::seconds(10);   // to join, rejoin or give the key
 constexpr auto kWriteTimeout = std::chrono::seconds(10);  // for a reader to take a message
-constexpr auto kIdleTimeout = std::chrono::seconds(60);  // pinged at half of it
-constexpr size_t kMaxQueued = 1024;                      // a reader this slow is dropped
+constexpr auto kIdleTimeout = std::chrono::seconds(60);   // pinged at half of it
+constexpr size_t kMaxQueued = 1024;                       // a reader this slow is dropped
 constexpr double kRatePerSecond = 20;
 constexpr int kRefusalsBeforeClose = 10;
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);  // a sea's "c из N", at most
@@ -45,8 +45,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
   // `counted`: the address whose place it holds ("" for none); `console_only`: admitted into
   // the places kept for consoles, so closed unless its first word is the teacher's key.
-  WsSession(tcp::socket socket, Server& server, ConnId id, std::string address,
-            std::string counted, bool console_only)
+  WsSession(tcp::socket socket, Server& server, ConnId id, std::string address, std::string counted,
+            bool console_only)
       : ws_(std::move(socket)),
         server_(server),
         id_(id),
@@ -144,8 +144,7 @@ class Server {
   void Unregister(ConnId id);
 
   // One message: its events stored, then its answers and the events' notices sent.
-  void OnMessage(ConnId id, const std::string& address, const std::string& text,
-                 bool console_only);
+  void OnMessage(ConnId id, const std::string& address, const std::string& text, bool console_only);
   void Refuse(ConnId id, const char* reason);
 
  private:
