@@ -324,6 +324,8 @@ TEST(ServerPartsTest, CommandLines) {
       {{"--max-connections", "12x"}, false},
       {{"--exit-after", "0"}, false},
       {{"--exit-after", "nan"}, false},
+      {{"--places-per-address", "64"}, true},
+      {{"--places-per-address", "0"}, false},
   };
   for (const Case& c : cases) {
     Options o;
@@ -335,6 +337,7 @@ TEST(ServerPartsTest, CommandLines) {
   ASSERT_TRUE(seaserver::ParseOptions({"--listen", "127.0.0.1:1", "--db", "x.db"}, o));
   EXPECT_EQ(o.listen, "127.0.0.1:1");
   EXPECT_EQ(o.db, "x.db");
+  EXPECT_EQ(o.places_per_address, seaserver::kPlacesPerAddress);
 }
 
 TEST(ServerPartsTest, Routes) {
