@@ -4,7 +4,8 @@
 network is touched), with 200 ms ± 50 ms on every pupil's link (netem, or where the kernel has
 none a delaying proxy in each pupil's namespace). Every year closes and every pupil ends with
 the figures of the model's run of the accepted decisions.
-  hostile  the links undelayed and the pupils thinking a while each year, while one more
+  hostile  the links undelayed and the pupils thinking a while each year and rejoining once
+           in year 8, while one more
            pupil's address opens every socket and half-open request it can, guesses codes and
            keys, and takes up the first pupil's token: the class plays on, the attacker's
            counts show what was refused, and the database keeps one decision a company-year.

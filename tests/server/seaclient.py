@@ -329,8 +329,9 @@ class DelayLink:
 def play_one(args):
     """A single pupil's whole game (run in a network namespace by the class-network test).
     Further arguments: "slow" sends it over a DelayLink; "think" waits two seconds before
-    each decision, and a connection lost (its token taken up elsewhere) is taken back as a
-    reload would; its token is printed once the sea has started."""
+    each decision, rejoins once in year 8 as a reloaded page does, and takes back a connection
+    lost (its token taken up elsewhere) the same way; its token is printed once the sea has
+    started."""
     host, port, code, name, kind = args[0], int(args[1]), args[2], args[3], int(args[4])
     if "slow" in args[5:]:
         host, port = "127.0.0.1", DelayLink(host, port).port
@@ -339,11 +340,14 @@ def play_one(args):
     p.take(p.ws.until({"year"}, 120))  # the teacher's start
     if think:
         print(json.dumps({"token": p.token, "company": p.company}), flush=True)
-    taken_back = 0
+    taken_back, reloaded = 0, False
     while p.final is None:
         try:
             if think:
                 time.sleep(2)
+                if p.year == 8 and not reloaded:  # every page reloaded once, mid-sea
+                    reloaded = True
+                    p.reconnect()
             p.decide()
             p.wait_year(120)
         except (Closed, AssertionError):
