@@ -124,6 +124,7 @@ async function main() {
     check((await pupils[1].until("removed")).t === "removed", "the removed pupil is told");
     await until("the lobby locked", async () => (await text("#info")).includes("Набор закрыт"));
     await until("the list shows it", async () => (await seas()).includes("набор закрыт: 2"));
+    await shoot(page, "sea-console-lobby");
     const late = await new Client(port).open();
     late.send({ t: "join", code, name: "Бот" });
     check((await late.until("joined")).reason === "нет такого моря", "a locked lobby takes nobody");
