@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "server"))
-from seaclient import WS, start_server, strategy, teacher, write_key  # noqa: E402
+from seaclient import WS, pupil_address, start_server, strategy, teacher, write_key  # noqa: E402
 
 
 def rss_kib(pid):
@@ -73,7 +73,7 @@ def main():
         pupils = []  # (sea index, ws, company, state, year)
         for s, code in enumerate(codes):
             for k in range(companies):
-                ws = WS("127.0.0.1", port)
+                ws = WS("127.0.0.1", port, source=pupil_address(s * companies + k))
                 ws.send({"t": "join", "code": code, "name": f"Компания {k + 1}"})
                 joined = ws.until({"joined"})
                 pupils.append({"sea": s, "ws": ws, "k": joined["company"], "state": None})

@@ -40,3 +40,11 @@ FISHERY_CARD_DIR="$cards" "$build/fishery-script" "$script" "$build/data"
 # The result card of that game, under fixed names.
 cp "$cards"/fishery-*.png "$out/card.png"
 cp "$cards"/fishery-*.csv "$out/card.csv"
+# The teacher's console at 1280 × 720 and 1024 × 768, made by its browser test (needs
+# fishery-server and Chromium).
+if [ -x "$build/fishery-server" ]; then
+  console_work="$(mktemp -d)"
+  SHOTS_DIR="$out" node --experimental-websocket --no-warnings tests/web/console_e2e.mjs \
+    "$build/fishery-server" "$console_work"
+  rm -rf "$console_work"
+fi

@@ -30,9 +30,23 @@ fi
 cmake --build build --target help > "$work/targets"
 if grep -q "fishery-server" "$work/targets"; then
   cmake --build build -j"${JOBS:-$(nproc)}" --target fishery-server sea_model_run
-  mkdir -p "$work/sea"
-  node --experimental-websocket --no-warnings tests/web/sea_e2e.mjs build-web/fishery.html \
-    build/fishery-server build/sea_model_run "$work/sea"
+  mkdir -p "$work/sea/disk"
+  sea=(node --experimental-websocket --no-warnings tests/web/sea_e2e.mjs build-web/fishery.html
+       build/fishery-server build/sea_model_run "$work/sea")
+  # The database on a small disk of the test's own that fills mid-year: in a mount namespace.
+  ns=(unshare -m --propagation private)
+  [ "$(id -u)" -eq 0 ] || ns=(unshare -rm --propagation private)
+  mount_disk='mount -t tmpfs -o size=4m tmpfs "$0" && SEA_DISK="$0" exec "$@"'
+  if "${ns[@]}" sh -c 'mount -t tmpfs -o size=4m tmpfs "$0"' "$work/sea/disk" 2>/dev/null; then
+    "${ns[@]}" sh -c "$mount_disk" "$work/sea/disk" "${sea[@]}"
+  else
+    echo "No mount namespace here: the shared sea's browser test is played without a full disk."
+    "${sea[@]}"
+  fi
+  # The teacher's console: the lobby, the questions, the server down, the tables' fit.
+  mkdir -p "$work/console"
+  node --experimental-websocket --no-warnings tests/web/console_e2e.mjs build/fishery-server \
+    "$work/console"
   # A school's server: nginx over HTTPS in front, two teachers, per-address shares.
   set +e
   node --no-warnings tests/web/sea_https_e2e.mjs build-web/fishery.html build/fishery-server \

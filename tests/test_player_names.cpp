@@ -64,6 +64,25 @@ TEST(PlayerNames, CleanedNamesAndFileNamePartsAreSafe) {
   EXPECT_EQ(model::FileNamePart(hundred + forty), forty) << "40 characters, cut between them";
   EXPECT_EQ(model::CleanPlayerName(" \t Ан\x01на \r\n"), "Ан на");
   EXPECT_EQ(model::CleanPlayerName("\xFFx"), "\xEF\xBF\xBDx");
+  // Invisible format characters go, wherever they stand; the joiner stays only inside a word.
+  const struct {
+    const char* raw;
+    const char* clean;
+  } format_cases[] = {
+      {"\u202EАня\u202C", "Аня"},              // right-to-left override
+      {"\u2067Боря\u2069 7Б", "Боря 7Б"},      // isolates
+      {"Ва\u200Bся", "Вася"},                  // zero-width space
+      {"Ва\u200Cся\u00AD", "Вася"},            // non-joiner, soft hyphen
+      {"\u2060Гена\u2063\uFEFF", "Гена"},      // word joiner, invisible separator, BOM
+      {"\U000E0041Дина\U000E007F", "Дина"},    // tags
+      {"👩\u200D💻 Ира", "👩\u200D💻 Ира"},        // the joiner inside a word
+      {"\u200DИра\u200D", "Ира"},              // not at a word's ends
+      {"Ира \u200D Оля", "Ира Оля"},           // nor between words
+      {"Ира\u200D\u200D\u202EОля", "ИраОля"},  // nor before other marks
+  };
+  for (const auto& c : format_cases) {
+    EXPECT_EQ(model::CleanPlayerName(c.raw), c.clean) << model::Printable(c.raw);
+  }
   // Copies of one day's card of one name never share a name.
   std::set<std::string> bases;
   for (int copy = 1; copy <= 3; ++copy) {

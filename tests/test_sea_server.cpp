@@ -122,6 +122,12 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
+  // The steady policy is the whole sea's there, and its line says so (the figures the game's).
+  const std::string csv = cards["cards"][0]["csv"];
+  EXPECT_NE(csv.find("Лучшая постоянная политика, если бы её держало всё море: у каждой компании"),
+            std::string::npos);
+  EXPECT_NE(cards["class_page"].get<std::string>().find("если бы её держало всё море"),
+            std::string::npos);
   // The class page of the same cards, its table and its chart, every name escaped.
   const std::string page = cards["class_page"].get<std::string>();
   EXPECT_NE(page.find("Боря"), std::string::npos);
@@ -248,6 +254,86 @@ TEST(SeaServerTest, HostileMessagesStoreNothing) {
   const json d =
       r.First(7, json{{"t", "rejoin"}, {"token", a["token"]}, {"company", 1}}.dump(), "joined");
   EXPECT_EQ(d["company"], 0);
+}
+
+// Codes that cannot be joined all answer alike and count as misses; a right one, or the key,
+// as a guess that hit. An address refused for its misses is refused before anything is looked
+// up, its right code too.
+TEST(SeaServerTest, GuessesLookAlike) {
+  Room r;
+  Step step;
+  r.Send(1, R"({"t":"teacher","key":"wrong-key-of-the-test"})", &step);
+  EXPECT_TRUE(step.missed && step.close);
+  r.Send(1, R"({"t":"teacher","key":"teacher-key-of-the-test"})", &step);
+  EXPECT_TRUE(step.guessed && !step.missed);
+  const std::string open = r.First(1, R"({"t":"create","game":417})", "created")["sea"]["code"];
+  const std::string started = r.First(1, R"({"t":"create","game":418})", "created")["sea"]["code"];
+  const std::string full = r.First(1, R"({"t":"create","game":419})", "created")["sea"]["code"];
+  r.First(2, json{{"t", "join"}, {"code", started}, {"name", "A"}}.dump(), "joined");
+  r.First(1, json{{"t", "start"}, {"code", started}}.dump(), "sea");
+  for (int k = 0; k < 60; ++k) {
+    r.First(static_cast<seaserver::ConnId>(100 + k),
+            json{{"t", "join"}, {"code", full}, {"name", "bot"}}.dump(), "joined");
+  }
+  const std::string unknown = "QQQQ" == open ? "PPPP" : "QQQQ";
+  const struct {
+    std::string code;
+    bool may_guess;
+    const char* reason;  // "" for a join
+    bool missed;
+  } cases[] = {
+      {unknown, true, "нет такого моря", true},
+      {started, true, "нет такого моря", true},
+      {full, true, "нет такого моря", true},
+      {open, false, "слишком много попыток, подождите", false},
+      {open, true, "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = json{{"t", "join"}, {"code", c.code}, {"name", "x"}}.dump();
+    Step s = r.service.Handle(9, text, r.entropy, c.may_guess);
+    ASSERT_EQ(s.answers.size(), 1u) << c.code;
+    const json answer = json::parse(s.answers[0].text);
+    if (*c.reason != '\0') {
+      EXPECT_EQ(answer["reason"], c.reason) << c.code;
+    } else {
+      EXPECT_EQ(answer["t"], "joined") << c.code;
+    }
+    EXPECT_EQ(s.missed, c.missed) << c.code;
+    EXPECT_EQ(s.guessed, *c.reason == '\0') << c.code;
+  }
+  Step key =
+      r.service.Handle(9, R"({"t":"teacher","key":"teacher-key-of-the-test"})", r.entropy, false);
+  EXPECT_FALSE(key.guessed);
+  EXPECT_FALSE(r.service.IsTeacher(9));
+}
+
+// A company sits at one connection: a rejoin with its token elsewhere tells the older one, which
+// then acts for nobody, and the console counts it. Names lose their invisible marks.
+TEST(SeaServerTest, OneSeatPerCompany) {
+  Room r;
+  r.First(1, R"({"t":"teacher","key":"teacher-key-of-the-test"})", "teacher");
+  const std::string code = r.First(1, R"({"t":"create","game":417})", "created")["sea"]["code"];
+  EXPECT_FALSE(r.service.Bound(2));
+  const json a = r.First(
+      2, json{{"t", "join"}, {"code", code}, {"name", "\u202E\u200BАня\u2066"}}.dump(), "joined");
+  EXPECT_TRUE(r.service.Bound(2));
+  r.First(1, json{{"t", "start"}, {"code", code}}.dump(), "sea");
+  Step step;
+  const std::vector<json> answers =
+      r.Send(3, json{{"t", "rejoin"}, {"token", a["token"]}}.dump(), &step);
+  EXPECT_EQ(step.displaced, std::vector<seaserver::ConnId>{2});
+  bool told = false;
+  for (const auto& o : step.answers) told |= o.to == 2 && json::parse(o.text)["t"] == "displaced";
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(r.service.Bound(2));
+  r.Send(2, R"({"t":"decide","year":1,"a":0,"b":0,"bought":0,"sold":0})", &step);
+  EXPECT_TRUE(step.events.empty());
+  EXPECT_TRUE(step.close);
+  r.Send(3, R"({"t":"decide","year":1,"a":0,"b":0,"bought":0,"sold":0})", &step);
+  EXPECT_EQ(step.events.size(), 2u) << "its decision, and the year's close";
+  const json sea = r.First(1, json{{"t", "watch"}, {"code", code}}.dump(), "sea");
+  EXPECT_EQ(sea["companies"][0]["name"], "Аня");
+  EXPECT_EQ(sea["companies"][0]["displaced"], 1);
 }
 
 }  // namespace

@@ -1,17 +1,248 @@
 // The class server's rooms apart from its sockets: its settings, its listen address and its
 // HTTP routes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "address_limits.h"
 #include "addresses.h"
 #include "http_routes.h"
+#include "server/fixed_entropy.h"
 #include "settings.h"
+#include "store.h"
+#include "support.h"
 
 namespace {
+
+using nlohmann::json;
+
+// The rules and the database as the server runs them: each message's events stored, then
+// applied; and the seas as a restart rebuilds them from the database.
+struct Stored {
+  std::string path;
+  seaserver::Store store;
+  seaserver::Service service{"teacher-key-of-the-test"};
+  seaserver::FixedEntropy entropy{123456, {2026, 12, 26}};
+
+  explicit Stored(const std::string& p) : path(p) {
+    std::string why;
+    EXPECT_TRUE(store.Open(path, why)) << why;
+  }
+  std::vector<json> Send(seaserver::ConnId conn, const json& message) {
+    seaserver::Step step = service.Handle(conn, message.dump(), entropy);
+    std::string why;
+    EXPECT_TRUE(store.Save(step.events, why)) << why;
+    std::vector<seaserver::Outgoing> out = step.answers;
+    for (const auto& e : step.events) EXPECT_TRUE(service.Apply(e, conn, &out));
+    std::vector<json> mine;
+    for (const auto& o : out) {
+      if (o.to == conn) mine.push_back(json::parse(o.text));
+    }
+    return mine;
+  }
+  json First(seaserver::ConnId conn, const json& message, const char* type) {
+    for (const json& m : Send(conn, message)) {
+      if (m["t"] == type) return m;
+    }
+    ADD_FAILURE() << "no " << type << " for " << message.dump();
+    return json();
+  }
+  // The same sea as a restarted server has it.
+  json Restarted(const std::string& code) {
+    seaserver::Store again;
+    std::string why;
+    EXPECT_TRUE(again.Open(path, why)) << why;
+    std::vector<seaserver::Event> events;
+    EXPECT_TRUE(again.Load(events, why)) << why;
+    seaserver::Service fresh("teacher-key-of-the-test");
+    for (const auto& e : events) EXPECT_TRUE(fresh.Apply(e, seaserver::kNoConn, nullptr));
+    fresh.Handle(1, R"({"t":"teacher","key":"teacher-key-of-the-test"})", entropy);
+    return Offline(json::parse(
+        fresh.Handle(1, json{{"t", "watch"}, {"code", code}}.dump(), entropy).answers.at(0).text));
+  }
+  // A console's view with nobody connected, as after a restart.
+  static json Offline(json sea) {
+    for (json& c : sea["companies"]) c["online"] = false;
+    return sea;
+  }
+};
+
+// The teacher takes a company out of the lobby: it is told, the later ones move up, the lobby
+// locks against everyone until it is opened again; a restart finds the same lobby.
+TEST(ServerPartsTest, TheLobbyRemovesAndLocks) {
+  Stored s(testsupport::MakeScratchDir("sea-lobby") + "/sea.db");
+  s.First(1, {{"t", "teacher"}, {"key", "teacher-key-of-the-test"}}, "teacher");
+  const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
+  std::vector<std::string> tokens;
+  for (int k = 0; k < 3; ++k) {
+    tokens.push_back(s.First(static_cast<seaserver::ConnId>(10 + k),
+                             {{"t", "join"}, {"code", code}, {"name", "бот " + std::to_string(k)}},
+                             "joined")["token"]);
+  }
+  bool told = false;
+  seaserver::Step step =
+      s.service.Handle(1, json{{"t", "remove"}, {"code", code}, {"k", 1}}.dump(), s.entropy);
+  std::string why;
+  ASSERT_TRUE(s.store.Save(step.events, why)) << why;
+  std::vector<seaserver::Outgoing> out;
+  for (const auto& e : step.events) ASSERT_TRUE(s.service.Apply(e, 1, &out));
+  for (const auto& o : out) told |= o.to == 11 && json::parse(o.text)["t"] == "removed";
+  EXPECT_TRUE(told);
+  const auto names = [](const json& sea) {
+    std::vector<std::string> n;
+    for (const json& c : sea["companies"]) n.push_back(c["name"]);
+    return n;
+  };
+  const json lobby = s.First(1, {{"t", "watch"}, {"code", code}}, "sea");
+  EXPECT_EQ(names(lobby), (std::vector<std::string>{"бот 0", "бот 2"}));
+  EXPECT_EQ(lobby["sea"]["locked"], true);
+  EXPECT_EQ(s.Restarted(code), Stored::Offline(lobby));
+  const struct {
+    json message;
+    const char* answer;
+  } cases[] = {
+      {{{"t", "rejoin"}, {"token", tokens[1]}}, "error"},  // the removed company's token is gone
+      {{{"t", "join"}, {"code", code}, {"name", "снова"}}, "error"},  // locked
+      {{{"t", "rejoin"}, {"token", tokens[2]}}, "joined"},            // moved up, still itself
+  };
+  for (const auto& c : cases) {
+    const std::vector<json> answers = s.Send(20, c.message);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers[0]["t"], c.answer) << c.message.dump();
+    if (c.message["t"] == "join") {
+      EXPECT_EQ(answers[0]["reason"], "нет такого моря");
+    }
+    if (c.message["t"] == "rejoin" && c.answer == std::string("joined")) {
+      EXPECT_EQ(answers[0]["company"], 1);
+    }
+  }
+  s.First(1, {{"t", "lock"}, {"code", code}, {"locked", false}}, "sea");
+  EXPECT_EQ(s.First(21, {{"t", "join"}, {"code", code}, {"name", "снова"}}, "joined")["company"],
+            2);
+  EXPECT_EQ(s.Restarted(code)["sea"]["locked"], false);
+}
+
+// One stored decision per company and year, whatever a page sends: a sea of 60 companies and
+// 15 years, each company deciding every year five times, stays under 2 MB on disk.
+TEST(ServerPartsTest, TheDatabaseStaysSmall) {
+  const std::string dir = testsupport::MakeScratchDir("sea-size");
+  Stored s(dir + "/sea.db");
+  s.First(1, {{"t", "teacher"}, {"key", "teacher-key-of-the-test"}}, "teacher");
+  const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
+  const std::string longest(200, 'W');
+  for (int k = 0; k < 60; ++k) {
+    s.First(static_cast<seaserver::ConnId>(100 + k),
+            {{"t", "join"}, {"code", code}, {"name", longest}}, "joined");
+  }
+  s.First(1, {{"t", "start"}, {"code", code}}, "sea");
+  for (int year = 1; year <= 15; ++year) {
+    for (int k = 0; k < 60; ++k) {
+      for (int again = 5; again >= 1; --again) {
+        // The last of each company's decisions closes the year when it is the sea's last.
+        const json d = {{"t", "decide"}, {"year", year}, {"a", again % 2},
+                        {"b", 0},        {"bought", 0},  {"sold", 0}};
+        if (k == 59 && again == 1) break;
+        s.Send(static_cast<seaserver::ConnId>(100 + k), d);
+      }
+    }
+    s.Send(159, {{"t", "decide"}, {"year", year}, {"a", 1}, {"b", 0}, {"bought", 0}, {"sold", 0}});
+  }
+  ASSERT_TRUE(s.service.SeaOf(code) != nullptr && s.service.SeaOf(code)->finished);
+  uintmax_t bytes = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) bytes += f.file_size();
+  EXPECT_LT(bytes, 2u << 20);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir + "/sea.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT sea || k || '/' || year) FROM decisions",
+                     -1, &rows, nullptr);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(rows, 0), 60 * 15);
+  EXPECT_EQ(sqlite3_column_int(rows, 1), 60 * 15);
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  EXPECT_TRUE(s.Restarted(code) ==
+              Stored::Offline(s.First(1, {{"t", "watch"}, {"code", code}}, "sea")))
+      << "a restart finds the same sea";
+}
+
+// Places: eight an address, two more for its consoles, each given back once.
+TEST(ServerPartsTest, PlacesPerAddress) {
+  using Place = seaserver::Places::Place;
+  seaserver::Places places;
+  for (size_t i = 0; i < seaserver::kPlacesPerAddress; ++i) {
+    EXPECT_EQ(places.Take("10.0.0.9"), Place::Any);
+  }
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::ConsoleOnly);
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::ConsoleOnly);
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::None);
+  EXPECT_EQ(places.Take("10.0.0.10"), Place::Any);
+  for (int i = 0; i < 3; ++i) places.Give("10.0.0.9");
+  EXPECT_EQ(places.Take("10.0.0.9"), Place::Any);
+  for (size_t i = 0; i <= seaserver::kPlacesPerAddress + 2; ++i) places.Give("10.0.0.9");
+  places.Give("10.0.0.10");
+  places.Give("10.0.0.11");  // never held: nothing to give
+  EXPECT_EQ(places.Addresses(), 0u);
+}
+
+// Wrong guesses: ten in a minute lock the address for a minute, whatever it tries then; the
+// server's budget, once spent, refuses every address that has never guessed right.
+TEST(ServerPartsTest, GuessesLimited) {
+  struct Step {
+    double at;
+    const char* address;
+    char what;  // 'm' a miss, 's' a success, '?' may it try
+    bool may;   // for '?'
+  };
+  const Step steps[] = {
+      {0, "a", '?', true},
+      {0, "a", 'm', false},
+      {1, "a", 'm', false},
+      {2, "a", 'm', false},
+      {3, "a", 'm', false},
+      {4, "a", 'm', false},
+      {5, "a", 'm', false},
+      {6, "a", 'm', false},
+      {7, "a", 'm', false},
+      {8, "a", '?', true},
+      {8, "a", 'm', false},
+      {9, "a", 'm', false},
+      {9, "a", '?', false},
+      {68, "a", '?', false},
+      {70, "a", '?', true},
+      {70, "b", '?', true},
+      // Misses spread over more than a minute never lock.
+      {100, "c", 'm', false},
+      {200, "c", 'm', false},
+      {300, "c", '?', true},
+  };
+  seaserver::Attempts attempts(1000);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.at) + " " + s.address + " " + s.what);
+    if (s.what == 'm') attempts.Missed(s.address, s.at);
+    if (s.what == 's') attempts.Succeeded(s.address);
+    if (s.what == '?') {
+      EXPECT_EQ(attempts.MayTry(s.address, s.at), s.may);
+    }
+  }
+  seaserver::Attempts server(3);  // three misses an hour
+  server.Succeeded("teacher");
+  for (const char* a : {"p1", "p2", "p3"}) {
+    EXPECT_TRUE(server.MayTry(a, 0));
+    server.Missed(a, 0);
+  }
+  EXPECT_FALSE(server.MayTry("p4", 1));
+  EXPECT_TRUE(server.MayTry("teacher", 1));
+  EXPECT_TRUE(server.MayTry("p4", 1300)) << "a third of an hour earns one back";
+  EXPECT_EQ(server.Refused(), 1u);
+}
 
 using seaserver::Listen;
 
@@ -150,7 +381,7 @@ TEST(ServerPartsTest, SettingsFromTheCommandLineAndTheFile) {
       {{"--config", "F", "--db", "cli.db"},
        "# the school's\n\nlisten = 127.0.0.1:8417\r\n  db=file.db  \ntrusted-proxy = "
        "::ffff:127.0.0.1\n"
-       "page = /srv/a page.html\nteacher-key-file = k\nmax-per-address = 3\n",
+       "page = /srv/a page.html\nteacher-key-file = k\nplaces-per-address = 3\n",
        "",
        "127.0.0.1:8417",
        "cli.db",
@@ -184,7 +415,7 @@ TEST(ServerPartsTest, SettingsFromTheCommandLineAndTheFile) {
       {{"--listen"}, nullptr, "listen wants a value"},
       {{"--bogus", "1"}, nullptr, "unknown option --bogus"},
       {{"--max-connections", "100001"}, nullptr, "max-connections wants"},
-      {{"--max-per-address", "-1"}, nullptr, "max-per-address wants"},
+      {{"--places-per-address", "0"}, nullptr, "places-per-address wants"},
       {{"--exit-after", "0"}, nullptr, "exit-after wants"},
       {{"--exit-after", "inf"}, nullptr, "exit-after wants"},
   };

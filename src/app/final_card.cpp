@@ -16,11 +16,12 @@ FinalCard CardOfFinalPage() {
   return CardOfFinalPage(RunningPlayerName(), CardDateToday());
 }
 
-FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date) {
+FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date,
+                          bool whole_sea) {
   FinalCard final_card;
   final_card.game = platform::GameNumber();
   final_card.date = date;
-  final_card.card = model::MakeResultCard(final_card.game, date, player_name);
+  final_card.card = model::MakeResultCard(final_card.game, date, player_name, whole_sea);
   CaptionText caption;
   caption.name = final_card.card.player_name;
   caption.game_and_date =

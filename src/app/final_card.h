@@ -30,7 +30,9 @@ model::CardDate CardDateToday();
 // The card of the game on the final page (call it from GameStart::on_final_page), for the
 // running game's player (GameStart::player_name) and today.
 FinalCard CardOfFinalPage();
-FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date);
+// `whole_sea`: a company's game of a shared sea, whose steady policy is the whole sea's.
+FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate& date,
+                          bool whole_sea = false);
 
 // A final-page action that writes the card's files into `dir` and prints the line saying where
 // they went or why not.

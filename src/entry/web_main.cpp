@@ -39,9 +39,12 @@ EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code,
 
 namespace {
 
+bool InSea = false;  // the game is a company's of a shared sea
+
 // Hands the finished game's card to the page, which offers it once the game has ended.
 void OfferCardOfFinalPage() {
-  const app::FinalCard final_card = app::CardOfFinalPage();
+  const app::FinalCard final_card =
+      app::CardOfFinalPage(app::RunningPlayerName(), app::CardDateToday(), InSea);
   const std::vector<uint8_t>& rgb = final_card.picture_rgb;
   std::vector<uint8_t> rgba(rgb.size() / 3 * 4, 255);
   for (size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {
@@ -65,6 +68,7 @@ int main() {
   if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
   app::GameStart start;
   const bool sea = !webstart::ChooseGame(start);
+  InSea = sea;
   if (sea) {
     if (!websea::StartInSea(start)) {
       fishery_js_game_over(1, 0);

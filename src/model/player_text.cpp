@@ -60,6 +60,17 @@ bool IsReordering(uint32_t cp) {
          cp == 0x200F || cp == 0x061C;
 }
 
+// Invisible format characters (Unicode's Cf): two names that look the same must be one name.
+bool IsFormat(uint32_t cp) {
+  return IsReordering(cp) || cp == 0xAD || (cp >= 0x600 && cp <= 0x605) || cp == 0x6DD ||
+         cp == 0x70F || cp == 0x890 || cp == 0x891 || cp == 0x8E2 || cp == 0x180E ||
+         (cp >= 0x200B && cp <= 0x200D) || (cp >= 0x2060 && cp <= 0x2065) ||
+         (cp >= 0x206A && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||
+         cp == 0x110BD || cp == 0x110CD || (cp >= 0x13430 && cp <= 0x1343F) ||
+         (cp >= 0x1BCA0 && cp <= 0x1BCA3) || (cp >= 0x1D173 && cp <= 0x1D17A) || cp == 0xE0001 ||
+         (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
 bool IsFileNameLetter(uint32_t cp) {
   const bool ascii =
       (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
@@ -83,7 +94,19 @@ std::string CleanPlayerName(const std::string& raw) {
       n = 1;
     }
     i += n;
-    if (IsReordering(cp) || cp == 0xFEFF) continue;
+    if (cp == 0x200D && !out.empty() && !space) {
+      // The joiner stays inside a word (emoji sequences, some scripts' ligatures), before a
+      // character that is itself visible.
+      uint32_t next = 0;
+      const size_t m = DecodeAt(raw, i, next);
+      if (m != 0 && !IsFormat(next) && !IsControl(next) && next != ' ' && next != 0x2028 &&
+          next != 0x2029 && next != 0xA0 && chars + 1 < kMaxPlayerNameChars) {
+        AppendUtf8(out, cp);
+        ++chars;
+      }
+      continue;
+    }
+    if (IsFormat(cp)) continue;
     if (IsControl(cp) || cp == ' ' || cp == 0x2028 || cp == 0x2029 || cp == 0xA0) {
       space = !out.empty();
       continue;

@@ -14,9 +14,10 @@ constexpr size_t kMaxPlayerNameChars = 200;
 constexpr size_t kMaxFileNameChars = 40;
 
 // The name as a card keeps it: bytes that are no UTF-8 become U+FFFD; line ends, tabs and other
-// controls become spaces; marks that reorder text (U+202A-E, U+2066-9, U+200E/F, U+061C) and
-// U+FEFF are dropped; runs of spaces become one and none lead or trail; at most
-// kMaxPlayerNameChars characters.
+// controls become spaces; invisible format characters are dropped (marks that reorder text,
+// U+202A-E, U+2066-9, U+200E/F, U+061C; zero-width spaces and joiners, U+FEFF, soft hyphens and
+// the rest of Unicode's Cf), but for the zero-width joiner inside a word; runs of spaces become one
+// and none lead or trail; at most kMaxPlayerNameChars characters.
 std::string CleanPlayerName(const std::string& raw);
 
 // The name's part of a card's file name: letters (Latin, Greek, Cyrillic) and digits of the

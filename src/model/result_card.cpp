@@ -59,7 +59,12 @@ std::string PlayerResultLine(const FinalFigures& f) {
   return "Ваш результат: " + Results(f);
 }
 
-std::string SteadyPolicyLine(const SteadyOutcome& s) {
+std::string SteadyPolicyLine(const SteadyOutcome& s, bool whole_sea) {
+  if (whole_sea) {
+    return "Лучшая постоянная политика, если бы её держало всё море: у каждой компании " +
+           Ships(s.ships_a) + " в зоне А и " + Ships(s.ships_b) +
+           " в зоне Б каждый год; у каждой компании " + Results(s);
+  }
   return "Лучшая постоянная политика: " + Ships(s.ships_a) + " в зоне А и " + Ships(s.ships_b) +
          " в зоне Б каждый год; " + Results(s);
 }
@@ -89,7 +94,7 @@ std::string VerdictSentence(int verdict) {
 }
 
 std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
-                          const std::string& player_name) {
+                          const std::string& player_name, bool whole_sea) {
   const GameStateRecord& g = GameState;
   const OtherShipsByYear others = OtherShipsOfGame(game);
   // The mark lets spreadsheets that guess the encoding read the Russian text as UTF-8.
@@ -116,7 +121,7 @@ std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
   Row(csv, card_label::kFallB, FormatInt(f.fall_b, 0));
   Row(csv, card_label::kGrade, GradeWords(f.grade), true);
   Row(csv, card_label::kVerdict, VerdictSentence(f.verdict), true);
-  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady), true);
+  Row(csv, card_label::kSteadyLine, SteadyPolicyLine(steady, whole_sea), true);
   Row(csv, card_label::kSteadyA, FormatInt(steady.ships_a, 0));
   Row(csv, card_label::kSteadyB, FormatInt(steady.ships_b, 0));
   Row(csv, card_label::kSteadyCapital, FormatReal(steady.capital, 0));
@@ -150,14 +155,15 @@ std::string CardDateText(const CardDate& date) {
   return buf;
 }
 
-ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name) {
+ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name,
+                          bool whole_sea) {
   const SteadyOutcome steady = BestSteadyPolicy(game);
   ResultCard card;
   card.player_name = CleanPlayerName(player_name);
   card.base_name = CardBaseName(game, date, 1, card.player_name);
-  card.csv = ResultCardCsv(game, steady, card.player_name);
+  card.csv = ResultCardCsv(game, steady, card.player_name, whole_sea);
   card.player_line = PlayerResultLine(FinalFiguresOfGame());
-  card.steady_line = SteadyPolicyLine(steady);
+  card.steady_line = SteadyPolicyLine(steady, whole_sea);
   return card;
 }
 

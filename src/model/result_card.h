@@ -22,8 +22,10 @@ OtherShipsByYear OtherShipsOfGame(uint32_t game);
 
 // "Ваш результат: капитал …, популяция в зоне А сократилась на … %, в зоне Б на … %; оценка - …."
 std::string PlayerResultLine(const FinalFigures& figures);
-// "Лучшая постоянная политика: …" with its allocation, capital, both falls and grade.
-std::string SteadyPolicyLine(const SteadyOutcome& steady);
+// "Лучшая постоянная политика: …" with its allocation, capital, both falls and grade. In a
+// shared sea (`whole_sea`) the same figures are what every company would have had had the whole
+// sea kept that policy (a sea of equal choices plays as the single game), and the line says so.
+std::string SteadyPolicyLine(const SteadyOutcome& steady, bool whole_sea = false);
 // The verdict's lines as one sentence: hyphenated breaks joined, runs of spaces made one.
 std::string VerdictSentence(int verdict);
 
@@ -31,7 +33,7 @@ std::string VerdictSentence(int verdict);
 // row per year, then the final figures and the steady policy. A player's name (cleaned, see
 // player_text.h) follows the game's number, always quoted and never read as a formula.
 std::string ResultCardCsv(uint32_t game, const SteadyOutcome& steady,
-                          const std::string& player_name = "");
+                          const std::string& player_name = "", bool whole_sea = false);
 
 struct CardDate {
   int year = 0, month = 0, day = 0;
@@ -53,6 +55,7 @@ struct ResultCard {
   std::string player_line;
   std::string steady_line;
 };
-ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name = "");
+ResultCard MakeResultCard(uint32_t game, const CardDate& date, const std::string& player_name = "",
+                          bool whole_sea = false);
 
 }  // namespace model

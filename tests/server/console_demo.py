@@ -9,7 +9,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from seaclient import Pupil, drain, start_server, teacher, write_key  # noqa: E402
+from seaclient import Pupil, drain, pupil_address, start_server, teacher, write_key  # noqa: E402
 
 NAMES = ["Аня", "Борис", "<b>Вика</b>", "Глеб", "Дина", "Егор", "Жанна", "Зоя"]
 
@@ -17,7 +17,7 @@ NAMES = ["Аня", "Борис", "<b>Вика</b>", "Глеб", "Дина", "Е�
 def play(t, port, game, years):
     t.send({"t": "create", "game": game})
     code = t.until({"created"})["sea"]["code"]
-    pupils = [Pupil("127.0.0.1", port, code, n, k) for k, n in enumerate(NAMES)]
+    pupils = [Pupil("127.0.0.1", port, code, n, k, pupil_address(k)) for k, n in enumerate(NAMES)]
     t.send({"t": "start", "code": code})
     for p in pupils:
         p.take(p.ws.until({"year"}))

@@ -8,11 +8,17 @@
   hostile  10 000 malformed, unauthorised, stale and oversized messages: every one refused, the
            server alive and the database's rows unchanged; odd files; the command line, the
            settings file and the teachers of a school's server
+  full     the database on a small tmpfs (in a mount namespace of the test's own) that fills in
+           year 2: the decisions then are answered "unsaved", the console shows the company's
+           trouble, the pupils send them again until there is room, and the sea ends with the
+           model's figures, the same after a restart
 usage: sea_protocol_test.py BUILD_DIR MODE"""
+import errno
 import json
 import os
 import random
 import re
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -20,8 +26,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from seaclient import (WS, Closed, Pupil, drain, model_figures, start_server, teacher,  # noqa
-                       write_key)
+from seaclient import (WS, Closed, Pupil, drain, model_figures, pupil_address,  # noqa
+                       start_server, strategy, teacher, write_key)
 
 HOST = "127.0.0.1"
 GAME = 417
@@ -38,7 +44,8 @@ def run_sea(build, tmp, kill_year=None):
         t = teacher(HOST, port, key)
         t.send({"t": "create", "game": GAME})
         code = t.until({"created"})["sea"]["code"]
-        pupils = [Pupil(HOST, port, code, name, k) for k, name in enumerate(NAMES)]
+        pupils = [Pupil(HOST, port, code, name, k, pupil_address(k))
+                  for k, name in enumerate(NAMES)]
         assert [p.company for p in pupils] == list(range(len(NAMES)))
         t.send({"t": "start", "code": code})
         for p in pupils:
@@ -163,7 +170,8 @@ def hostile(build, tmp):
         t = teacher(HOST, port, key)
         t.send({"t": "create", "game": 70036})
         code = t.until({"created"})["sea"]["code"]
-        pupils = [Pupil(HOST, port, code, n, k) for k, n in enumerate(["Первый", "Второй"])]
+        pupils = [Pupil(HOST, port, code, n, k, pupil_address(k))
+                  for k, n in enumerate(["Первый", "Второй"])]
         t.send({"t": "start", "code": code})
         for p in pupils:
             p.take(p.ws.until({"year"}))
@@ -181,7 +189,8 @@ def hostile(build, tmp):
             started = time.monotonic()
             for i, (text, op, closes) in enumerate(messages[round_start:round_start + len(conns)]):
                 if conns[i] is None:
-                    conns[i] = WS(HOST, port)
+                    # Eight an address, as many machines' pages would send them.
+                    conns[i] = WS(HOST, port, source=pupil_address(100 + i // 8))
                 ws = conns[i]
                 if isinstance(text, str):
                     text = text.encode()
@@ -210,7 +219,7 @@ def hostile(build, tmp):
             time.sleep(max(0.0, 0.06 - (time.monotonic() - started)))
         assert refused == sent
         # Too many at once: refused, then closed.
-        flood = WS(HOST, port)
+        flood = WS(HOST, port, source=pupil_address(99))
         reasons = []
         try:
             for _ in range(60):
@@ -251,7 +260,107 @@ def odd_files(build, tmp):
         proc, _ = start_server(server, db, key_file, lifetime=5, extra=("--page", odd))
         proc.kill()
         proc.wait()
-    print("a FIFO or /dev/zero as the key file or the page: refused without waiting")
+    # A key shorter than the server's own 128 bits is refused, never served.
+    short = os.path.join(tmp, "short-key")
+    write_key(short, "0123456789abcdef")
+    r = subprocess.run([server, "--listen", f"{HOST}:0", "--db", db, "--teacher-key-file", short,
+                        "--exit-after", "5"], capture_output=True, text=True, timeout=20)
+    assert r.returncode == 1 and "shorter than 32 characters" in r.stderr, (r.returncode, r.stderr)
+    print("a FIFO or /dev/zero as the key file or the page: refused without waiting; "
+          "a short key refused")
+
+
+def fill(path):
+    """Writes zeros to `path` until the file system is full."""
+    with open(path, "wb", buffering=0) as f:
+        try:
+            while True:
+                f.write(b"\0" * 4096)
+        except OSError as e:
+            assert e.errno == errno.ENOSPC, e
+
+
+def full_disk(build, tmp):
+    server, model_run = os.path.join(build, "fishery-server"), os.path.join(build, "sea_model_run")
+    disk = os.path.join(tmp, "disk")
+    os.mkdir(disk)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", disk], check=True)
+    db, key_file = os.path.join(disk, "server.db"), os.path.join(tmp, "key")
+    key = write_key(key_file)
+    proc, port = start_server(server, db, key_file)
+    try:
+        t = teacher(HOST, port, key)
+        t.send({"t": "create", "game": GAME})
+        code = t.until({"created"})["sea"]["code"]
+        t.send({"t": "watch", "code": code})
+        pupils = [Pupil(HOST, port, code, name, k, pupil_address(k))
+                  for k, name in enumerate(NAMES[:4])]
+        t.send({"t": "start", "code": code})
+        for p in pupils:
+            p.take(p.ws.until({"year"}))
+        filler = os.path.join(disk, "filler")
+        unsaved, troubled = 0, False
+        for year in range(1, 16):
+            # Early, while the database's log still grows with every commit: later it is
+            # written over in place and a full disk goes unnoticed by the commits.
+            if year == 2:
+                fill(filler)
+            decided = 0
+            for p in pupils:
+                d = strategy(p.kind, p.state, p.year)
+                if d is None:
+                    continue
+                while True:
+                    # As the page does: the same decision again until it is kept.
+                    p.ws.send({"t": "decide", "year": p.year, **d})
+                    answer = p.ws.until({"accepted", "refused", "unsaved"})
+                    if answer["t"] == "accepted":
+                        break
+                    if answer["t"] == "refused":
+                        d = {"a": 0, "b": 0, "bought": 0, "sold": 0}
+                        continue
+                    unsaved += 1
+                    if os.path.exists(filler):
+                        while not troubled:
+                            m = t.until({"sea"})
+                            troubled = any(c["unsaved"] for c in m["companies"])
+                        os.remove(filler)  # room again
+                    time.sleep(0.2)
+                p.accepted[p.year] = d
+                decided += 1
+            if decided < len(pupils):
+                t.send({"t": "close_now", "code": code})
+            for p in pupils:
+                p.wait_year()
+            drain(t)
+        assert unsaved > 0 and troubled, (unsaved, troubled)
+        finals = [p.final for p in pupils]
+        expected = model_figures(model_run, GAME, pupils)
+        assert finals == expected, f"server {finals}\nmodel {expected}"
+        proc.kill()
+        proc.wait()
+        proc, port = start_server(server, db, key_file)
+        t = teacher(HOST, port, key)
+        t.send({"t": "watch", "code": code})
+        assert [c["figures"] for c in t.until({"sea"})["companies"]] == finals
+        print(f"the disk full in year 2: {unsaved} decisions answered unsaved and sent again, "
+              "every accepted one kept, figures as the model's after a restart")
+    finally:
+        proc.kill()
+        proc.wait()
+        subprocess.run(["umount", disk], check=False)
+
+
+def in_own_mount_namespace(build):
+    """Runs the full-disk case again in a mount namespace of its own; 77 where none can be made."""
+    unshare = shutil.which("unshare")
+    flags = "-m" if os.geteuid() == 0 else "-rm"
+    if unshare is None or subprocess.run([unshare, flags, "true"]).returncode != 0:
+        print("skipped: no mount namespace can be made here")
+        sys.exit(77)
+    r = subprocess.run([unshare, flags, "--propagation", "private", sys.executable,
+                        os.path.abspath(__file__), build, "full-inside"])
+    sys.exit(r.returncode)
 
 
 def school_server(build, tmp):
@@ -332,6 +441,10 @@ def main():
             killed = run_sea(build, os.path.join(tmp, "b"), kill_year=7)
             assert killed == whole, f"killed {killed}\nwhole {whole}"
             print("killed in year 7 and restarted: figures as the uninterrupted sea's")
+        elif mode == "full":
+            in_own_mount_namespace(build)
+        elif mode == "full-inside":
+            full_disk(build, tmp)
         elif mode == "hostile":
             odd_files(build, tmp)
             school_server(build, tmp)

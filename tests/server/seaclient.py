@@ -20,9 +20,15 @@ class Closed(Exception):
     pass
 
 
+def pupil_address(k):
+    """A loopback address of its own for pupil k: each pupil's machine is an address."""
+    return f"127.0.{1 + k // 250}.{1 + k % 250}"
+
+
 class WS:
-    def __init__(self, host, port, timeout=10.0):
-        self.sock = socket.create_connection((host, port), timeout=timeout)
+    def __init__(self, host, port, timeout=10.0, source=None):
+        self.sock = socket.create_connection((host, port), timeout=timeout,
+                                             source_address=(source, 0) if source else None)
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall((f"GET /ws HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
@@ -203,10 +209,10 @@ def strategy(k, state, year):
 class Pupil:
     """One company's page: joins, decides from the state it is sent, records what was accepted."""
 
-    def __init__(self, host, port, code, name, k_strategy):
+    def __init__(self, host, port, code, name, k_strategy, source=None):
         self.host, self.port, self.code, self.name = host, port, code, name
-        self.kind = k_strategy
-        self.ws = WS(host, port)
+        self.kind, self.source = k_strategy, source
+        self.ws = WS(host, port, source=source)
         self.ws.send({"t": "join", "code": code, "name": name})
         joined = self.ws.until({"joined"})
         self.token, self.company = joined["token"], joined["company"]
@@ -220,7 +226,7 @@ class Pupil:
         deadline = time.monotonic() + 20
         while True:
             try:
-                self.ws = WS(self.host, self.port)
+                self.ws = WS(self.host, self.port, source=self.source)
                 break
             except OSError:
                 if time.monotonic() > deadline:
@@ -321,17 +327,36 @@ class DelayLink:
 
 
 def play_one(args):
-    """A single pupil's whole game (run in a network namespace by the class-network test);
-    a sixth argument "slow" sends it over a DelayLink."""
+    """A single pupil's whole game (run in a network namespace by the class-network test).
+    Further arguments: "slow" sends it over a DelayLink; "think" waits two seconds before
+    each decision, rejoins once in year 8 as a reloaded page does, and takes back a connection
+    lost (its token taken up elsewhere) the same way; its token is printed once the sea has
+    started."""
     host, port, code, name, kind = args[0], int(args[1]), args[2], args[3], int(args[4])
-    if len(args) > 5 and args[5] == "slow":
+    if "slow" in args[5:]:
         host, port = "127.0.0.1", DelayLink(host, port).port
+    think = "think" in args[5:]
     p = Pupil(host, port, code, name, kind)
     p.take(p.ws.until({"year"}, 120))  # the teacher's start
+    if think:
+        print(json.dumps({"token": p.token, "company": p.company}), flush=True)
+    taken_back, reloaded = 0, False
     while p.final is None:
-        p.decide()
-        p.wait_year(120)
-    print(json.dumps({"company": p.company, "accepted": p.accepted, "final": p.final}))
+        try:
+            if think:
+                time.sleep(2)
+                if p.year == 8 and not reloaded:  # every page reloaded once, mid-sea
+                    reloaded = True
+                    p.reconnect()
+            p.decide()
+            p.wait_year(120)
+        except (Closed, AssertionError):
+            if not think or taken_back >= 3:
+                raise
+            taken_back += 1
+            p.reconnect()
+    print(json.dumps({"company": p.company, "accepted": p.accepted, "final": p.final,
+                      "taken_back": taken_back}))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "play":

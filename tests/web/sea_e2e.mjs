@@ -5,7 +5,10 @@
 // the server is killed with SIGKILL in year 7 and started again on its database, and in year 10
 // the teacher closes the year for a page still deciding ("close the year now"). At the end
 // every page's card equals the server's card of its company, and the server's figures equal the
-// model's run of the decisions its database accepted.
+// model's run of the decisions its database accepted. With SEA_DISK (a small tmpfs of the
+// test's own, which scripts/web-test.sh mounts in a mount namespace where it can) the database
+// lives there and the disk fills in year 2 as one page closes its year: the page says so and
+// sends its decision again by itself until there is room, and the console shows the trouble.
 // usage: node --experimental-websocket sea_e2e.mjs PAGE.html fishery-server sea_model_run WORKDIR
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
@@ -18,7 +21,8 @@ const PAGES = 8, RELOADS = 3, CUT = 6, KILL_YEAR = 7, CUT_YEAR = 8, RELOAD_YEAR 
 const LATE = 0, LATE_YEAR = 10;  // the teacher closes this page's year before it does
 const ON_A_PHONE = 2;  // this pupil plays on a phone: nothing of the sea's pages may be cut off
 const KEY = "0123456789abcdef0123456789abcdef";
-const keyFile = path.join(work, "teacher.key"), db = path.join(work, "sea.db");
+const DISK = process.env.SEA_DISK || "", FULL = 2, FULL_YEAR = 2;
+const keyFile = path.join(work, "teacher.key"), db = path.join(DISK || work, "sea.db");
 fs.writeFileSync(keyFile, KEY + "\n", { mode: 0o600 });
 const log = (...a) => console.log(`[${(performance.now() / 1000).toFixed(1)} s]`, ...a);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -38,8 +42,10 @@ let server = null;
 let where = [];  // what each page is doing, for a failure's report
 function startServer(port) {
   return new Promise((resolve, reject) => {
+    // Every page comes from 127.0.0.1 here: the class's many machines are one address.
     const p = spawn(serverBin, ["--listen", `127.0.0.1:${port}`, "--page", html, "--db", db,
-                                "--teacher-key-file", keyFile, "--exit-after", "900"],
+                                "--teacher-key-file", keyFile, "--exit-after", "900",
+                                "--places-per-address", "100"],
                     { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     p.stdout.on("data", (d) => {
@@ -114,6 +120,18 @@ function decisionsOf(k, y) {
   if ((y + 2 * k) % 5 === 3) l.push("key F6", "key Up", "key Esc");
   if (k === 0) return ["key F4", "key Esc"];  // all in port, always
   return l;
+}
+
+// Zeros into `file` until its file system has no byte left.
+function fillDisk(file) {
+  const fd = fs.openSync(file, "w");
+  try {
+    for (;;) fs.writeSync(fd, Buffer.alloc(65536));
+  } catch (e) {
+    if (e.code !== "ENOSPC") throw e;
+  } finally {
+    fs.closeSync(fd);
+  }
 }
 
 // F8 with the game waiting for input; the game then waits for the sea, not for keys.
@@ -195,9 +213,24 @@ async function main() {
       }
       if (y === RELOAD_YEAR && k !== RELOADS) await reload;
       if (k === CUT && y === CUT_YEAR) cutter.cut(10000);
+      if (DISK && k === FULL && y === FULL_YEAR) {
+        const filler = path.join(DISK, "filler");
+        fillDisk(filler);
+        await closeYear(p);
+        await page.waitForFunction(() => document.getElementById("sea-wait").textContent === "Не удалось сохранить ход — повторяем…",
+                                   { timeout: 30000, polling: 50 });
+        await until("the console shows the trouble", () => teacher.last && teacher.last.companies[FULL].unsaved, 30000);
+        fs.rmSync(filler);
+        log(`page ${k}: the disk full in year ${y}, the page's line shown, room again`);
+        await page.waitForFunction(() => !/Не удалось/.test(document.getElementById("sea-wait").textContent),
+                                   { timeout: 60000, polling: 50 });
+        await noticeSays(page, `Год ${y} закрыт`);
+        await play(p, ["key Esc"]);
+        continue;
+      }
       if (k === LATE && y === LATE_YEAR) {
         await closedForLate;  // its F8 then takes the next year
-        await page.waitForFunction(() => /^Учитель закрыл год 10: F8 — к году 11/.test(document.getElementById("sea-wait").textContent),
+        await page.waitForFunction(() => /^Учитель закрыл год: засчитан прошлый ход \(\d+, \d+ судов\) F8 — к году 11/.test(document.getElementById("sea-wait").textContent),
                                    { timeout: 30000 });
       }
       await closeYear(p);
@@ -309,7 +342,7 @@ async function main() {
   cutter.close();
   server.kill();
   if (failures) process.exit(1);
-  log(`8 pages, 15 years, a reload, a 10 s cut, a server kill and a year closed by the teacher: ` +
+  log(`8 pages, 15 years, a reload, a 10 s cut, a server kill${DISK ? ", a full disk" : ""} and a year closed by the teacher: ` +
       `every card the server's, capitals ${capitals}`);
   process.exit(0);
 }

@@ -262,22 +262,26 @@ async function main() {
   await until("the pages' WebSockets logged by nginx", () => upgraded() >= 2 + PUPILS, 10000)
     .catch(() => fail(`only ${upgraded()} WebSockets through the proxy`));
 
-  // The per-address share, two connections an address, on the same database.
+  // The per-address share, two places an address and the two kept for its consoles, on the
+  // same database.
   await stopServer();
-  await startServer(port, ["--max-per-address", "2"]);
+  await startServer(port, ["--places-per-address", "2"]);
   const open = [];
   const tryOne = async (o, want, what) => {
     const r = await upgrade(o);
     if (r.socket) open.push(r.socket);
-    if (r.status !== want) fail(`${what}: ${r.status}, not ${want}`);
+    // "refused": closed before any answer, or told so.
+    const got = want === "refused" && r.status !== "open" ? "refused" : r.status;
+    if (got !== want) fail(`${what}: ${r.status}, not ${want}`);
   };
-  // Straight to the server: the forged header is nobody's word, all three are 127.0.0.1's.
-  for (const [i, want] of ["open", "open", 429].entries()) {
+  const full = ["open", "open", "open", "open"];
+  // Straight to the server: the forged header is nobody's word, all five are 127.0.0.1's.
+  for (const [i, want] of [...full, "refused"].entries()) {
     await tryOne({ port, forwardedFor: `10.9.9.${i + 1}` }, want, `straight, forged X-Forwarded-For ${i + 1}`);
   }
   // Through the proxy (whose own address is no pupil's): each pupil's own share, whatever it
   // forges before the proxy's entry.
-  for (const [from, wants] of [["127.0.0.3", ["open", "open", 429]], ["127.0.0.4", ["open", "open"]]]) {
+  for (const [from, wants] of [["127.0.0.3", [...full, 429]], ["127.0.0.4", ["open", "open"]]]) {
     for (const [i, want] of wants.entries()) {
       await tryOne({ secure: true, port: httpsPort, ca: cert, localAddress: from, forwardedFor: "10.9.9.9" },
                    want, `through the proxy from ${from}, ${i + 1}`);

@@ -20,11 +20,13 @@ section{background:#fff;border:1px solid #ccd;border-radius:6px;padding:12px;mar
 button{font-size:15px;padding:5px 12px;margin:2px}
 #status{float:right;font-size:14px;color:#666}
 #code{font-size:44px;font-weight:bold;letter-spacing:8px;color:#035}
-table{border-collapse:collapse;font-size:15px}
-td,th{border:1px solid #ccd;padding:3px 8px;text-align:left}
+table{border-collapse:collapse;font-size:15px;width:100%;table-layout:fixed}
+td,th{border:1px solid #ccd;padding:3px 8px;text-align:left;overflow-wrap:anywhere}
+th.k{width:2.5em}th.w{width:16%}th.b{width:8em}
 th{background:#e8eef4}
 td.n{text-align:right}
-.yes{color:#070;font-weight:bold}.no{color:#a60}
+.yes{color:#070;font-weight:bold}.no{color:#a60}.bad{color:#b00;font-weight:bold}
+#sea>.row>div:last-child{min-width:0;flex:1 1 300px}#chart svg{max-width:100%;height:auto}
 #seas button.sel{background:#035;color:#fff}
 .row{display:flex;gap:16px;flex-wrap:wrap;align-items:flex-start}
 #error{color:#b00}
@@ -47,6 +49,7 @@ footer{font-size:13px;color:#666;margin-top:16px}
    <div id="info"></div>
    <button id="start">Начать игру</button>
    <button id="close">Закрыть год сейчас</button>
+   <button id="lock" hidden>Закрыть набор</button>
    <button id="cards" hidden>Карточки результатов</button>
    <div id="links"></div>
   </div>
@@ -64,7 +67,7 @@ let key = "";
 const m = /(?:^#|&)key=([^&]*)/.exec(location.hash);
 if (m) { key = decodeURIComponent(m[1]); sessionStorage.setItem("fisheryKey", key); }
 else key = sessionStorage.getItem("fisheryKey") || "";
-let ws = null, delay = 500, current = null;
+let ws = null, delay = 500, current = null, online = false;
 const pre = /(?:^#|&)sea=([A-Z]{4})(?:&|$)/.exec(location.hash);
 let watching = pre ? pre[1] : "";
 
@@ -79,9 +82,12 @@ function money(x) { return Math.round(Number(x)).toLocaleString("ru-RU"); }
 
 function connect() {
   ws = new WebSocket((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/ws");
-  ws.onopen = () => { delay = 500; $("status").textContent = "на связи"; send({t: "teacher", key}); };
+  ws.onopen = () => { delay = 500; online = true; $("status").textContent = "на связи"; send({t: "teacher", key}); };
   ws.onclose = () => {
     $("status").textContent = "нет связи, переподключение…";
+    // What the table said is no longer known: it says so instead of its last values.
+    if (online && current) { online = false; showSea(current); }
+    online = false;
     setTimeout(connect, delay); delay = Math.min(delay * 2, 8000);
   };
   ws.onmessage = (ev) => {
@@ -100,7 +106,8 @@ function showSeas(list) {
   const box = $("seas"); box.replaceChildren();
   if (!Array.isArray(list)) return;
   for (const s of list) {
-    const state = s.finished ? "окончена" : s.started ? "год " + s.year : "набор: " + s.companies;
+    const state = s.finished ? "окончена" : s.started ? "год " + s.year :
+        (s.locked ? "набор закрыт: " : "набор: ") + s.companies;
     const b = el("button", s.code + " · игра " + s.game + " · " + state);
     if (s.code === watching) b.className = "sel";
     b.onclick = () => { watching = s.code; $("links").replaceChildren(); send({t: "watch", code: s.code}); send({t: "seas"}); };
@@ -115,17 +122,22 @@ function showSea(msg) {
   $("error").textContent = "";
   $("code").textContent = s.code;
   $("info").textContent = "Игра № " + s.game + ". " + (s.finished ? "Игра окончена." :
-      s.started ? "Год " + s.year + " из 15." : "Ждём компании: вошло " + s.companies + ".");
+      s.started ? "Год " + s.year + " из 15." :
+      (s.locked ? "Набор закрыт: " : "Ждём компании: ") + "вошло " + s.companies + ".");
   // Large for the projector while the class joins, small once the game runs.
   $("pupils").classList.toggle("started", s.started);
   $("start").hidden = s.started;
   $("close").hidden = !s.started || s.finished;
+  $("lock").hidden = s.started;
+  $("lock").textContent = s.locked ? "Открыть набор" : "Закрыть набор";
   $("cards").hidden = !s.finished;
   const t = $("companies"); t.replaceChildren();
   const head = el("tr");
-  const cols = s.finished ? ["№", "Компания", "Капитал", "Падение А, %", "Падение Б, %", "Оценка"]
-                          : ["№", "Компания", "Год закрыт", "В сети"];
-  for (const c of cols) head.append(el("th", c));
+  const cols = s.finished ? [["№", "k"], ["Компания"], ["Капитал", "w"], ["Падение А, %", "b"],
+                             ["Падение Б, %", "b"], ["Оценка", "w"]]
+             : [["№", "k"], ["Компания"], ["Год закрыт", "w"], ["В сети", "w"]];
+  if (!s.started) cols.push(["", "b"]);
+  for (const [c, w] of cols) head.append(el("th", c, w));
   t.append(head);
   let closed = 0;
   for (const c of msg.companies) {
@@ -134,14 +146,28 @@ function showSea(msg) {
     if (s.finished && c.figures) {
       r.append(el("td", money(c.figures.capital), "n"), el("td", c.figures.fall_a, "n"),
                el("td", c.figures.fall_b, "n"), el("td", c.figures.grade));
+    } else if (!online) {
+      r.append(el("td", "нет связи с сервером", "bad"), el("td", "нет связи с сервером", "bad"));
     } else {
       if (c.closed) closed++;
-      r.append(el("td", s.started ? (c.closed ? "да" : "думает") : "—", c.closed ? "yes" : "no"),
-               el("td", c.online ? "да" : "нет"));
+      const state = !s.started ? "—" : c.unsaved ? "ошибка сервера" : c.closed ? "да" : "думает";
+      r.append(el("td", state, c.unsaved ? "bad" : c.closed ? "yes" : "no"),
+               el("td", (c.online ? "да" : "нет") +
+                        (c.displaced > 0 ? " (вход с другого устройства)" : ""),
+                  c.displaced > 0 ? "bad" : undefined));
+    }
+    if (!s.started) {
+      const td = el("td"), b = el("button", "Убрать");
+      b.onclick = () => {
+        if (confirm("Убрать компанию «" + c.name + "» из моря? Набор закроется.")) {
+          send({t: "remove", code: s.code, k: c.k});
+        }
+      };
+      td.append(b); r.append(td);
     }
     t.append(r);
   }
-  $("companiesTitle").textContent = s.finished ? "Итоги класса" :
+  $("companiesTitle").textContent = !online ? "Компании: нет связи с сервером" : s.finished ? "Итоги класса" :
       s.started ? "Компании: год закрыли " + closed + " из " + msg.companies.length : "Компании";
   chart(msg.population);
 }
@@ -196,7 +222,16 @@ function showCards(msg) {
 $("create").onclick = () => { const g = Number($("game").value || 0);
   send({t: "create", game: Number.isInteger(g) ? g : 0}); };
 $("start").onclick = () => send({t: "start", code: watching});
-$("close").onclick = () => send({t: "close_now", code: watching});
+$("close").onclick = () => {
+  if (!current) return;
+  const waiting = current.companies.filter((c) => !c.closed).map((c) => c.name);
+  const text = "Закрыть год " + current.sea.year + " сейчас? " + (waiting.length ?
+      "Ещё не решили: " + waiting.join(", ") + ". Им засчитается прошлый ход." : "Решили все.");
+  if (confirm(text)) send({t: "close_now", code: watching});
+};
+$("lock").onclick = () => {
+  if (current) send({t: "lock", code: watching, locked: !current.sea.locked});
+};
 $("cards").onclick = () => send({t: "cards", code: watching});
 connect();
 </script>

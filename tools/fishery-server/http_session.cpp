@@ -5,7 +5,9 @@
 namespace seaserver {
 
 HttpSession::~HttpSession() {
-  if (!upgraded_) server_.Closed();
+  if (upgraded_) return;
+  server_.Closed();
+  if (!counted_.empty()) server_.places().Give(counted_);
 }
 
 void HttpSession::Read() {
@@ -54,18 +56,28 @@ void HttpSession::Answer() {
   const std::string path = target.substr(0, target.find('?'));
   const std::string peer = Peer();
   const std::string& proxy = server_.options().trusted_proxy;
+  std::string client = ClientAddress(peer, Joined(request, "X-Forwarded-For"), proxy);
   Reply reply;
-  if (path == kSocketPath && websocket::is_upgrade(request)) {
-    std::string client = ClientAddress(peer, Joined(request, "X-Forwarded-For"), proxy);
-    if (server_.Admit(client)) {
-      upgraded_ = true;
-      auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, server_.NextId(),
-                                            std::move(client));
-      server_.Register(ws);
-      ws->Start(std::move(request));
-      return;
+  bool refused = false;
+  if (counted_.empty()) {
+    // From the trusted proxy: the place is its client's.
+    const Places::Place place = server_.places().Take(client);
+    if (place == Places::Place::None) {
+      refused = true;
+    } else {
+      counted_ = client;
+      console_only_ = console_only_ || place == Places::Place::ConsoleOnly;
     }
+  }
+  if (refused) {
     reply = Reply{429, "text/plain; charset=utf-8", "too many connections from one address\n", {}};
+  } else if (path == kSocketPath && websocket::is_upgrade(request)) {
+    upgraded_ = true;
+    auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, server_.NextId(),
+                                          std::move(client), std::move(counted_), console_only_);
+    server_.Register(ws);
+    ws->Start(std::move(request));
+    return;
   } else {
     const bool via_proxy = FromTrustedProxy(peer, proxy);
     const std::string url = PupilsUrl(
@@ -75,7 +87,8 @@ void HttpSession::Answer() {
   }
   auto response = std::make_shared<http::response<http::string_body>>();
   response->version(request.version());
-  response->keep_alive(request.keep_alive());
+  // A place kept for consoles serves one request, never an idle connection.
+  response->keep_alive(request.keep_alive() && !console_only_ && !refused);
   for (const auto& [name, value] : CommonHeaders()) response->set(name, value);
   for (const auto& [name, value] : reply.headers) response->set(name, value);
   response->result(static_cast<unsigned>(reply.status));

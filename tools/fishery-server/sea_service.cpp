@@ -7,6 +7,7 @@
 #include "model/assessment.h"
 #include "model/card_format.h"
 #include "model/game_state.h"
+#include "model/player_text.h"
 #include "model/result_card.h"
 #include "model/steady_policy.h"
 #include "platform/random.h"
@@ -44,16 +45,11 @@ bool ValidToken(const std::string& token) {
   return true;
 }
 
-// Code points of UTF-8 text the parser has already checked; no control characters, some letter.
-bool ValidName(const std::string& name) {
-  size_t chars = 0;
-  bool visible = false;
-  for (unsigned char c : name) {
-    if ((c & 0xC0) != 0x80) ++chars;
-    if (c < 0x20 || c == 0x7F) return false;
-    if (c != ' ') visible = true;
-  }
-  return visible && chars <= kMaxNameChars;
+// The name as every card and table shows it (controls and format marks gone); empty when
+// nothing visible is left or it is too long to be a name.
+std::string NameOf(const std::string& raw) {
+  if (model::CharCount(raw) > kMaxNameChars) return std::string();
+  return model::CleanPlayerName(raw);
 }
 
 bool Equal(const std::string& a, const std::string& b) {
@@ -181,6 +177,7 @@ nlohmann::json Service::SeaSummary(const Room& room) const {
   return json{{"code", room.code},
               {"game", room.game},
               {"companies", room.companies.size()},
+              {"locked", room.locked},
               {"year", sea ? sea->year : 0},
               {"started", sea != nullptr},
               {"finished", sea && sea->finished}};
@@ -193,7 +190,9 @@ std::string Service::Snapshot(const Room& room) const {
     json c{{"k", k},
            {"name", room.companies[k].name},
            {"closed", sea && !sea->finished && sea->companies[k].decided},
-           {"online", !room.companies[k].conns.empty()}};
+           {"online", !room.companies[k].conns.empty()},
+           {"displaced", room.companies[k].displaced},
+           {"unsaved", room.companies[k].unsaved}};
     if (sea && sea->finished) {
       c["figures"] = FiguresJson(*model::SeaFinalFigures(*sea, static_cast<int32_t>(k)));
     }
@@ -242,9 +241,47 @@ void Service::TellState(const Room& room, int32_t company, ConnId to,
                 {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}}})});
 }
 
+// A company the teacher closed a year for: what was counted for it, its last year's move.
+void Service::TellClosedFor(const Room& room, int32_t company, int32_t year, ConnId to,
+                            std::vector<Outgoing>& out) const {
+  const model::GameStateRecord& g = room.sea->companies[static_cast<size_t>(company)].figures;
+  out.push_back({to, Dump(json{{"t", "teacher_closed"},
+                               {"year", year},
+                               {"a", g.ShipsInZoneA[year]},
+                               {"b", g.ShipsInZoneB[year]}})});
+}
+
+void Service::Unsaved(ConnId conn, std::vector<Outgoing>& notices) {
+  const auto it = conns_.find(conn);
+  if (it == conns_.end() || it->second.code.empty()) return;
+  Room& room = rooms_.at(it->second.code);
+  room.companies[static_cast<size_t>(it->second.company)].unsaved = true;
+  TellWatchers(room, notices);
+}
+
 void Service::TellCompanies(const Room& room, std::vector<Outgoing>& out) const {
   for (size_t k = 0; k < room.companies.size(); ++k) {
     for (ConnId c : room.companies[k].conns) TellState(room, static_cast<int32_t>(k), c, out);
+  }
+}
+
+std::string Service::SeasList(int64_t teacher) const {
+  json list = json::array();
+  for (const std::string& code : order_) {
+    const Room& room = rooms_.at(code);
+    if (room.owner == teacher) list.push_back(SeaSummary(room));
+  }
+  return Dump(json{{"t", "seas"}, {"list", std::move(list)}});
+}
+
+void Service::TellSeas(std::vector<Outgoing>& out) const {
+  // Each teacher's consoles hear of that teacher's seas alone.
+  std::map<int64_t, std::string> texts;
+  for (const auto& [id, c] : conns_) {
+    if (!c.teacher) continue;
+    std::string& text = texts[c.teacher_id];
+    if (text.empty()) text = SeasList(c.teacher_id);
+    out.push_back({id, text});
   }
 }
 
@@ -254,12 +291,27 @@ void Service::TellWatchers(const Room& room, std::vector<Outgoing>& out) const {
   for (ConnId c : room.watchers) out.push_back({c, text});
 }
 
-Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy) {
+bool Service::Bound(ConnId conn) const {
+  const auto it = conns_.find(conn);
+  return it != conns_.end() && (it->second.teacher || !it->second.code.empty());
+}
+
+bool Service::IsTeacher(ConnId conn) const {
+  const auto it = conns_.find(conn);
+  return it != conns_.end() && it->second.teacher;
+}
+
+Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy, bool may_guess,
+                     bool console_only) {
   if (text.size() > kMaxMessageBytes) return Refuse(conn, "сообщение слишком длинное", true);
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return Refuse(conn, "не JSON-объект");
   std::string type;
   if (!GetString(message, "t", type)) return Refuse(conn, "нет типа сообщения");
+  if (console_only && type != "teacher") return Refuse(conn, "слишком много соединений", true);
+  if (!may_guess && (type == "join" || type == "teacher")) {
+    return Refuse(conn, "слишком много попыток, подождите", type == "teacher");
+  }
   if (type == "join" || type == "rejoin" || type == "decide") {
     return Pupil(conn, type, message, entropy);
   }
@@ -269,22 +321,26 @@ Step Service::Handle(ConnId conn, const std::string& text, Entropy& entropy) {
 Step Service::Pupil(ConnId conn, const std::string& type, const json& message, Entropy& entropy) {
   Conn& me = conns_[conn];
   if (me.teacher) return Refuse(conn, "это соединение учителя");
+  if (me.displaced) return Refuse(conn, "Вход с другого устройства", true);
   if (type == "join" || type == "rejoin") {
     if (!me.code.empty()) return Refuse(conn, "компания уже выбрана");
   }
   if (type == "join") {
-    std::string code, name;
+    std::string code, raw;
     if (!GetString(message, "code", code) || !ValidCode(code)) {
       return Refuse(conn, "код моря - четыре латинские буквы");
     }
-    if (!GetString(message, "name", name) || !ValidName(name)) {
+    if (!GetString(message, "name", raw) || NameOf(raw).empty()) {
       return Refuse(conn, "имя: от 1 до 200 знаков");
     }
+    const std::string name = NameOf(raw);
+    // Every code that cannot be joined answers alike, so that no answer tells a code exists.
     Room* room = Find(code);
-    if (room == nullptr) return Refuse(conn, "нет такого моря");
-    if (room->sea) return Refuse(conn, "игра уже началась");
-    if (room->companies.size() >= static_cast<size_t>(model::kMaxSeaCompanies)) {
-      return Refuse(conn, "в море уже 60 компаний");
+    if (room == nullptr || room->sea || room->locked ||
+        room->companies.size() >= static_cast<size_t>(model::kMaxSeaCompanies)) {
+      Step s = Refuse(conn, "нет такого моря");
+      s.missed = true;
+      return s;
     }
     const std::string token = entropy.Token();
     if (!ValidToken(token)) return Refuse(conn, "нет случайных чисел");
@@ -298,6 +354,7 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     json sea = SeaSummary(*room);
     sea["companies"] = room->companies.size() + 1;
     Step s;
+    s.guessed = true;
     s.answers.push_back(
         {conn,
          Dump(json{{"t", "joined"}, {"token", token}, {"company", e.company}, {"sea", sea}})});
@@ -316,6 +373,18 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
     me.code = room.code;
     me.company = company;
     Step s;
+    // One seat per company: the older connection is told and closed, and no longer acts for it.
+    Company& seat = room.companies[static_cast<size_t>(company)];
+    for (ConnId old : seat.conns) {
+      s.answers.push_back({old, Dump(json{{"t", "displaced"}})});
+      s.displaced.push_back(old);
+      Conn& o = conns_[old];
+      o.code.clear();
+      o.company = -1;
+      o.displaced = true;
+      ++seat.displaced;
+    }
+    seat.conns.clear();
     s.answers.push_back(
         {conn,
          Dump(json{
@@ -344,7 +413,13 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
   if (!room.sea) return refused("игра ещё не началась");
   model::Sea& sea = *room.sea;
   if (sea.finished) return refused("Игра окончена.");
-  if (year != sea.year) return refused("этот год уже не текущий");
+  if (year != sea.year) {
+    Step s = refused("этот год уже не текущий");
+    if (year < sea.year && room.companies[static_cast<size_t>(me.company)].last_decided != year) {
+      TellClosedFor(room, me.company, static_cast<int32_t>(year), conn, s.answers);
+    }
+    return s;
+  }
   model::SeaDecision d;
   d.ships_a = static_cast<int32_t>(a);
   d.ships_b = static_cast<int32_t>(b);
@@ -385,20 +460,27 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     std::string key;
     if (!me.code.empty() || me.teacher || !GetString(message, "key", key) || key.empty() ||
         key.size() > kMaxKeyBytes) {
-      return Refuse(conn, "неверный ключ учителя", true);
+      Step s = Refuse(conn, "неверный ключ учителя", true);
+      s.missed = !me.teacher;
+      return s;
     }
     const std::string hash = Sha256Hex(key);
     const std::optional<int64_t> id = keys_->Find(hash);
-    if (!id) return Refuse(conn, "неверный ключ учителя", true);
+    if (!id) {
+      Step s = Refuse(conn, "неверный ключ учителя", true);
+      s.missed = true;
+      return s;
+    }
     me.teacher = true;
     me.teacher_id = *id;
     me.key_hash = hash;
     Step s;
+    s.guessed = true;
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
   }
-  static const std::set<std::string> kTeacherTypes = {"create", "seas",      "watch",
-                                                      "start",  "close_now", "cards"};
+  static const std::set<std::string> kTeacherTypes = {"create",    "seas",  "watch",  "start",
+                                                      "close_now", "cards", "remove", "lock"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
   if (keys_->Find(me.key_hash) != me.teacher_id) {
@@ -406,13 +488,8 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
   }
 
   if (type == "seas") {
-    json list = json::array();
-    for (const std::string& code : order_) {
-      const Room& room = rooms_.at(code);
-      if (room.owner == me.teacher_id) list.push_back(SeaSummary(room));
-    }
     Step s;
-    s.answers.push_back({conn, Dump(json{{"t", "seas"}, {"list", std::move(list)}})});
+    s.answers.push_back({conn, SeasList(me.teacher_id)});
     return s;
   }
   if (type == "create") {
@@ -463,6 +540,26 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     e.code = code;
     e.year = room->sea->year;
     s.events.push_back(e);
+  } else if (type == "remove") {
+    int64_t k = 0;
+    if (room->sea) return Refuse(conn, "игра уже началась");
+    if (!GetInt(message, "k", 0, static_cast<int64_t>(room->companies.size()) - 1, k)) {
+      return Refuse(conn, "нет такой компании");
+    }
+    Event e;
+    e.kind = Event::Kind::Remove;
+    e.code = code;
+    e.company = static_cast<int32_t>(k);
+    s.events.push_back(e);
+  } else if (type == "lock") {
+    const auto it = message.find("locked");
+    if (it == message.end() || !it->is_boolean()) return Refuse(conn, "нет признака набора");
+    if (room->sea) return Refuse(conn, "игра уже началась");
+    Event e;
+    e.kind = Event::Kind::Lock;
+    e.code = code;
+    e.locked = it->get<bool>();
+    s.events.push_back(e);
   } else {  // cards
     if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
     s.answers.push_back({conn, Cards(*room, entropy)});
@@ -488,10 +585,20 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
       out.push_back({origin, Dump(json{{"t", "created"}, {"sea", SeaSummary(room)}})});
       out.push_back({origin, Snapshot(room)});
     }
+    TellSeas(out);
     return true;
   }
   Room* room = Find(e.code);
   if (room == nullptr) return false;
+  const bool applied = ApplyToRoom(*room, e, origin, out);
+  // The lists show companies, years and ends; a decision changes none of them.
+  if (applied && e.kind != Event::Kind::Decide) TellSeas(out);
+  return applied;
+}
+
+bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
+                          std::vector<Outgoing>& out) {
+  Room* room = &room_ref;
   switch (e.kind) {
     case Event::Kind::Join: {
       if (room->sea || e.company != static_cast<int32_t>(room->companies.size()) ||
@@ -525,21 +632,53 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
     case Event::Kind::Decide: {
       if (!room->sea || room->sea->year != e.year) return false;
       if (!model::DecideSeaYear(*room->sea, e.company, e.decision).accepted()) return false;
-      const model::Sea& sea = *room->sea;
-      int32_t decided = 0;
-      for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
-      const std::string progress = Dump(json{
-          {"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
-      for (const Company& c : room->companies) {
-        for (ConnId id : c.conns) out.push_back({id, progress});
-      }
+      room->companies[static_cast<size_t>(e.company)].unsaved = false;
+      room->companies[static_cast<size_t>(e.company)].last_decided = e.year;
+      progress_due_.insert(room->code);
       TellWatchers(*room, out);
       return true;
     }
     case Event::Kind::Close: {
       if (!room->sea || room->sea->year != e.year || room->sea->finished) return false;
+      std::vector<int32_t> late;
+      for (size_t k = 0; k < room->sea->companies.size(); ++k) {
+        if (!room->sea->companies[k].decided) late.push_back(static_cast<int32_t>(k));
+      }
       if (!model::CloseSeaYear(*room->sea)) return false;
+      progress_due_.erase(room->code);  // the new year's figures say more
+      for (int32_t k : late) {
+        for (ConnId c : room->companies[static_cast<size_t>(k)].conns) {
+          TellClosedFor(*room, k, e.year, c, out);
+        }
+      }
       TellCompanies(*room, out);
+      TellWatchers(*room, out);
+      return true;
+    }
+    case Event::Kind::Remove: {
+      if (room->sea || e.company < 0 || e.company >= static_cast<int32_t>(room->companies.size())) {
+        return false;
+      }
+      Company& gone = room->companies[static_cast<size_t>(e.company)];
+      for (ConnId c : gone.conns) {
+        out.push_back({c, Dump(json{{"t", "removed"}})});
+        conns_[c].code.clear();
+        conns_[c].company = -1;
+      }
+      tokens_.erase(gone.token_hash);
+      room->companies.erase(room->companies.begin() + e.company);
+      for (size_t k = static_cast<size_t>(e.company); k < room->companies.size(); ++k) {
+        tokens_[room->companies[k].token_hash].second = static_cast<int32_t>(k);
+        for (ConnId c : room->companies[k].conns) conns_[c].company = static_cast<int32_t>(k);
+      }
+      room->locked = true;
+      TellCompanies(*room, out);
+      TellWatchers(*room, out);
+      return true;
+    }
+    case Event::Kind::Lock: {
+      if (room->sea) return false;
+      room->locked = e.locked;
       TellWatchers(*room, out);
       return true;
     }
@@ -547,6 +686,26 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
       break;
   }
   return false;
+}
+
+std::vector<std::string> Service::TakeProgressDue() {
+  std::vector<std::string> due(progress_due_.begin(), progress_due_.end());
+  progress_due_.clear();
+  return due;
+}
+
+void Service::Progress(const std::string& code, std::vector<Outgoing>& out) const {
+  const auto it = rooms_.find(code);
+  if (it == rooms_.end() || !it->second.sea || it->second.sea->finished) return;
+  const model::Sea& sea = *it->second.sea;
+  int32_t decided = 0;
+  for (const model::SeaCompany& c : sea.companies) decided += c.decided ? 1 : 0;
+  if (decided == 0) return;  // a year just begun: its figures have said so
+  const std::string progress = Dump(
+      json{{"t", "progress"}, {"year", sea.year}, {"closed", decided}, {"of", sea.company_count}});
+  for (const Company& c : it->second.companies) {
+    for (ConnId id : c.conns) out.push_back({id, progress});
+  }
 }
 
 void Service::Disconnect(ConnId conn) {
@@ -588,7 +747,7 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   for (size_t k = 0; k < room.companies.size(); ++k) {
     model::GameState = *model::SeaCompanyView(sea, static_cast<int32_t>(k));
     const std::string file = base + "-" + std::to_string(k + 1) + ".csv";
-    const std::string csv = model::ResultCardCsv(sea.game, steady, room.companies[k].name);
+    const std::string csv = model::ResultCardCsv(sea.game, steady, room.companies[k].name, true);
     classtable::Card card;
     if (classtable::ReadCard(csv, card).empty()) {
       card.file = file;
@@ -598,10 +757,14 @@ std::string Service::Cards(Room& room, Entropy& entropy) const {
   }
   // The class page the class table makes of the same cards: the table and the chart.
   classtable::SortForTable(table);
-  room.cards = Dump(json{{"t", "cards"},
-                         {"code", room.code},
-                         {"cards", std::move(cards)},
-                         {"class_page", classtable::ClassPageHtml(table, {})}});
+  room.cards =
+      Dump(json{{"t", "cards"},
+                {"code", room.code},
+                {"cards", std::move(cards)},
+                {"class_page", classtable::ClassPageHtml(
+                                   table, {"Игра в общем море: ромб — лучшая постоянная политика, "
+                                           "если бы её держало всё море; столько было бы у каждой "
+                                           "компании."})}});
   return room.cards;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "addresses.h"
+
 namespace seaserver {
 
 bool Server::Listen(const tcp::endpoint& at, std::string& why) {
@@ -22,32 +24,29 @@ void Server::Accept() {
       retry_.async_wait([this](beast::error_code) { Accept(); });
       return;
     }
-    if (open_ >= options_.max_connections) {
+    beast::error_code ec2;
+    const tcp::endpoint peer = socket.remote_endpoint(ec2);
+    // The trusted proxy holds no places itself: its clients do, once its header names them.
+    std::string counted = ec2 ? std::string() : CanonicalAddress(peer.address().to_string());
+    if (!counted.empty() && counted == CanonicalAddress(options_.trusted_proxy)) counted.clear();
+    const size_t keep = std::min(kConsolePlaces, options_.max_connections / 2);
+    const Places::Place place = ec2 || open_ >= options_.max_connections ? Places::Place::None
+                                : counted.empty()                        ? Places::Place::Any
+                                                                         : places_.Take(counted);
+    if (place == Places::Place::None) {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
       // Small messages go at once: a year's notices must not wait for delayed ACKs.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), *this)->Read();
+      const bool console_only =
+          place == Places::Place::ConsoleOnly || open_ >= options_.max_connections - keep;
+      std::make_shared<HttpSession>(std::move(socket), *this, std::move(counted), console_only)
+          ->Read();
     }
     Accept();
   });
-}
-
-bool Server::Admit(const std::string& address) {
-  size_t& n = per_address_[address];
-  if (options_.max_per_address != 0 && n >= options_.max_per_address) {
-    if (n == 0) per_address_.erase(address);
-    return false;
-  }
-  ++n;
-  return true;
-}
-
-void Server::Leave(const std::string& address) {
-  const auto it = per_address_.find(address);
-  if (it != per_address_.end() && --it->second == 0) per_address_.erase(it);
 }
 
 void Server::Unregister(ConnId id) {
@@ -55,26 +54,62 @@ void Server::Unregister(ConnId id) {
   service_.Disconnect(id);
 }
 
-void Server::OnMessage(ConnId id, const std::string& text) {
-  Step step = service_.Handle(id, text, entropy_);
+void Server::OnMessage(ConnId id, const std::string& address, const std::string& text,
+                       bool console_only) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  Step step = service_.Handle(id, text, entropy_, attempts_.MayTry(address, now), console_only);
+  if (step.missed) attempts_.Missed(address, now);
+  if (step.guessed) attempts_.Succeeded(address);
   std::vector<Outgoing> out = std::move(step.answers);
   if (!step.events.empty()) {
     std::string why;
     if (!store_.Save(step.events, why)) {
       std::fprintf(stderr, "fishery-server: not stored: %s\n", why.c_str());
       out.clear();
-      out.push_back({id, R"({"t":"error","reason":"не сохранено, повторите"})"});
+      if (step.events.front().kind == Event::Kind::Decide) {
+        // The page sends it again by itself; the console shows the company's trouble.
+        out.push_back(
+            {id, R"({"t":"unsaved","year":)" + std::to_string(step.events.front().year) + "}"});
+        service_.Unsaved(id, out);
+      } else {
+        out.push_back({id, R"({"t":"error","reason":"не сохранено, повторите"})"});
+      }
     } else {
       for (const Event& e : step.events) service_.Apply(e, id, &out);
     }
   }
   Deliver(out);
-  if (step.close) {
-    const auto it = sessions_.find(id);
+  for (const std::string& code : service_.TakeProgressDue()) PaceProgress(code);
+  if (step.close) step.displaced.push_back(id);
+  for (ConnId c : step.displaced) {
+    const auto it = sessions_.find(c);
     if (it != sessions_.end()) {
       if (auto s = it->second.lock()) s->CloseAfterQueue();
     }
   }
+}
+
+void Server::PaceProgress(const std::string& code) {
+  Pace& pace = paces_[code];
+  if (pace.waiting) return;
+  const auto due = pace.last + kProgressEvery;
+  if (std::chrono::steady_clock::now() >= due) return SendProgress(code);
+  if (!pace.timer) pace.timer = std::make_unique<asio::steady_timer>(acceptor_.get_executor());
+  pace.waiting = true;
+  pace.timer->expires_at(due);
+  pace.timer->async_wait([this, code](beast::error_code ec) {
+    if (ec) return;
+    paces_[code].waiting = false;
+    SendProgress(code);
+  });
+}
+
+void Server::SendProgress(const std::string& code) {
+  paces_[code].last = std::chrono::steady_clock::now();
+  std::vector<Outgoing> out;
+  service_.Progress(code, out);
+  Deliver(out);
 }
 
 void Server::Refuse(ConnId id, const char* reason) {

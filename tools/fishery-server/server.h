@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "address_limits.h"
 #include "entropy.h"
 #include "sea_service.h"
 #include "settings.h"
@@ -28,19 +29,32 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-constexpr auto kHttpTimeout = std::chrono::seconds(15);
-constexpr auto kIdleTimeout = std::chrono::seconds(60);  // pinged at half of it
-constexpr size_t kMaxQueued = 1024;                      // a reader this slow is dropped
+constexpr auto kHttpTimeout = std::chrono::seconds(10);   // to send a whole request
+constexpr auto kBindTimeout = std::chrono::seconds(10);   // to join, rejoin or give the key
+constexpr auto kWriteTimeout = std::chrono::seconds(10);  // for a reader to take a message
+constexpr auto kIdleTimeout = std::chrono::seconds(60);   // pinged at half of it
+constexpr size_t kMaxQueued = 1024;                       // a reader this slow is dropped
 constexpr double kRatePerSecond = 20;
 constexpr int kRefusalsBeforeClose = 10;
+constexpr auto kProgressEvery = std::chrono::milliseconds(250);  // a sea's "c из N", at most
 
 class Server;
 
 // A WebSocket connection: reads one message at a time, writes from a bounded queue.
 class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(tcp::socket socket, Server& server, ConnId id, std::string address)
-      : ws_(std::move(socket)), server_(server), id_(id), address_(std::move(address)) {}
+  // `counted`: the address whose place it holds ("" for none); `console_only`: admitted into
+  // the places kept for consoles, so closed unless its first word is the teacher's key.
+  WsSession(tcp::socket socket, Server& server, ConnId id, std::string address, std::string counted,
+            bool console_only)
+      : ws_(std::move(socket)),
+        server_(server),
+        id_(id),
+        address_(std::move(address)),
+        counted_(std::move(counted)),
+        console_only_(console_only),
+        bind_timer_(ws_.get_executor()),
+        write_timer_(ws_.get_executor()) {}
   void Start(http::request<http::empty_body> request);
   void Send(std::shared_ptr<const std::string> text);
   void CloseAfterQueue() {
@@ -55,12 +69,17 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void OnRead(beast::error_code ec);
   void Write();
   void Finish();
+  void Drop();  // at once, without the closing handshake
   bool Allowed();
 
   websocket::stream<beast::tcp_stream> ws_;
   Server& server_;
   ConnId id_ = 0;
   std::string address_;  // the client's, as ClientAddress counts it
+  std::string counted_;
+  bool console_only_ = false;
+  asio::steady_timer bind_timer_;
+  asio::steady_timer write_timer_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   bool writing_ = false;
@@ -73,7 +92,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, Server& server) : stream_(std::move(socket)), server_(server) {}
+  HttpSession(tcp::socket socket, Server& server, std::string counted, bool console_only)
+      : stream_(std::move(socket)),
+        server_(server),
+        counted_(std::move(counted)),
+        console_only_(console_only) {}
   ~HttpSession();
   void Read();
 
@@ -84,6 +107,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   beast::tcp_stream stream_;
   Server& server_;
+  std::string counted_;  // the address whose place it holds; "" until a proxy's client is known
+  bool console_only_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
   std::shared_ptr<http::response<http::string_body>> response_;
@@ -99,7 +124,8 @@ class Server {
         options_(options),
         service_(service),
         store_(store),
-        page_(std::move(page)) {}
+        page_(std::move(page)),
+        places_(options.places_per_address) {}
 
   bool Listen(const tcp::endpoint& at, std::string& why);
   uint16_t Port() const { return acceptor_.local_endpoint().port(); }
@@ -112,22 +138,29 @@ class Server {
   const std::string& pupils_url() const { return pupils_url_; }
   void Opened() { ++open_; }
   void Closed() { --open_; }
-
-  // A play connection from `address` (as ClientAddress counts it), if its share allows; each
-  // admitted one leaves once.
-  bool Admit(const std::string& address);
-  void Leave(const std::string& address);
+  Places& places() { return places_; }
+  bool IsTeacher(ConnId id) const { return service_.IsTeacher(id); }
+  bool Bound(ConnId id) const { return service_.Bound(id); }
 
   void Register(const std::shared_ptr<WsSession>& s) { sessions_[s->id()] = s; }
   ConnId NextId() { return ++next_id_; }
   void Unregister(ConnId id);
 
   // One message: its events stored, then its answers and the events' notices sent.
-  void OnMessage(ConnId id, const std::string& text);
+  void OnMessage(ConnId id, const std::string& address, const std::string& text, bool console_only);
   void Refuse(ConnId id, const char* reason);
 
  private:
   void Deliver(const std::vector<Outgoing>& out);
+  // A sea's progress now, or when its last is kProgressEvery old: later decisions join it.
+  void PaceProgress(const std::string& code);
+  void SendProgress(const std::string& code);
+  struct Pace {
+    std::chrono::steady_clock::time_point last;
+    std::unique_ptr<asio::steady_timer> timer;
+    bool waiting = false;
+  };
+  std::map<std::string, Pace> paces_;
 
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
@@ -137,10 +170,11 @@ class Server {
   std::string page_;
   std::string pupils_url_;
   SystemEntropy entropy_;
+  Places places_;
+  Attempts attempts_;
   size_t open_ = 0;
   ConnId next_id_ = 0;
   std::map<ConnId, std::weak_ptr<WsSession>> sessions_;
-  std::map<std::string, size_t> per_address_;
 };
 
 // Serves until SIGINT, SIGTERM or `exit_after` seconds (0: never).

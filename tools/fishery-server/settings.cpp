@@ -36,7 +36,7 @@ bool Set(const std::string& key, const std::string& value, bool from_file, Optio
   static const char* const kCommandLineOnly[] = {"exit-after", "config"};
   static const char* const kKeys[] = {"listen",         "trusted-proxy",    "db",
                                       "page",           "teacher-key-file", "max-connections",
-                                      "max-per-address"};
+                                      "places-per-address"};
   bool known = false;
   for (const char* k : kKeys) known = known || key == k;
   for (const char* k : kCommandLineOnly) known = known || (key == k && !from_file);
@@ -72,9 +72,9 @@ bool Set(const std::string& key, const std::string& value, bool from_file, Optio
       why = "max-connections wants a number from 1 to 100000";
       return false;
     }
-  } else if (key == "max-per-address") {
-    if (!Count(value, 0, 100000, o.max_per_address)) {
-      why = "max-per-address wants a number from 0 to 100000";
+  } else if (key == "places-per-address") {
+    if (!Count(value, 1, 100000, o.places_per_address)) {
+      why = "places-per-address wants a number from 1 to 100000";
       return false;
     }
   } else if (key == "exit-after") {
@@ -181,7 +181,7 @@ std::string UsageText() {
          "  --teacher-key-file FILE  keep the one teacher's key (no teachers added) in FILE\n"
          "  --trusted-proxy ADDR     believe X-Forwarded-For from this proxy, from nobody else\n"
          "  --max-connections N      at most N connections at once (500)\n"
-         "  --max-per-address N      at most N play connections from one address (0: any)\n"
+         "  --places-per-address N   at most N connections from one address, consoles apart (8)\n"
          "  --config FILE            settings, one \"key = value\" a line, the keys the long\n"
          "                           options' names; the command line overrides them\n"
          "  --exit-after SECONDS     stop by itself after SECONDS (for tests)\n"

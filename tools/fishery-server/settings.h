@@ -16,7 +16,7 @@ struct Options {
   std::string config;
   double exit_after = 0;
   size_t max_connections = 500;
-  size_t max_per_address = 0;  // play connections from one client address; 0: any number
+  size_t places_per_address = 8;  // connections of one address, its consoles apart
   bool help = false;
   bool version = false;
   std::vector<std::string> command;  // the words that are no options: "teacher", "add", NAME

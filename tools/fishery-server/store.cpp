@@ -26,6 +26,8 @@ CREATE TABLE IF NOT EXISTS closed_years(
 CREATE TABLE IF NOT EXISTS teachers(
   id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
   key_hash TEXT NOT NULL UNIQUE);
+DELETE FROM decisions WHERE id NOT IN (SELECT MAX(id) FROM decisions GROUP BY sea, k, year);
+CREATE UNIQUE INDEX IF NOT EXISTS one_decision ON decisions(sea, k, year);
 )sql";
 
 bool AllDigits(const std::string& s) {
@@ -98,9 +100,24 @@ bool Store::Open(const std::string& path, std::string& why) {
     why = db_ != nullptr ? sqlite3_errmsg(db_) : "sqlite3_open_v2";
     return false;
   }
-  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", why) ||
+  // The log is folded back often and cut to size, so that the files stay as small as the data.
+  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+            "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=262144;",
+            why) ||
       !Exec(kSchema, why) || !Migrate(why)) {
     return false;
+  }
+  {
+    // Databases from before the lobby could be locked.
+    Statement has(db_, "SELECT count(*) FROM pragma_table_info('seas') WHERE name = 'locked'");
+    if (has.get() == nullptr || sqlite3_step(has.get()) != SQLITE_ROW) {
+      why = sqlite3_errmsg(db_);
+      return false;
+    }
+    if (sqlite3_column_int(has.get(), 0) == 0 &&
+        !Exec("ALTER TABLE seas ADD COLUMN locked INTEGER NOT NULL DEFAULT 0", why)) {
+      return false;
+    }
   }
   const struct {
     sqlite3_stmt** stmt;
@@ -110,8 +127,10 @@ bool Store::Open(const std::string& path, std::string& why) {
       {&insert_company_, "INSERT INTO companies(sea, k, name, token_hash) VALUES(?1, ?2, ?3, ?4)"},
       {&start_sea_, "UPDATE seas SET started = 1, companies = ?2 WHERE code = ?1 AND started = 0"},
       {&insert_decision_,
+       // A company's later decision of a year replaces its earlier one in the same statement.
        "INSERT INTO decisions(sea, k, year, a, b, bought, sold) VALUES(?1, ?2, ?3, ?4, ?5, ?6, "
-       "?7)"},
+       "?7) ON CONFLICT(sea, k, year) DO UPDATE SET a = excluded.a, b = excluded.b, "
+       "bought = excluded.bought, sold = excluded.sold"},
       {&insert_closed_, "INSERT INTO closed_years(sea, year) VALUES(?1, ?2)"},
   };
   for (const auto& s : statements) {
@@ -133,9 +152,36 @@ bool Store::Migrate(std::string& why) {
   return has_owner || Exec("ALTER TABLE seas ADD COLUMN owner INTEGER NOT NULL DEFAULT 0", why);
 }
 
+bool Store::Run(const char* sql, const Event& e, std::string& why) {
+  Statement s(db_, sql);
+  if (s.get() == nullptr) {
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_bind_text(s.get(), 1, e.code.data(), static_cast<int>(e.code.size()), SQLITE_TRANSIENT);
+  if (sqlite3_bind_parameter_count(s.get()) >= 2) sqlite3_bind_int(s.get(), 2, e.company);
+  if (sqlite3_step(s.get()) == SQLITE_DONE) return true;
+  why = sqlite3_errmsg(db_);
+  return false;
+}
+
 bool Store::SaveOne(const Event& e, std::string& why) {
   sqlite3_stmt* s = nullptr;
   switch (e.kind) {
+    case Event::Kind::Remove:
+      // The later companies move up one, through negative numbers so that no two meet.
+      return Run("DELETE FROM companies WHERE sea = ?1 AND k = ?2 AND "
+                 "(SELECT started FROM seas WHERE code = ?1) = 0",
+                 e, why) &&
+             sqlite3_changes(db_) == 1 &&
+             Run("UPDATE companies SET k = -k WHERE sea = ?1 AND k > ?2", e, why) &&
+             Run("UPDATE companies SET k = -k - 1 WHERE sea = ?1 AND k < 0", e, why) &&
+             Run("UPDATE seas SET locked = 1 WHERE code = ?1", e, why);
+    case Event::Kind::Lock:
+      return Run(e.locked ? "UPDATE seas SET locked = 1 WHERE code = ?1 AND started = 0"
+                          : "UPDATE seas SET locked = 0 WHERE code = ?1 AND started = 0",
+                 e, why) &&
+             sqlite3_changes(db_) == 1;
     case Event::Kind::Create:
       s = insert_sea_;
       sqlite3_bind_int64(s, 2, e.game);
@@ -197,13 +243,15 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     std::vector<Event> joins;
     int32_t companies = 0;
     bool started = false;
+    bool locked = false;
     std::map<int32_t, std::vector<Event>> decisions;  // by year
     std::map<int32_t, bool> closed;
   };
   std::vector<std::string> order;
   std::map<std::string, SeaRows> seas;
   {
-    Statement s(db_, "SELECT code, game, companies, started, owner FROM seas ORDER BY rowid");
+    Statement s(db_,
+                "SELECT code, game, companies, started, owner, locked FROM seas ORDER BY rowid");
     while (s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW) {
       SeaRows rows;
       rows.create.kind = Event::Kind::Create;
@@ -212,6 +260,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
       rows.companies = sqlite3_column_int(s.get(), 2);
       rows.started = sqlite3_column_int(s.get(), 3) != 0;
       rows.create.owner = sqlite3_column_int64(s.get(), 4);
+      rows.locked = sqlite3_column_int(s.get(), 5) != 0;
       order.push_back(rows.create.code);
       seas[rows.create.code] = rows;
     }
@@ -258,7 +307,16 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     SeaRows& rows = seas[code];
     events.push_back(rows.create);
     for (const Event& e : rows.joins) events.push_back(e);
-    if (!rows.started) continue;
+    if (!rows.started) {
+      if (rows.locked) {
+        Event lock;
+        lock.kind = Event::Kind::Lock;
+        lock.code = code;
+        lock.locked = true;
+        events.push_back(lock);
+      }
+      continue;
+    }
     Event start;
     start.kind = Event::Kind::Start;
     start.code = code;

@@ -48,6 +48,8 @@ class Store {
   bool Exec(const char* sql, std::string& why);
   bool SaveOne(const Event& e, std::string& why);
   bool Migrate(std::string& why);
+  // One statement of `sql`, with the event's sea as ?1 and its company as ?2 where it has one.
+  bool Run(const char* sql, const Event& e, std::string& why);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_sea_ = nullptr;

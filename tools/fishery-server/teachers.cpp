@@ -21,8 +21,9 @@ bool TeacherKey(const std::string& path, std::string& key) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
       text.pop_back();
     }
-    if (text.size() < 16) {
-      std::fprintf(stderr, "fishery-server: %s: the key is shorter than 16 characters\n",
+    // 32 characters, as the server makes them: 128 bits in hexadecimal.
+    if (text.size() < 32) {
+      std::fprintf(stderr, "fishery-server: %s: the key is shorter than 32 characters\n",
                    path.c_str());
       return false;
     }

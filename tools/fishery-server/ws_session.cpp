@@ -14,6 +14,18 @@ void WsSession::Start(http::request<http::empty_body> request) {
     if (ec) return self->Finish();
     self->Read();
   });
+  // A socket that never says who it is holds a place for nothing.
+  bind_timer_.expires_after(kBindTimeout);
+  bind_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (ec || self->gone_ || self->server_.Bound(self->id_)) return;
+    self->Drop();
+  });
+}
+
+void WsSession::Drop() {
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+  Finish();
 }
 
 void WsSession::Read() {
@@ -43,17 +55,19 @@ void WsSession::OnRead(beast::error_code ec) {
     server_.Refuse(id_, "нужен текст");
   } else {
     refusals_ = 0;
-    server_.OnMessage(id_, text);
+    server_.OnMessage(id_, address_, text, console_only_ && !server_.IsTeacher(id_));
+    if (server_.IsTeacher(id_)) {
+      // A console that has given its key holds no place of its address.
+      if (!counted_.empty()) server_.places().Give(counted_);
+      counted_.clear();
+    }
   }
-  if (!closing_) Read();
+  if (!closing_ && !gone_) Read();
 }
 
 void WsSession::Send(std::shared_ptr<const std::string> text) {
   if (gone_ || closing_) return;
-  if (queue_.size() >= kMaxQueued) {
-    beast::get_lowest_layer(ws_).socket().close();
-    return Finish();
-  }
+  if (queue_.size() >= kMaxQueued) return Drop();
   queue_.push_back(std::move(text));
   if (!writing_) Write();
 }
@@ -65,8 +79,14 @@ void WsSession::Write() {
     return;
   }
   writing_ = true;
+  // A reader that takes no message in this long is gone for the class's purposes.
+  write_timer_.expires_after(kWriteTimeout);
+  write_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (!ec && self->writing_ && !self->gone_) self->Drop();
+  });
   ws_.async_write(asio::buffer(*queue_.front()),
                   [self = shared_from_this()](beast::error_code ec, size_t) {
+                    self->write_timer_.cancel();
                     self->writing_ = false;
                     // Finished while the write was out: its queue is gone already.
                     if (ec || self->gone_) return self->Finish();
@@ -79,9 +99,12 @@ void WsSession::Finish() {
   if (gone_) return;
   gone_ = true;
   queue_.clear();
+  bind_timer_.cancel();
+  write_timer_.cancel();
   server_.Unregister(id_);
-  server_.Leave(address_);
   server_.Closed();
+  if (!counted_.empty()) server_.places().Give(counted_);
+  counted_.clear();
   if (ws_.is_open() && !writing_) {
     ws_.async_close(websocket::close_code::normal,
                     [self = shared_from_this()](beast::error_code) {});
