@@ -1,12 +1,11 @@
 #include "app/card_writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/final_card.h"
+#include "platform/file_system.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
 #include "platform/publish_file.h"
@@ -55,7 +54,7 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
     }
     const int error = errno;
     // Ours alone: no writer ever replaces a published name, so it is still the file just put.
-    ::unlink(csv_path.c_str());
+    platform::RemoveFile(csv_path);
     if (picture == platform::PublishOutcome::Failed) return Failure(game, png_path, error);
     // The picture's name was taken: both files go on to the next copy.
     errno = 0;

@@ -1,32 +1,33 @@
 #include "app/kept_game_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "app/kept_game_text.h"
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
 namespace app {
-std::string KeptGamePath(const char* xdg_state_home, const char* home) {
-  const std::string state = platform::StateHome(xdg_state_home, home);
+namespace {
+std::string KeptGameIn(const std::string& state) {
   return state.empty() ? "" : state + "/fishery/game.kept";
 }
+}  // namespace
 
-std::string DefaultKeptGamePath() {
-  return KeptGamePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+std::string KeptGamePath(const char* xdg_state_home, const char* home) {
+  return KeptGameIn(platform::StateHome(xdg_state_home, home));
 }
 
+std::string DefaultKeptGamePath() { return KeptGameIn(platform::UserStateHome()); }
+
 bool PublishFile(const std::string& path, const std::string& text, std::string& error) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (const std::string parent = platform::ParentPath(path); !parent.empty()) {
+    platform::MakeDirectories(parent);
+  }
   // Whole or not at all, as every file written for people: the shared temporary-file writer.
   platform::PendingFile file;
   errno = 0;
@@ -75,7 +76,7 @@ std::optional<model::KeptGame> GameKeptIn(const std::string& path) {
 void KeepGameIn(const std::string& path, GameStart& start) {
   if (path.empty()) return;
   start.on_year_closed = [path] { KeepRunningGame(path); };
-  start.on_game_finished = [path] { ::unlink(path.c_str()); };  // a finished game is not kept
+  start.on_game_finished = [path] { platform::RemoveFile(path); };  // a finished game is not kept
 }
 
 }  // namespace app

@@ -1,11 +1,12 @@
 #include "dump.h"
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "game/window_numbers.h"
 #include "model/game_state.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/machine.h"
 #include "shell/shell_state.h"
 #include "winmgr/input_state.h"
@@ -109,10 +110,11 @@ std::string StateDumpJson(const std::string& notice) {
 }
 
 bool WriteDump(const std::string& path, const std::string& notice) {
-  std::ofstream out(path);
-  out << StateDumpJson(notice) << "\n";
-  out.close();
-  return !out.fail();
+  std::FILE* out = platform::OpenNewFile(path);
+  if (out == nullptr) return false;
+  const std::string text = StateDumpJson(notice) + "\n";
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace runner
