@@ -11,9 +11,13 @@ PKGS=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohman
 TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev
            libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2)
+# The Windows programs (scripts/windows.sh): the cross compiler, Wine to test them, NSIS for the
+# installer, and what building the libraries from Debian's sources takes.
+WINDOWS_PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis
+              zip unzip dpkg-dev tcl)
 case "${1:-}" in
   "") ;;
-  --tests) PKGS+=("${TEST_PKGS[@]}") ;;
+  --tests) PKGS+=("${TEST_PKGS[@]}" "${WINDOWS_PKGS[@]}") ;;
   --web) PKGS+=(emscripten chromium) ;;
   *) echo "usage: deps.sh [--tests|--web]" >&2; exit 2 ;;
 esac
@@ -27,4 +31,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# The sources of the libraries the Windows programs link statically (apt-get source).
+if [ "${1:-}" = "--tests" ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+  src_list=/etc/apt/sources.list.d/fishery-deb-src.sources
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$codename" "$codename" | $SUDO tee "$src_list" >/dev/null
+  $SUDO apt-get update -qq
 fi

@@ -21,10 +21,9 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
 }  // namespace
 
 std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) {
-  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   const uint32_t game = final_card.game;
   const model::ResultCard& card = final_card.card;
-  const std::string first = prefix + card.base_name;
+  const std::string first = platform::PathUnder(dir, card.base_name);
   // Both files are whole on the disk under temporary names before either takes its own.
   platform::PendingFile csv, png;
   errno = 0;
@@ -42,8 +41,8 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
   // taking it never replaces nor follows anything, so that games ending together each keep
   // their own card.
   for (int copy = 1;; ++copy) {
-    const std::string base =
-        prefix + model::CardBaseName(game, final_card.date, copy, card.player_name);
+    const std::string base = platform::PathUnder(
+        dir, model::CardBaseName(game, final_card.date, copy, card.player_name));
     const std::string csv_path = base + ".csv", png_path = base + ".png";
     const platform::PublishOutcome text = csv.PublishAs(csv_path);
     if (text == platform::PublishOutcome::Taken) continue;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine, against the Linux build (build/ unless named):
+#   windows-test.sh [LINUX_BUILD]
+# Cross-builds them (scripts/windows.sh), then: fishery-script.exe plays every script of
+# tests/e2e to the same shots, dumps, cards and output as the Linux runner; fishery-results.exe
+# reads the Linux runner's cards as fishery-results does; a user whose directories have a
+# Cyrillic name plays, keeps, continues and gets the class table.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+for tool in x86_64-w64-mingw32-g++-posix wine; do
+  command -v "$tool" >/dev/null || { echo "windows-test.sh: $tool missing, skipped (scripts/deps.sh --tests)"; exit 0; }
+done
+for p in fishery-script fishery-results; do
+  [ -x "$BUILD/$p" ] || { echo "windows-test.sh: no $BUILD/$p (build the Linux programs first)" >&2; exit 1; }
+done
+WIN_BUILD=${FISHERY_WINDOWS_BUILD:-$ROOT/build-windows}
+FISHERY_WINDOWS_BUILD=$WIN_BUILD "$ROOT/scripts/windows.sh"
+WIN=$WIN_BUILD/out
+
+T=$(mktemp -d /tmp/fishery-wine.XXXXXX)
+export WINEPREFIX=$T/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$T"
+}
+trap cleanup EXIT
+# One server for the whole test rather than one per program.
+wineboot -i >/dev/null 2>&1 || true
+wineserver -p 60 2>/dev/null || true
+failures=0
+fail() { echo "windows-test.sh: FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Each script in a directory of its own for each runner; $OUT is the directory's "out".
+echo "windows-test.sh: tests/e2e under Wine"
+for script in "$ROOT"/tests/e2e/*.script; do
+  name=$(basename "$script" .script)
+  sed 's|\$OUT|out|g' "$script" >"$T/$name.script"
+  for side in linux windows; do
+    mkdir -p "$T/$side/$name/out" "$T/$side/$name/cards"
+  done
+  (cd "$T/linux/$name" && FISHERY_CARD_DIR=cards "$BUILD/fishery-script" "../../$name.script" \
+     "$BUILD/data" >stdout 2>stderr; echo $? >code)
+  (cd "$T/windows/$name" && FISHERY_CARD_DIR=cards timeout 120 wine "$WIN/fishery-script.exe" \
+     "../../$name.script" "$BUILD/data" >stdout 2>stderr; echo $? >code)
+  # The card's line names its directory as each system writes it.
+  sed -i "s|$T/linux/$name/cards/|CARDS|g" "$T/linux/$name/stdout"
+  sed -i 's|Z:\\tmp\\fishery-wine\.[^\\]*\\windows\\[^\\]*\\cards\\|CARDS|g' "$T/windows/$name/stdout"
+  diff -r "$T/linux/$name" "$T/windows/$name" >"$T/$name.diff" || fail "$name differs: $(head -c 600 "$T/$name.diff")"
+done
+
+echo "windows-test.sh: the Linux runner's cards read by fishery-results.exe"
+cards=$(cd "$T/linux" && find . -path '*/cards/*.csv' | sort)
+[ -n "$cards" ] || fail "no script wrote a card"
+for args in "" "--csv"; do
+  # shellcheck disable=SC2086
+  (cd "$T/linux" && "$BUILD/fishery-results" $args $cards >"$T/results$args.linux" 2>&1; echo $? >>"$T/results$args.linux")
+  # shellcheck disable=SC2086
+  (cd "$T/linux" && timeout 60 wine "$WIN/fishery-results.exe" $args $cards >"$T/results$args.windows" 2>&1; echo $? >>"$T/results$args.windows")
+  cmp -s "$T/results$args.linux" "$T/results$args.windows" ||
+    fail "fishery-results $args: $(diff "$T/results$args.linux" "$T/results$args.windows" | head -20)"
+done
+
+echo "windows-test.sh: a user directory with a Cyrillic name"
+U="$T/Пётр Иванов/Документы"
+mkdir -p "$U/карточки"
+{ echo "name Пётр"; echo "keep игра.kept"; grep -v '^#' "$T/whole_game_in_port.script" | head -8; } >"$U/год.script"
+{ echo "name Пётр"; echo "continue игра.kept"; grep -v '^#' "$T/whole_game_in_port.script" | tail -n +8; } >"$U/дальше.script"
+(cd "$U" && timeout 60 wine "$WIN/fishery-script.exe" "год.script" "$BUILD/data" >"$T/cyr1" 2>&1) ||
+  fail "keeping in a Cyrillic directory: $(cat "$T/cyr1")"
+[ -s "$U/игра.kept" ] || fail "no kept game under a Cyrillic name"
+(cd "$U" && FISHERY_CARD_DIR="$U/карточки" timeout 60 wine "$WIN/fishery-script.exe" "дальше.script" \
+   "$BUILD/data" >"$T/cyr2" 2>&1) || fail "continuing in a Cyrillic directory: $(cat "$T/cyr2")"
+card=$(cd "$U/карточки" && ls ./*-Пётр.csv 2>/dev/null | head -1)
+[ -n "$card" ] || fail "no card of the pupil's name in a Cyrillic directory: $(ls "$U/карточки")"
+if [ -n "$card" ]; then
+  (cd "$U/карточки" && timeout 60 wine "$WIN/fishery-results.exe" --html "класс.html" "$card" >"$T/cyr3" 2>&1) ||
+    fail "the class page in a Cyrillic directory: $(cat "$T/cyr3")"
+  grep -q "Пётр" "$U/карточки/класс.html" 2>/dev/null || fail "the class page lacks the pupil's name"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "windows-test.sh: $failures failed" >&2
+  exit 1
+fi
+echo "windows-test.sh: all passed"
