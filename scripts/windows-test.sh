@@ -19,9 +19,15 @@ FISHERY_WINDOWS_BUILD=$WIN_BUILD "$ROOT/scripts/windows.sh"
 WIN=$WIN_BUILD/out
 
 T=$(mktemp -d /tmp/fishery-wine.XXXXXX)
+# A Windows user of a Cyrillic name, whose profile (AppData, Documents) lies in the test's own
+# prefix; no link to the real home.
+mkdir -p "$T/home"
 export WINEPREFIX=$T/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export HOME=$T/home USER=Пётр XDG_CONFIG_HOME=$T/home/.config
 unset DISPLAY WAYLAND_DISPLAY
+. "$ROOT/scripts/xvfb.sh"
 cleanup() {
+  stop_game_and_xvfb
   wineserver -k 2>/dev/null || true
   rm -rf "$T"
 }
@@ -78,6 +84,64 @@ if [ -n "$card" ]; then
   (cd "$U/карточки" && timeout 60 wine "$WIN/fishery-results.exe" --html "класс.html" "$card" >"$T/cyr3" 2>&1) ||
     fail "the class page in a Cyrillic directory: $(cat "$T/cyr3")"
   grep -q "Пётр" "$U/карточки/класс.html" 2>/dev/null || fail "the class page lacks the pupil's name"
+fi
+
+echo "windows-test.sh: fishery.exe from a Cyrillic folder, for a Cyrillic user"
+PROFILE=$WINEPREFIX/drive_c/users/Пётр
+GAME_DIR="$T/Программы/Рыбный промысел"
+mkdir -p "$GAME_DIR/data"
+cp "$WIN/fishery.exe" "$GAME_DIR/" && cp "$BUILD"/data/* "$GAME_DIR/data/"
+# Wine's desktop process takes its display when it starts: a new one for a display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+if ! command -v xdotool >/dev/null || ! start_xvfb "$T"; then
+  echo "windows-test.sh: no Xvfb or xdotool, the desktop game is not tried (scripts/deps.sh --tests)"
+else
+  press() {
+    for k in "$@"; do
+      xdotool key --clearmodifiers "$k"
+      sleep 0.2
+    done
+  }
+  (cd "$T" && exec wine "$GAME_DIR/fishery.exe") >"$T/game.out" 2>"$T/game.err" &
+  GAME_PID=$!
+  WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Рыбный промысел$' 2>/dev/null | head -1 || true)
+  if [ -z "$WID" ]; then
+    fail "fishery.exe showed no window: $(tail -5 "$T/game.err")"
+  else
+    xdotool windowfocus --sync "$WID" 2>/dev/null || true
+    sleep 1
+    press Return x F8  # the start page offers the account's name; the first year closes
+    KEPT=$PROFILE/AppData/Local/fishery/game.kept
+    for _ in $(seq 100); do
+      [ "$(sed -n 's/^Year=//p' "$KEPT" 2>/dev/null)" = 2 ] && break
+      sleep 0.1
+    done
+    [ "$(sed -n 's/^Year=//p' "$KEPT" 2>/dev/null)" = 2 ] || fail "no kept game in %LOCALAPPDATA%: $(find "$PROFILE" -name '*.kept')"
+    press Escape
+    for _ in $(seq 13); do press F8 Escape; done
+    press F8
+    for _ in $(seq 100); do
+      [ -n "$(find "$PROFILE/Documents/" -name 'fishery-*-Пётр.png' 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+    press Escape
+    for _ in $(seq 100); do
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      fail "fishery.exe did not end after its last year"
+    else
+      wait "$GAME_PID" || fail "fishery.exe ended with code $?: $(tail -5 "$T/game.err")"
+    fi
+    GAME_PID=""
+    [ -n "$(find "$PROFILE/Documents/" -name 'fishery-*-Пётр.csv' 2>/dev/null)" ] ||
+      fail "no card of Пётр in Documents: $(find "$PROFILE" -name 'fishery-*')"
+    [ -s "$PROFILE/AppData/Roaming/fishery/window.conf" ] || fail "no window settings in %APPDATA%"
+    [ -e "$KEPT" ] && fail "a game played to its end is still kept"
+  fi
+  stop_xvfb
 fi
 
 if [ "$failures" -ne 0 ]; then

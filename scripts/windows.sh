@@ -136,7 +136,7 @@ cmake -S "$ROOT" -B "$CROSS" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DFISHERY_WINDOWS_PREFIX="$PREFIX" -DFISHERY_NATIVE_BUILD="$NATIVE" \
       -DCMAKE_BUILD_TYPE=Release -DFISHERY_WERROR=ON >"$OUT/cross.log" 2>&1 ||
   { tail -30 "$OUT/cross.log" >&2; echo "windows.sh: configuring the Windows build failed" >&2; exit 1; }
-PROGRAMS=(fishery-script fishery-results)
+PROGRAMS=(fishery fishery-script fishery-results)
 if ! cmake --build "$CROSS" -j"$JOBS" --target "${PROGRAMS[@]}" >>"$OUT/cross.log" 2>&1; then
   grep -E -A3 'error|warning' "$OUT/cross.log" | head -40 >&2
   echo "windows.sh: the Windows build failed ($OUT/cross.log)" >&2

@@ -1,6 +1,4 @@
 // The game on the desktop: options, the data directory, an SDL window around the game.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +11,18 @@
 #include "app/options.h"
 #include "app/run_game.h"
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
   const app::Options options =
-      app::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+      app::ParseOptions(std::vector<std::string>(args.begin() + (argc > 0 ? 1 : 0), args.end()));
+  const std::string data_env = platform::EnvironmentValue("FISHERY_DATA_DIR");
   const std::vector<std::string> candidates =
-      app::DataCandidates(std::getenv("FISHERY_DATA_DIR"), app::ExecutableDir(argv[0]));
+      app::DataCandidates(data_env.c_str(), app::ExecutableDir(argv[0]));
   switch (options.action) {
     case app::Action::Refuse:
       std::fprintf(stderr, "fishery: %s (see fishery --help)\n", options.error.c_str());
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
   }
   // Taken before the change of directory below, which would move a relative one.
   const std::string documents = platform::DocumentsDirectory();
-  std::fputs(app::MissingDataDirNote(std::getenv("FISHERY_DATA_DIR")).c_str(), stderr);
+  std::fputs(app::MissingDataDirNote(data_env.c_str()).c_str(), stderr);
   // The game reads its files from the current directory.
   const std::string data_dir = app::FindDataDir(candidates);
-  if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {
+  if (data_dir.empty() || !platform::ChangeDirectory(data_dir)) {
     std::string looked;
     for (const std::string& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
     std::fprintf(stderr, "fishery: no data files found (looked in %s)\n",
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   start.on_final_page = app::CardFilesInto(documents);
   // A game asked for by its number starts anew; it replaces the kept one when its year closes.
   const std::string kept = app::DefaultKeptGamePath();
-  if (options.new_game) std::remove(kept.c_str());
+  if (options.new_game) platform::RemoveFile(kept);
   if (!options.new_game && options.game_number == 0) start.continued = app::GameKeptIn(kept);
   // Started from the menu, nothing says who plays which game: the start page asks.
   if (options.player_name.empty() && options.game_number == 0) {

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The running program's own file ("" when unknown); `argv0` is the last resort.
+std::string ExecutablePath(const char* argv0);
+
 // The program's arguments as UTF-8; the standard streams carry bytes as they are.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 

@@ -10,6 +10,15 @@
 
 namespace platform {
 
+std::string ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 != nullptr && std::string(argv0).find('/') != std::string::npos) {
+    exe = std::filesystem::absolute(argv0, ec);
+  }
+  return ec ? "" : exe.string();
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }

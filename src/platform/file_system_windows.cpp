@@ -19,6 +19,19 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
+std::string ExecutablePath(const char* argv0) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return argv0 != nullptr ? AbsolutePath(argv0) : "";
+    if (n < path.size()) {
+      path.resize(n);
+      return Utf8(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   // Bytes out, as on every other system: no newline translation on the standard streams.
   ::_setmode(::_fileno(stdin), _O_BINARY);
