@@ -3,7 +3,7 @@
 #   windows.sh           fishery.exe, fishery-script.exe, fishery-results.exe and
 #                        fishery-server.exe in build-windows/out, fishery-windows.zip and the
 #                        installer fishery-setup.exe beside them
-#   windows.sh --deps    only the libraries (SDL2, libpng, SQLite, libqrencode), from the sources
+#   windows.sh --deps    only the libraries (SDL2, libpng, SQLite, libqrencode, Nettle), from the sources
 #                        Debian ships (apt-get source), into build-windows/deps
 # The libraries are built once and kept in build-windows; FISHERY_WINDOWS_BUILD names another
 # place. scripts/deps.sh --tests installs the tools (mingw-w64, wine64, nsis).
@@ -97,6 +97,22 @@ build_deps() {
     touch "$stamp"
   fi
 
+  dir=$(debian_source nettle); stamp=$PREFIX/.$(basename "$(dirname "$dir")")
+  if [ ! -f "$stamp" ]; then
+    echo "windows.sh: Nettle"
+    # The hashes alone: no public-key half, so no GMP.
+    local nb=$OUT/deps/nettle
+    rm -rf "$nb" && mkdir -p "$nb"
+    # The unpacked files' times as the release made them: autoconf is not run again.
+    touch "$dir/aclocal.m4" "$dir/configure" "$dir/config.h.in" && touch "$dir/stamp-h.in"
+    (cd "$nb" && "$dir/configure" --host=$HOST --prefix="$PREFIX" --disable-shared --enable-static \
+       --disable-public-key --disable-documentation --disable-openssl --disable-assembler \
+       >"$nb.log" 2>&1 && make -j"$JOBS" libnettle.a >>"$nb.log" 2>&1 &&
+       make install-headers install-static install-pkgconfig >>"$nb.log" 2>&1) ||
+      { tail -20 "$nb.log" >&2; echo "windows.sh: building Nettle failed" >&2; exit 1; }
+    touch "$stamp"
+  fi
+
   dir=$(debian_source sqlite3); stamp=$PREFIX/.$(basename "$(dirname "$dir")")
   if [ ! -f "$stamp" ]; then
     echo "windows.sh: SQLite"
@@ -132,11 +148,16 @@ cmake --build "$NATIVE" -j"$JOBS" --target glyphs data >>"$OUT/native.log" 2>&1 
   { tail -20 "$OUT/native.log" >&2; echo "windows.sh: the native generators failed" >&2; exit 1; }
 
 CROSS=$OUT/cross
+# The pupils' page goes inside fishery-server.exe where the web build has made it (./web.sh);
+# without it the server serves its notice.
+PAGE=${FISHERY_WEB_PAGE:-$ROOT/build-web/fishery.html}
+[ -f "$PAGE" ] || { echo "windows.sh: no $PAGE (./web.sh): fishery-server.exe will serve a notice"; PAGE=""; }
 cmake -S "$ROOT" -B "$CROSS" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DFISHERY_WINDOWS_PREFIX="$PREFIX" -DFISHERY_NATIVE_BUILD="$NATIVE" \
-      -DCMAKE_BUILD_TYPE=Release -DFISHERY_WERROR=ON >"$OUT/cross.log" 2>&1 ||
+      -DCMAKE_BUILD_TYPE=Release -DFISHERY_WERROR=ON -DFISHERY_SERVER_PAGE="$PAGE" \
+      >"$OUT/cross.log" 2>&1 ||
   { tail -30 "$OUT/cross.log" >&2; echo "windows.sh: configuring the Windows build failed" >&2; exit 1; }
-PROGRAMS=(fishery fishery-script fishery-results)
+PROGRAMS=(fishery fishery-script fishery-results fishery-server)
 if ! cmake --build "$CROSS" -j"$JOBS" --target "${PROGRAMS[@]}" >>"$OUT/cross.log" 2>&1; then
   grep -E -A3 'error|warning' "$OUT/cross.log" | head -40 >&2
   echo "windows.sh: the Windows build failed ($OUT/cross.log)" >&2

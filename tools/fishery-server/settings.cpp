@@ -1,7 +1,5 @@
 #include "settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -94,16 +92,6 @@ std::string Trim(const std::string& s) {
   const size_t begin = s.find_first_not_of(" \t\r");
   if (begin == std::string::npos) return std::string();
   return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
-}
-
-bool MakeDirs(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') {
-      const std::string part = dir.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -203,25 +191,6 @@ bool ReadLimitedFile(const std::string& path, std::string& out, size_t limit) {
   if (platform::ReadSmallFile(path, limit, out, why, &missing)) return true;
   if (!missing) std::fprintf(stderr, "fishery-server: %s: %s\n", path.c_str(), why.c_str());
   return false;
-}
-
-std::string DefaultDb() {
-  // systemd's StateDirectory= may name several, separated by colons: the first is ours.
-  const char* service = std::getenv("STATE_DIRECTORY");
-  if (service != nullptr && service[0] == '/') {
-    const std::string dirs = service;
-    return dirs.substr(0, dirs.find(':')) + "/server.db";
-  }
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string dir;
-  if (state != nullptr && state[0] == '/') {
-    dir = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    dir = std::string(home != nullptr ? home : ".") + "/.local/state";
-  }
-  dir += "/fishery";
-  return MakeDirs(dir) ? dir + "/server.db" : std::string();
 }
 
 }  // namespace seaserver
