@@ -4,7 +4,10 @@
 # Cross-builds them (scripts/windows.sh), then: fishery-script.exe plays every script of
 # tests/e2e to the same shots, dumps, cards and output as the Linux runner; fishery-results.exe
 # reads the Linux runner's cards as fishery-results does; a user whose directories have a
-# Cyrillic name plays, keeps, continues and gets the class table.
+# Cyrillic name plays, keeps, continues and gets the class table; fishery-server.exe serves its
+# page and plays a sea as the Linux server does, killed and started again (tests/server/
+# sea_wine.py); fishery.exe, started from a Cyrillic folder, plays a whole game into the
+# user's %LOCALAPPDATA%, %APPDATA% and Documents.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
@@ -84,6 +87,16 @@ if [ -n "$card" ]; then
   (cd "$U/карточки" && timeout 60 wine "$WIN/fishery-results.exe" --html "класс.html" "$card" >"$T/cyr3" 2>&1) ||
     fail "the class page in a Cyrillic directory: $(cat "$T/cyr3")"
   grep -q "Пётр" "$U/карточки/класс.html" 2>/dev/null || fail "the class page lacks the pupil's name"
+fi
+
+echo "windows-test.sh: fishery-server.exe against the Linux server"
+PAGE=${FISHERY_WEB_PAGE:-$ROOT/build-web/fishery.html}
+[ -f "$PAGE" ] || PAGE=""
+if [ -x "$BUILD/fishery-server" ]; then
+  timeout 300 python3 "$ROOT/tests/server/sea_wine.py" "$BUILD" "$WIN/fishery-server.exe" \
+    "$WINEPREFIX/drive_c/users/Пётр" $PAGE >"$T/server.log" 2>&1 || fail "fishery-server.exe: $(tail -20 "$T/server.log")"
+else
+  fail "no Linux fishery-server in $BUILD to compare with"
 fi
 
 echo "windows-test.sh: fishery.exe from a Cyrillic folder, for a Cyrillic user"
