@@ -157,6 +157,44 @@ else
   stop_xvfb
 fi
 
+echo "windows-test.sh: the installer, silent, in and out"
+C=$WINEPREFIX/drive_c
+PF="$C/Program Files/Fishery"
+MENU="$C/ProgramData/Microsoft/Windows/Start Menu/Programs"
+unset DISPLAY
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+(cd "$C" && find . | sort) >"$T/before.files"
+timeout 120 wine "$WIN/fishery-setup.exe" /S >"$T/setup.log" 2>&1 || fail "setup /S: $(tail -5 "$T/setup.log")"
+wineserver -w 2>/dev/null || true
+for f in fishery.exe fishery-server.exe fishery-results.exe fishery-script.exe uninstall.exe \
+         data/Message.txt data/karta.pic; do
+  [ -s "$PF/$f" ] || fail "not installed: $f"
+done
+[ -s "$MENU/Рыбный промысел.lnk" ] || fail "no Start-menu entry «Рыбный промысел»"
+[ -s "$MENU/Общее море (сервер учителя).lnk" ] || fail "no Start-menu entry «Общее море (сервер учителя)»"
+grep -q 'Uninstall\\\\Fishery' "$WINEPREFIX/system.reg" || fail "no entry among the installed programs"
+timeout 60 wine "$PF/fishery-results.exe" --help >"$T/installed.out" 2>&1 || fail "the installed fishery-results does not run"
+timeout 120 wine "$PF/uninstall.exe" /S >"$T/uninstall.log" 2>&1 || fail "uninstall /S: $(tail -5 "$T/uninstall.log")"
+for _ in $(seq 100); do
+  [ -e "$PF" ] || break
+  sleep 0.2
+done
+# NSIS's uninstaller runs from a copy in the user's Temp, which Windows removes at the next
+# start: as Wine does when it starts again.
+wineserver -w 2>/dev/null || true
+wineboot -r >/dev/null 2>&1 || true
+wineserver -w 2>/dev/null || true
+(cd "$C" && find . | sort) >"$T/after.files"
+# Every path is gone but, in the user's Temp, the empty folder that held the uninstaller's copy.
+left=$(comm -13 "$T/before.files" "$T/after.files" | while read -r p; do
+  case "$p" in ./users/*/Temp/*) [ -d "$C/$p" ] && [ -z "$(ls -A "$C/$p")" ] && continue ;; esac
+  echo "$p"
+done)
+[ -z "$left" ] || fail "the uninstaller left: $left"
+grep -q 'Uninstall\\\\Fishery' "$WINEPREFIX/system.reg" && fail "the uninstaller left its registry entry"
+
+
 if [ "$failures" -ne 0 ]; then
   echo "windows-test.sh: $failures failed" >&2
   exit 1

@@ -176,4 +176,28 @@ for p in "${PROGRAMS[@]}"; do
     exit 1
   fi
 done
-echo "windows.sh: programs in $BIN"
+
+
+# The folder that runs from anywhere (the data beside the programs), as a zip, and the installer.
+command -v zip >/dev/null && command -v makensis >/dev/null ||
+  { echo "windows.sh: zip or makensis is missing (scripts/deps.sh --tests)" >&2; exit 1; }
+VERSION=$(sed -n 's/^project(fishery VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+PACK=$OUT/package/fishery
+rm -rf "$OUT/package" && mkdir -p "$PACK/data"
+cp "$BIN"/*.exe "$PACK/"
+cp "$ROOT/packaging/windows/README.txt" "$PACK/"
+[ -f "$ROOT/LICENSE" ] && cp "$ROOT/LICENSE" "$PACK/LICENSE.txt"
+while read -r name; do
+  [ -n "$name" ] && cp "$NATIVE/data/$name" "$PACK/data/"
+done <"$NATIVE/data_files.txt"
+rm -f "$BIN/fishery-windows.zip"
+# Stable bytes for the same files: fixed times, no extra attributes.
+find "$PACK" -exec touch -d "@${SOURCE_DATE_EPOCH:-1700000000}" {} +
+(cd "$OUT/package" && zip -q -r -X -D "$BIN/fishery-windows.zip" fishery)
+(cd "$PACK" && find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  !insertmacro ${DO} "&"|') \
+  >"$OUT/package/files.nsh"
+makensis -V2 -DSRC="$PACK" -DFILES="$OUT/package/files.nsh" -DOUT="$BIN/fishery-setup.exe" \
+  -DVERSION="$VERSION" \
+  "$ROOT/packaging/windows/fishery.nsi" >"$OUT/nsis.log" 2>&1 ||
+  { tail -20 "$OUT/nsis.log" >&2; echo "windows.sh: makensis failed" >&2; exit 1; }
+echo "windows.sh: $BIN/fishery-windows.zip, $BIN/fishery-setup.exe"
