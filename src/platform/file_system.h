@@ -30,6 +30,7 @@ bool MakeDirectories(const std::string& dir);
 std::string CurrentDirectory();  // "" when unknown
 bool ChangeDirectory(const std::string& dir);
 
+// A path that names the same file from any working directory (on Windows, "\dir" too).
 bool IsAbsolutePath(const std::string& path);
 // `path` under `dir`, unless it is absolute already.
 std::string PathUnder(const std::string& dir, const std::string& path);

@@ -17,6 +17,13 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// A program started without a console (from Explorer, as a window) has no standard handles, and
+// the C library no streams to change.
+void BinaryMode(DWORD which, std::FILE* stream) {
+  const HANDLE h = ::GetStdHandle(which);
+  if (h != nullptr && h != INVALID_HANDLE_VALUE) ::_setmode(::_fileno(stream), _O_BINARY);
+}
+
 }  // namespace
 
 std::string ExecutablePath(const char* argv0) {
@@ -34,9 +41,9 @@ std::string ExecutablePath(const char* argv0) {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   // Bytes out, as on every other system: no newline translation on the standard streams.
-  ::_setmode(::_fileno(stdin), _O_BINARY);
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
+  BinaryMode(STD_INPUT_HANDLE, stdin);
+  BinaryMode(STD_OUTPUT_HANDLE, stdout);
+  BinaryMode(STD_ERROR_HANDLE, stderr);
   ::SetConsoleOutputCP(CP_UTF8);  // and a console shows those bytes as the text they are
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -90,9 +97,10 @@ bool ChangeDirectory(const std::string& dir) {
 }
 
 bool IsAbsolutePath(const std::string& path) {
-  // "C:\…" and "\\server\…"; "\…" alone is relative to the current drive.
+  // "C:\…", "\\server\…" and "\…" (the current drive's root): none depends on the working
+  // directory's folder.
   if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return true;
-  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+  return !path.empty() && IsSeparator(path[0]);
 }
 
 std::string PathUnder(const std::string& dir, const std::string& path) {
