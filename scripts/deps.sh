@@ -12,7 +12,7 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
            xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev
            libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2)
 # The class server's hashes and its test behind an HTTPS proxy.
-TEST_PKGS+=(nettle-dev nginx openssl)
+TEST_PKGS+=(nettle-dev nginx openssl zbar-tools)
 # The Windows programs (scripts/windows.sh): the cross compiler, Wine to test them, NSIS for the
 # installer, and what building the libraries from Debian's sources takes.
 WINDOWS_PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis
