@@ -6,6 +6,7 @@
 
 #include "addresses.h"
 #include "platform/data_file.h"
+#include "system.h"
 
 #ifndef FISHERY_VERSION
 #define FISHERY_VERSION "unknown"
@@ -162,10 +163,8 @@ std::string UsageText() {
          "The shared sea of «Рыбный промысел» for a class: the pupils' page, the teachers'\n"
          "console and the sea they play, over HTTP and WebSocket.\n"
          "\n"
-         "  --listen ADDR:PORT       where to listen (0.0.0.0:8417: every interface, port 8417)\n"
-         "  --page FILE              the pupils' page (the installed one, else build-web's)\n"
-         "  --db FILE                the database ($STATE_DIRECTORY/server.db for a service,\n"
-         "                           else $XDG_STATE_HOME/fishery/server.db)\n"
+         "  --listen ADDR:PORT       where to listen (0.0.0.0:8417: every interface, port 8417)\n" +
+         std::string(PlacesHelp()) +
          "  --teacher-key-file FILE  keep the one teacher's key (no teachers added) in FILE\n"
          "  --trusted-proxy ADDR     believe X-Forwarded-For from this proxy, from nobody else\n"
          "  --max-connections N      at most N connections at once (500)\n"

@@ -17,6 +17,9 @@ bool CreatePrivateFileHolding(const std::string& path, const std::string& text);
 // The pupils' page carried inside the program ("" when it carries none).
 std::string BuiltInPage();
 
+// The --page and --db lines of the usage text: where the page and the database are found.
+const char* PlacesHelp();
+
 // Shows `url` in the user's browser, where a person started the server by hand.
 void OpenInBrowser(const std::string& url);
 

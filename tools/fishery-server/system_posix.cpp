@@ -127,6 +127,12 @@ bool CreatePrivateFileHolding(const std::string& path, const std::string& line) 
 
 std::string BuiltInPage() { return std::string(); }  // the installed page serves
 
+const char* PlacesHelp() {
+  return "  --page FILE              the pupils' page (the installed one, else build-web's)\n"
+         "  --db FILE                the database ($STATE_DIRECTORY/server.db for a service,\n"
+         "                           else $XDG_STATE_HOME/fishery/server.db)\n";
+}
+
 void OpenInBrowser(const std::string&) {}  // a terminal's or a service's server opens nothing
 
 }  // namespace seaserver

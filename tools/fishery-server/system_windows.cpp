@@ -109,6 +109,12 @@ std::string BuiltInPage() {
   return std::string(static_cast<const char*>(bytes), ::SizeofResource(nullptr, found));
 }
 
+const char* PlacesHelp() {
+  return "  --page FILE              the pupils' page (the one built in, else fishery.html beside\n"
+         "                           the program)\n"
+         "  --db FILE                the database (%LOCALAPPDATA%\\fishery\\server.db)\n";
+}
+
 // Only from a console of its own (a double click, the Start menu): a server whose output goes
 // to a file or a pipe is someone's script, and opens nothing.
 void OpenInBrowser(const std::string& url) {
