@@ -99,11 +99,12 @@ else
   fail "no Linux fishery-server in $BUILD to compare with"
 fi
 
-echo "windows-test.sh: fishery.exe from a Cyrillic folder, for a Cyrillic user"
+echo "windows-test.sh: fishery.exe of the zip in a Cyrillic folder, for a Cyrillic user"
 PROFILE=$WINEPREFIX/drive_c/users/Пётр
-GAME_DIR="$T/Программы/Рыбный промысел"
-mkdir -p "$GAME_DIR/data"
-cp "$WIN/fishery.exe" "$GAME_DIR/" && cp "$BUILD"/data/* "$GAME_DIR/data/"
+# The zip as a teacher unpacks it, into a folder of a Cyrillic name.
+mkdir -p "$T/Рыбный промысел"
+unzip -q "$WIN/fishery-windows.zip" -d "$T/Рыбный промысел"
+GAME_DIR="$T/Рыбный промысел/fishery"
 # Wine's desktop process takes its display when it starts: a new one for a display.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
