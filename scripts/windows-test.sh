@@ -62,18 +62,22 @@ done
 echo "windows-test.sh: the Linux runner's cards read by fishery-results.exe"
 cards=$(cd "$T/linux" && find . -path '*/cards/*.csv' | sort)
 [ -n "$cards" ] || fail "no script wrote a card"
+# Beside the cards, what is refused: a missing name and a directory.
+cards="$cards ./nothing.csv ./whole_game_in_port/cards"
 for args in "" "--csv"; do
   # shellcheck disable=SC2086
-  (cd "$T/linux" && "$BUILD/fishery-results" $args $cards >"$T/results$args.linux" 2>&1; echo $? >>"$T/results$args.linux")
+  (cd "$T/linux" && rc=0 && { "$BUILD/fishery-results" $args $cards || rc=$?; } >"$T/results$args.linux" 2>&1 &&
+   echo "$rc" >>"$T/results$args.linux")
   # shellcheck disable=SC2086
-  (cd "$T/linux" && timeout 60 wine "$WIN/fishery-results.exe" $args $cards >"$T/results$args.windows" 2>&1; echo $? >>"$T/results$args.windows")
+  (cd "$T/linux" && rc=0 && { timeout 60 wine "$WIN/fishery-results.exe" $args $cards || rc=$?; } \
+     >"$T/results$args.windows" 2>&1 && echo "$rc" >>"$T/results$args.windows")
   cmp -s "$T/results$args.linux" "$T/results$args.windows" ||
     fail "fishery-results $args: $(diff "$T/results$args.linux" "$T/results$args.windows" | head -20)"
 done
 
 echo "windows-test.sh: a user directory with a Cyrillic name"
 U="$T/Пётр Иванов/Документы"
-mkdir -p "$U/карточки"
+mkdir -p "$U/карточки" "$U/out"
 { echo "name Пётр"; echo "keep игра.kept"; grep -v '^#' "$T/whole_game_in_port.script" | head -8; } >"$U/год.script"
 { echo "name Пётр"; echo "continue игра.kept"; grep -v '^#' "$T/whole_game_in_port.script" | tail -n +8; } >"$U/дальше.script"
 (cd "$U" && timeout 60 wine "$WIN/fishery-script.exe" "год.script" "$BUILD/data" >"$T/cyr1" 2>&1) ||
@@ -87,6 +91,13 @@ if [ -n "$card" ]; then
   (cd "$U/карточки" && timeout 60 wine "$WIN/fishery-results.exe" --html "класс.html" "$card" >"$T/cyr3" 2>&1) ||
     fail "the class page in a Cyrillic directory: $(cat "$T/cyr3")"
   grep -q "Пётр" "$U/карточки/класс.html" 2>/dev/null || fail "the class page lacks the pupil's name"
+  # The same game's card again: published under the next free name, the first left as it was.
+  sum=$(md5sum <"$U/карточки/$card")
+  { echo "name Пётр"; cat "$T/whole_game_in_port.script"; } >"$U/снова.script"
+  (cd "$U" && FISHERY_CARD_DIR="$U/карточки" timeout 60 wine "$WIN/fishery-script.exe" "снова.script" \
+     "$BUILD/data" >"$T/cyr4" 2>&1) || fail "a second card: $(cat "$T/cyr4")"
+  [ "$(cd "$U/карточки" && ls ./*Пётр*.csv | wc -l)" = 2 ] || fail "not two cards: $(ls "$U/карточки")"
+  [ "$(md5sum <"$U/карточки/$card")" = "$sum" ] || fail "the first card was replaced"
 fi
 
 echo "windows-test.sh: fishery-server.exe against the Linux server"

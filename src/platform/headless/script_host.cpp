@@ -52,7 +52,7 @@ ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump, Keeper k
   for (ScriptCommand& c : commands_) {
     const bool output = c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump;
     if (output && !c.text.empty() && !platform::IsAbsolutePath(c.text) && !start.empty()) {
-      c.text = start + "/" + c.text;
+      c.text = platform::PathUnder(start, c.text);
     }
     const char* missing = c.verb == ScriptVerb::Dump && dump_ == nullptr     ? "writes no dumps"
                           : c.verb == ScriptVerb::Keep && keeper_ == nullptr ? "keeps no games"
