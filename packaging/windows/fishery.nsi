@@ -1,8 +1,9 @@
 ﻿; The Windows installer of the game and the class server, made by scripts/windows.sh:
 ;   makensis -DSRC=FOLDER -DFILES=LIST.nsh -DOUT=SETUP.exe -DVERSION=X.Y fishery.nsi
 ; FOLDER is the unpacked zip's folder. The uninstaller removes exactly what was installed: the
-; files by name, the two Start-menu entries and the entry in "Apps"; what the programs write for
-; their users (kept games, settings, the class database, the cards in Documents) is the users'.
+; files by name, the two Start-menu entries, the server's firewall rule and the entry in "Apps";
+; what the programs write for their users (kept games, settings, the class database, the cards in
+; Documents) is the users'.
 ; A 64-bit installer for 64-bit programs.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -43,6 +44,11 @@ Section
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${GAME}.lnk" "$INSTDIR\fishery.exe"
   CreateShortcut "$SMPROGRAMS\${SERVER}.lnk" "$INSTDIR\fishery-server.exe"
+  ; The pupils reach the server through Windows' firewall on the school's and the home's
+  ; networks (not on public ones); without the rule Windows asks at the first start, and a
+  ; teacher without an administrator's rights cannot allow it.
+  nsExec::Exec 'netsh advfirewall firewall add rule name="${SERVER}" dir=in action=allow program="$INSTDIR\fishery-server.exe" profile=private,domain'
+  Pop $0
   WriteRegStr HKLM "${KEY}" "DisplayName" "${GAME}"
   WriteRegStr HKLM "${KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${KEY}" "Publisher" "fishery developers"
@@ -59,6 +65,8 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   Delete "$SMPROGRAMS\${GAME}.lnk"
   Delete "$SMPROGRAMS\${SERVER}.lnk"
+  nsExec::Exec 'netsh advfirewall firewall delete rule name="${SERVER}" program="$INSTDIR\fishery-server.exe"'
+  Pop $0
   DeleteRegKey HKLM "${KEY}"
   ; Not recursive: a folder holding anything else stays with it.
   RMDir "$INSTDIR\data"
