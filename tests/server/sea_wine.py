@@ -73,7 +73,7 @@ def main():
         body, windows = play(exe, ("wine",), os.path.join(tmp, "windows"))
     assert MARK in body, body[:300]
     if embedded:
-        with open(embedded, encoding="utf-8") as f:
+        with open(embedded, encoding="utf-8", newline="") as f:
             want = f.read()
         assert body.replace(MARK, "", 1) == want, "the page served is not the one built in"
     else:
