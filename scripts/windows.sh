@@ -3,8 +3,8 @@
 #   windows.sh           fishery.exe, fishery-script.exe, fishery-results.exe and
 #                        fishery-server.exe in build-windows/out, fishery-windows.zip and the
 #                        installer fishery-setup.exe beside them
-#   windows.sh --deps    only the libraries (SDL2, libpng, SQLite, libqrencode, Nettle), from the sources
-#                        Debian ships (apt-get source), into build-windows/deps
+#   windows.sh --deps    only the libraries (SDL2, libpng, SQLite, libqrencode, Nettle), from
+#                        the sources Debian ships (apt-get source), into build-windows/deps
 # The libraries are built once and kept in build-windows; FISHERY_WINDOWS_BUILD names another
 # place. scripts/deps.sh --tests installs the tools (mingw-w64, wine64, nsis).
 set -euo pipefail
@@ -176,7 +176,6 @@ for p in "${PROGRAMS[@]}"; do
     exit 1
   fi
 done
-
 
 # The folder that runs from anywhere (the data beside the programs), as a zip, and the installer.
 command -v zip >/dev/null && command -v makensis >/dev/null ||
