@@ -13,6 +13,7 @@
 #include "platform/data_file.h"
 #include "platform/file_system.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
 
@@ -44,8 +45,8 @@ int main(int argc, char** argv) {
   if (data_dir.empty() || !platform::ChangeDirectory(data_dir)) {
     std::string looked;
     for (const std::string& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
-    std::fprintf(stderr, "fishery: no data files found (looked in %s)\n",
-                 looked.empty() ? "no directory" : looked.c_str());
+    sdlhost::ReportStartFault("no data files found (looked in " +
+                              (looked.empty() ? std::string("no directory") : looked) + ")");
     return 1;
   }
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   host.KeepWindowSettings(sdlsettings::DefaultSettingsPath());
   std::string error;
   if (!host.Open(error)) {
-    std::fprintf(stderr, "fishery: cannot open a window: %s\n", error.c_str());
+    sdlhost::ReportStartFault("cannot open a window: " + error);
     return 1;
   }
   app::GameStart start;

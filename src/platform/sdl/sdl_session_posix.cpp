@@ -75,6 +75,10 @@ void RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
+void ReportStartFault(const std::string& line) {
+  std::fprintf(stderr, "fishery: %s\n", line.c_str());
+}
+
 void KeepNoShaderCache() {
   // Not overriding a choice the user made.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);

@@ -69,6 +69,11 @@ void RemoveStaleTemporaries(const std::string& path) {
   ::FindClose(find);
 }
 
+void ReportStartFault(const std::string& line) {
+  std::fprintf(stderr, "fishery: %s\n", line.c_str());
+  ::MessageBoxW(nullptr, platform::Utf16(line).c_str(), L"Рыбный промысел", MB_OK | MB_ICONERROR);
+}
+
 void KeepNoShaderCache() {}  // Windows' drivers keep their caches where they always do
 
 QuietStderr::QuietStderr() {
