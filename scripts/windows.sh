@@ -140,12 +140,12 @@ build_deps
 
 # The glyph tables and the data files come from a native build of the generators alone.
 NATIVE=$OUT/native
-if [ ! -f "$NATIVE/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release -DFISHERY_TESTS=OFF -DFISHERY_BENCH=OFF \
-        >"$OUT/native.log" 2>&1 || { tail -20 "$OUT/native.log" >&2; exit 1; }
-fi
-cmake --build "$NATIVE" -j"$JOBS" --target glyphs data >>"$OUT/native.log" 2>&1 ||
+cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release -DFISHERY_TESTS=OFF -DFISHERY_BENCH=OFF \
+      >"$OUT/native.log" 2>&1 || { tail -20 "$OUT/native.log" >&2; exit 1; }
+cmake --build "$NATIVE" -j"$JOBS" --target glyphs data winicon >>"$OUT/native.log" 2>&1 ||
   { tail -20 "$OUT/native.log" >&2; echo "windows.sh: the native generators failed" >&2; exit 1; }
+ICON=$OUT/fishery.ico
+"$NATIVE/winicon" "$ICON"
 
 CROSS=$OUT/cross
 # The pupils' page goes inside fishery-server.exe where the web build has made it (./web.sh);
@@ -155,6 +155,7 @@ PAGE=${FISHERY_WEB_PAGE:-$ROOT/build-web/fishery.html}
 cmake -S "$ROOT" -B "$CROSS" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DFISHERY_WINDOWS_PREFIX="$PREFIX" -DFISHERY_NATIVE_BUILD="$NATIVE" \
       -DCMAKE_BUILD_TYPE=Release -DFISHERY_WERROR=ON -DFISHERY_SERVER_PAGE="$PAGE" \
+      -DFISHERY_WINDOWS_ICON="$ICON" \
       >"$OUT/cross.log" 2>&1 ||
   { tail -30 "$OUT/cross.log" >&2; echo "windows.sh: configuring the Windows build failed" >&2; exit 1; }
 PROGRAMS=(fishery fishery-script fishery-results fishery-server)
@@ -196,7 +197,7 @@ find "$PACK" -exec touch -d "@${SOURCE_DATE_EPOCH:-1700000000}" {} +
 (cd "$PACK" && find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  !insertmacro ${DO} "&"|') \
   >"$OUT/package/files.nsh"
 makensis -V2 -DSRC="$PACK" -DFILES="$OUT/package/files.nsh" -DOUT="$BIN/fishery-setup.exe" \
-  -DVERSION="$VERSION" \
+  -DVERSION="$VERSION" -DICON="$ICON" \
   "$ROOT/packaging/windows/fishery.nsi" >"$OUT/nsis.log" 2>&1 ||
   { tail -20 "$OUT/nsis.log" >&2; echo "windows.sh: makensis failed" >&2; exit 1; }
 echo "windows.sh: $BIN/fishery-windows.zip, $BIN/fishery-setup.exe"

@@ -1,5 +1,5 @@
 ﻿; The Windows installer of the game and the class server, made by scripts/windows.sh:
-;   makensis -DSRC=FOLDER -DFILES=LIST.nsh -DOUT=SETUP.exe -DVERSION=X.Y fishery.nsi
+;   makensis -DSRC=FOLDER -DFILES=LIST.nsh -DOUT=SETUP.exe -DVERSION=X.Y -DICON=FILE.ico fishery.nsi
 ; FOLDER is the unpacked zip's folder. The uninstaller removes exactly what was installed: the
 ; files by name, the two Start-menu entries, the server's firewall rule and the entry in "Apps";
 ; what the programs write for their users (kept games, settings, the class database, the cards in
@@ -14,6 +14,8 @@ RequestExecutionLevel admin
 !define SERVER "Общее море (сервер учителя)"
 
 Name "${GAME}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 OutFile "${OUT}"
 InstallDir "$PROGRAMFILES64\Fishery"
 InstallDirRegKey HKLM "${KEY}" "InstallLocation"
