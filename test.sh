@@ -14,6 +14,7 @@ cmake --build build-asan -j"$jobs"
   ctest --output-on-failure -j"$jobs")
 ./scripts/build-variants.sh
 ./scripts/web-test.sh
+./scripts/windows-test.sh
 if [ -x scripts/fuzz.sh ]; then
   FUZZ_SECONDS="${FUZZ_SECONDS:-20}" ./scripts/fuzz.sh
 fi

@@ -15,9 +15,13 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
            libreoffice-calc-nogui poppler-utils)
 # The class server's hashes and its test behind an HTTPS proxy.
 TEST_PKGS+=(nettle-dev nginx openssl zbar-tools)
+# The Windows programs (scripts/windows.sh): the cross compiler, Wine to test them, NSIS for the
+# installer, and what building the libraries from Debian's sources takes.
+WINDOWS_PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis
+              zip unzip dpkg-dev tcl)
 case "${1:-}" in
   "") ;;
-  --tests) PKGS+=("${TEST_PKGS[@]}") ;;
+  --tests) PKGS+=("${TEST_PKGS[@]}" "${WINDOWS_PKGS[@]}") ;;
   --web) PKGS+=(emscripten chromium poppler-utils) ;;
   *) echo "usage: deps.sh [--tests|--web]" >&2; exit 2 ;;
 esac
@@ -31,4 +35,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# The sources of the libraries the Windows programs link statically (apt-get source).
+if [ "${1:-}" = "--tests" ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+  src_list=/etc/apt/sources.list.d/fishery-deb-src.sources
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$codename" "$codename" | $SUDO tee "$src_list" >/dev/null
+  $SUDO apt-get update -qq
 fi

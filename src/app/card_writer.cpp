@@ -1,12 +1,11 @@
 #include "app/card_writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/final_card.h"
+#include "platform/file_system.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
 #include "platform/publish_file.h"
@@ -22,10 +21,9 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
 }  // namespace
 
 std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) {
-  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   const uint32_t game = final_card.game;
   const model::ResultCard& card = final_card.card;
-  const std::string first = prefix + card.base_name;
+  const std::string first = platform::PathUnder(dir, card.base_name);
   // Both files are whole on the disk under temporary names before either takes its own.
   platform::PendingFile csv, png;
   errno = 0;
@@ -43,8 +41,8 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
   // taking it never replaces nor follows anything, so that games ending together each keep
   // their own card.
   for (int copy = 1;; ++copy) {
-    const std::string base =
-        prefix + model::CardBaseName(game, final_card.date, copy, card.player_name);
+    const std::string base = platform::PathUnder(
+        dir, model::CardBaseName(game, final_card.date, copy, card.player_name));
     const std::string csv_path = base + ".csv", png_path = base + ".png";
     const platform::PublishOutcome text = csv.PublishAs(csv_path);
     if (text == platform::PublishOutcome::Taken) continue;
@@ -55,7 +53,7 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
     }
     const int error = errno;
     // Ours alone: no writer ever replaces a published name, so it is still the file just put.
-    ::unlink(csv_path.c_str());
+    platform::RemoveFile(csv_path);
     if (picture == platform::PublishOutcome::Failed) return Failure(game, png_path, error);
     // The picture's name was taken: both files go on to the next copy.
     errno = 0;

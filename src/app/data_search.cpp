@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 
 // Where an installed tree keeps the data, seen from the executable's directory, and the absolute
 // place the build was configured to install it to.
@@ -22,20 +23,15 @@ namespace app {
 namespace fs = std::filesystem;
 
 std::string ExecutableDir(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0 != nullptr && std::string(argv0).find('/') != std::string::npos) {
-    exe = fs::absolute(argv0, ec);
-  }
-  if (ec || exe.empty()) return "";
-  return exe.parent_path().string();
+  const std::string exe = platform::ExecutablePath(argv0);
+  return exe.empty() ? "" : platform::ParentPath(exe);
 }
 
 std::vector<std::string> DataCandidates(const char* env_dir, const std::string& exe_dir) {
   std::vector<std::string> dirs;
   if (env_dir != nullptr && env_dir[0] != '\0') dirs.push_back(env_dir);
   if (!exe_dir.empty()) {
-    dirs.push_back((fs::path(exe_dir) / "data").string());
+    dirs.push_back(platform::PathUnder(exe_dir, "data"));
     // An unpacked package tree works wherever it lies.
     if (FISHERY_EXE_TO_DATA[0] != '\0') {
       dirs.push_back((fs::path(exe_dir) / FISHERY_EXE_TO_DATA).lexically_normal().string());
@@ -46,17 +42,15 @@ std::vector<std::string> DataCandidates(const char* env_dir, const std::string& 
 }
 
 bool HoldsDataFiles(const std::string& dir) {
-  std::error_code ec;
-  if (dir.empty() || !fs::is_directory(dir, ec)) return false;
+  if (dir.empty() || !platform::IdentifyFile(dir).directory) return false;
   for (const char* name : platform::kDataFileNames) {
-    if (!fs::exists(fs::path(dir) / name, ec)) return false;
+    if (!platform::IdentifyFile(platform::PathUnder(dir, name)).exists) return false;
   }
   return true;
 }
 
 std::string MissingDataDirNote(const char* env_dir) {
-  std::error_code ec;
-  if (env_dir == nullptr || env_dir[0] == '\0' || fs::is_directory(env_dir, ec)) return "";
+  if (env_dir == nullptr || env_dir[0] == '\0' || platform::IdentifyFile(env_dir).directory) return "";
   return std::string("fishery: FISHERY_DATA_DIR names no directory ('") + env_dir +
          "'); looking further\n";
 }

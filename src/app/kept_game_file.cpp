@@ -1,35 +1,34 @@
 #include "app/kept_game_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "app/kept_game_text.h"
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/host.h"
 #include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
 namespace app {
-std::string KeptGamePath(const char* xdg_state_home, const char* home) {
-  const std::string state = platform::StateHome(xdg_state_home, home);
+namespace {
+std::string KeptGameIn(const std::string& state) {
   return state.empty() ? "" : state + "/fishery/game.kept";
 }
+}  // namespace
 
-std::string DefaultKeptGamePath() {
-  return KeptGamePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+std::string KeptGamePath(const char* xdg_state_home, const char* home) {
+  return KeptGameIn(platform::StateHome(xdg_state_home, home));
 }
 
+std::string DefaultKeptGamePath() { return KeptGameIn(platform::UserStateHome()); }
+
 bool PublishFile(const std::string& path, const std::string& text, std::string& error) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (const std::string parent = platform::ParentPath(path); !parent.empty()) {
+    platform::MakeDirectories(parent);
+  }
   // Whole or not at all, as every file written for people, and never through a link or over
   // what is no file.
   if (platform::ReplaceRegularFile(path, text)) return true;
@@ -59,22 +58,14 @@ bool KeepRunningGame(const std::string& path, const char* program) {
 
 KeptGameLock::KeptGameLock(const std::string& kept_path) {
   if (kept_path.empty()) return;
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(kept_path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  fd_ = ::open((kept_path + ".lock").c_str(),
-               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd_ < 0) return;  // no lock to be had: nothing to share it with either
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    taken_ = errno == EWOULDBLOCK;
-    ::close(fd_);
-    fd_ = -1;
+  if (const std::string parent = platform::ParentPath(kept_path); !parent.empty()) {
+    platform::MakeDirectories(parent);
   }
+  // No lock to be had at all: nothing to share it with either.
+  handle_ = platform::LockFile(kept_path + ".lock", taken_);
 }
 
-KeptGameLock::~KeptGameLock() {
-  if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
-}
+KeptGameLock::~KeptGameLock() { platform::UnlockFile(handle_); }
 
 std::optional<model::KeptGame> GameKeptIn(const std::string& path) {
   if (path.empty()) return std::nullopt;
@@ -97,7 +88,7 @@ std::optional<model::KeptGame> GameKeptIn(const std::string& path) {
 void KeepGameIn(const std::string& path, GameStart& start) {
   if (path.empty()) return;
   start.on_year_closed = [path] { KeepRunningGame(path, "fishery"); };
-  start.on_game_finished = [path] { ::unlink(path.c_str()); };  // a finished game is not kept
+  start.on_game_finished = [path] { platform::RemoveFile(path); };  // a finished game is not kept
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The kept game as a file: where the desktop keeps it, publishing it whole, reading it carefully,
 // and the actions of a game start that keep it after each closed year.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,7 @@ class KeptGameLock {
   bool taken() const { return taken_; }
 
  private:
-  int fd_ = -1;
+  intptr_t handle_ = -1;
   bool taken_ = false;
 };
 

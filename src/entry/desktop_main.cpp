@@ -1,6 +1,4 @@
 // The game on the desktop: options, the data directory, an SDL window around the game.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +11,19 @@
 #include "app/options.h"
 #include "app/run_game.h"
 #include "desktop_start.h"
+#include "platform/file_system.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
   const app::Options options =
-      app::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+      app::ParseOptions(std::vector<std::string>(args.begin() + (argc > 0 ? 1 : 0), args.end()));
+  const std::string data_env = platform::EnvironmentValue("FISHERY_DATA_DIR");
   const std::vector<std::string> candidates =
-      app::DataCandidates(std::getenv("FISHERY_DATA_DIR"), app::ExecutableDir(argv[0]));
+      app::DataCandidates(data_env.c_str(), app::ExecutableDir(argv[0]));
   switch (options.action) {
     case app::Action::Refuse:
       std::fprintf(stderr, "fishery: %s (see fishery --help)\n", options.error.c_str());
@@ -37,14 +39,14 @@ int main(int argc, char** argv) {
   }
   // Taken before the change of directory below, which would move a relative one.
   const std::string documents = platform::DocumentsDirectory();
-  std::fputs(app::MissingDataDirNote(std::getenv("FISHERY_DATA_DIR")).c_str(), stderr);
+  std::fputs(app::MissingDataDirNote(data_env.c_str()).c_str(), stderr);
   // The game reads its files from the current directory.
   const std::string data_dir = app::FindDataDir(candidates);
-  if (data_dir.empty() || ::chdir(data_dir.c_str()) != 0) {
+  if (data_dir.empty() || !platform::ChangeDirectory(data_dir)) {
     std::string looked;
     for (const std::string& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
-    std::fprintf(stderr, "fishery: no data files found (looked in %s)\n",
-                 looked.empty() ? "no directory" : looked.c_str());
+    sdlhost::ReportStartFault("no data files found (looked in " +
+                              (looked.empty() ? std::string("no directory") : looked) + ")");
     return 1;
   }
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   host.KeepWindowSettings(sdlsettings::DefaultSettingsPath());
   std::string error;
   if (!host.Open(error)) {
-    std::fprintf(stderr, "fishery: cannot open a window: %s\n", error.c_str());
+    sdlhost::ReportStartFault("cannot open a window: " + error);
     return 1;
   }
   app::GameStart start;

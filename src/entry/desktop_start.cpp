@@ -19,7 +19,7 @@ bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameSt
     kept_path.clear();
     line = "Эта игра уже открыта в другом окне";
   }
-  if (options.new_game && !kept_path.empty()) std::remove(kept_path.c_str());
+  if (options.new_game && !kept_path.empty()) platform::RemoveFile(kept_path);
   const std::optional<model::KeptGame> kept = app::GameKeptIn(kept_path);
   start.player_name = options.player_name;
   switch (app::DesktopStartOf(options.game_number, !options.player_name.empty(), options.new_game,

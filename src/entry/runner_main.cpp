@@ -1,9 +1,6 @@
 // fishery-script SCRIPT [DIR]: runs the game on the scripted backend.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,12 +8,14 @@
 #include "app/run_game.h"
 #include "dump.h"
 #include "kept.h"
+#include "platform/file_system.h"
 #include "platform/headless/script_host.h"
 
 constexpr const char* kUsage = "usage: [FISHERY_CARD_DIR=CARDS] fishery-script SCRIPT [DIR]\n";
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+  if (argc == 2 && (args[1] == "--help" || args[1] == "-h")) {
     std::printf(
         "%sPlays the game on the scripted backend: SCRIPT's lines (game N, name TEXT, key K,\n"
         "dump FILE, shot FILE, keep FILE, ...) drive it, with the data files from DIR\n"
@@ -29,18 +28,16 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::error_code ec;
   std::vector<std::string> lines;
-  if (std::string why; !headless::ReadScriptFile(argv[1], lines, why)) {
-    std::fprintf(stderr, "fishery-script: cannot read %s: %s\n", argv[1], why.c_str());
+  if (std::string why; !headless::ReadScriptFile(args[1], lines, why)) {
+    std::fprintf(stderr, "fishery-script: cannot read %s: %s\n", args[1].c_str(), why.c_str());
     return 2;
   }
   // FISHERY_CARD_DIR asks for the result card of a game played to its end, as the desktop
   // writes it; named before DIR is entered, a relative directory is the caller's.
   std::string card_dir;
-  if (const char* d = std::getenv("FISHERY_CARD_DIR"); d != nullptr && *d != '\0') {
-    const std::filesystem::path absolute = std::filesystem::absolute(d, ec);
-    card_dir = ec ? std::string(d) : absolute.string();
+  if (const std::string d = platform::EnvironmentValue("FISHERY_CARD_DIR"); !d.empty()) {
+    card_dir = platform::AbsolutePath(d);
   }
   // The whole script is checked before the game starts.
   headless::ScriptHost host(std::move(lines), runner::WriteDump, runner::KeepIn);
@@ -49,8 +46,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   runner::RememberStartDirectory();
-  if (argc == 3 && chdir(argv[2]) != 0) {
-    std::fprintf(stderr, "fishery-script: cannot enter %s\n", argv[2]);
+  if (argc == 3 && !platform::ChangeDirectory(args[2])) {
+    std::fprintf(stderr, "fishery-script: cannot enter %s\n", args[2].c_str());
     return 2;
   }
   host.Prepare();

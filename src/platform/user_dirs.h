@@ -22,6 +22,11 @@ std::string DocumentsDirectoryFrom(const std::string& env_value, const std::stri
 // absolute, so that a later change of directory does not move it.
 std::string DocumentsDirectory();
 
+// The user's own directories for settings and for state, absolute ("" when there is none):
+// ConfigHome and StateHome from the environment, or on Windows %APPDATA% and %LOCALAPPDATA%.
+std::string UserConfigHome();
+std::string UserStateHome();
+
 // The person's name as the account gives it: the full-name field of the password entry (`gecos`)
 // up to its first comma, else the login name; surrounding spaces trimmed.
 std::string AccountNameFrom(const char* gecos, const char* login);

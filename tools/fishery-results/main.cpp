@@ -15,6 +15,7 @@
 #include "html_report.h"
 #include "model/card_format.h"
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/publish_file.h"
 
 namespace {
@@ -112,11 +113,12 @@ bool WritePage(const std::string& path, const std::string& html) {
 constexpr const char* kUsage = "usage: fishery-results [--csv | --html PAGE.html] FILE.csv...\n";
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
   bool csv = false;
   std::string html;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    const std::string& a = args[i];
     if (a == "--csv") {
       csv = true;
     } else if (a == "--html") {
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      html = argv[++i];
+      html = args[++i];
     } else if (a == "--help" || a == "-h") {
       std::printf(
           "%s"

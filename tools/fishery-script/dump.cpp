@@ -5,6 +5,7 @@
 #include "game/window_numbers.h"
 #include "model/game_state.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/machine.h"
 #include "platform/publish_file.h"
 #include "shell/shell_state.h"

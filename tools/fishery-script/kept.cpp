@@ -1,30 +1,26 @@
 #include "kept.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "app/kept_game_file.h"
 #include "platform/publish_file.h"
+#include "platform/file_system.h"
 
 namespace runner {
 namespace {
 
-std::filesystem::path StartDirectory;
+std::string StartDirectory;
 std::string KeepPath;  // "": no `keep` line yet
 bool Failed = false;
 
 std::string FromStart(const std::string& file) {
-  return (StartDirectory / file).string();  // an absolute file stays as it is
+  return platform::PathUnder(StartDirectory, file);  // an absolute file stays as it is
 }
 
 }  // namespace
 
 void RememberStartDirectory() {
-  std::error_code ec;
-  StartDirectory = std::filesystem::current_path(ec);
+  StartDirectory = platform::CurrentDirectory();
 }
 
 void KeepIn(const std::string& file) {
@@ -41,7 +37,7 @@ bool FillKeeping(const headless::ScriptHost& host, app::GameStart& start) {
     if (!KeepPath.empty() && !app::KeepRunningGame(KeepPath, "fishery-script")) Failed = true;
   };
   start.on_game_finished = [] {
-    if (!KeepPath.empty()) ::unlink(KeepPath.c_str());
+    if (!KeepPath.empty()) platform::RemoveFile(KeepPath);
   };
   if (host.continue_file().empty()) return true;
   model::KeptGame kept;

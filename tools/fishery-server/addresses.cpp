@@ -1,10 +1,8 @@
 #include "addresses.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <qrencode.h>
+
+#include "net_headers.h"  // the system's inet_pton and inet_ntop
 
 #include <cstdlib>
 #include <cstring>
@@ -67,21 +65,6 @@ std::string ClientAddress(const std::string& peer, const std::string& forwarded_
   const std::string client = CanonicalAddress(last);
   // A proxy that names nobody (or nonsense) speaks for itself.
   return client.empty() ? from : client;
-}
-
-std::vector<std::string> LocalAddresses() {
-  std::vector<std::string> out;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return out;
-  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
-    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
-    if ((a->ifa_flags & IFF_LOOPBACK) != 0 || (a->ifa_flags & IFF_UP) == 0) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr) out.push_back(text);
-  }
-  freeifaddrs(list);
-  return out;
 }
 
 std::vector<std::string> PupilAddresses(const Listen& listen) {

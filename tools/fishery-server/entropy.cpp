@@ -1,24 +1,11 @@
 #include "entropy.h"
 
-#include <sys/random.h>
-
 #include <cstdint>
 #include <ctime>
 
 #include "sha256.h"
 
 namespace seaserver {
-
-bool RandomBytes(void* out, size_t n) {
-  auto* p = static_cast<unsigned char*>(out);
-  while (n > 0) {
-    const ssize_t got = getrandom(p, n, 0);
-    if (got < 0) return false;
-    p += got;
-    n -= static_cast<size_t>(got);
-  }
-  return true;
-}
 
 std::string RandomHex(size_t bytes) {
   std::string raw(bytes, '\0');

@@ -1,7 +1,5 @@
 #include "http_routes.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "console_page.h"
@@ -10,10 +8,6 @@
 namespace seaserver {
 
 namespace {
-
-#ifndef FISHERY_INSTALLED_PAGE
-#define FISHERY_INSTALLED_PAGE "/usr/share/fishery/web/fishery.html"
-#endif
 
 constexpr size_t kMaxPageBytes = 64u << 20;
 
@@ -65,18 +59,6 @@ std::string PageToServe(const std::string& path, const std::vector<std::string>&
          "<p>Страница игры не установлена: соберите пакет игры (scripts/release.sh) и "
          "установите его, или соберите страницу (./web.sh) и запустите сервер с "
          "--page build-web/fishery.html.</p>";
-}
-
-std::vector<std::string> DefaultPages() {
-  std::vector<std::string> pages = {FISHERY_INSTALLED_PAGE};
-  char exe[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string dir(exe, static_cast<size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    pages.push_back(dir + "../build-web/fishery.html");
-  }
-  return pages;
 }
 
 }  // namespace seaserver

@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "addresses.h"
+#include "platform/file_system.h"
 #include "http_routes.h"
 #include "server.h"
 #include "settings.h"
+#include "system.h"
 #include "teachers.h"
 
 using namespace seaserver;
@@ -21,6 +23,8 @@ bool OpenStore(Options& options, Store& store) {
   return true;
 }
 
+std::string ConsoleHost(const Listen& listen) { return listen.any ? "127.0.0.1" : listen.address; }
+
 // The pupils' addresses, the first also as a QR code, and the console's; the first address.
 std::string PrintAddresses(const Listen& listen, unsigned port, const std::string& key) {
   const std::vector<std::string> pupils = PupilAddresses(listen);
@@ -28,7 +32,7 @@ std::string PrintAddresses(const Listen& listen, unsigned port, const std::strin
   std::printf("Ученики открывают в браузере:\n");
   for (const std::string& a : pupils) std::printf("  http://%s:%u/\n", a.c_str(), port);
   std::fputs(TerminalQr(EncodeQr(first)).c_str(), stdout);
-  const std::string console = listen.any ? "127.0.0.1" : listen.address;
+  const std::string console = ConsoleHost(listen);
   if (key.empty()) {
     std::printf("Пульт учителя: http://%s:%u/teacher#key=КЛЮЧ, с ключом учителя\n", console.c_str(),
                 port);
@@ -44,7 +48,9 @@ std::string PrintAddresses(const Listen& listen, unsigned port, const std::strin
 int main(int argc, char** argv) {
   Options options;
   std::string why;
-  if (!LoadSettings(std::vector<std::string>(argv + 1, argv + argc), options, why)) {
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+  if (!LoadSettings(std::vector<std::string>(args.begin() + (argc > 0 ? 1 : 0), args.end()), options,
+                    why)) {
     std::fprintf(stderr, "fishery-server: %s\n%s", why.c_str(), UsageText().c_str());
     return 2;
   }
@@ -67,7 +73,8 @@ int main(int argc, char** argv) {
   }
   Listen listen;
   ParseListen(options.listen, listen);  // checked with the settings
-  const std::string page = PageToServe(options.page, DefaultPages());
+  std::string page = options.page.empty() ? BuiltInPage() : std::string();
+  if (page.empty()) page = PageToServe(options.page, DefaultPages());
 
   Store store;
   if (!OpenStore(options, store)) return 1;
@@ -115,6 +122,10 @@ int main(int argc, char** argv) {
   }
   server.SetPupilsUrl(PrintAddresses(listen, bound, key));
   std::fflush(stdout);
+  if (!key.empty()) {
+    OpenInBrowser("http://" + ConsoleHost(listen) + ":" + std::to_string(bound) + "/teacher#key=" +
+                  key);
+  }
 
   server.Accept();
   Serve(io, options.exit_after);

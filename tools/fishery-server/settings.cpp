@@ -1,13 +1,12 @@
 #include "settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "addresses.h"
 #include "platform/data_file.h"
+#include "system.h"
 
 #ifndef FISHERY_VERSION
 #define FISHERY_VERSION "unknown"
@@ -96,16 +95,6 @@ std::string Trim(const std::string& s) {
   return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
 }
 
-bool MakeDirs(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') {
-      const std::string part = dir.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ParseSettingsFile(const std::string& text, const std::string& file, Options& o,
@@ -174,10 +163,8 @@ std::string UsageText() {
          "The shared sea of «Рыбный промысел» for a class: the pupils' page, the teachers'\n"
          "console and the sea they play, over HTTP and WebSocket.\n"
          "\n"
-         "  --listen ADDR:PORT       where to listen (0.0.0.0:8417: every interface, port 8417)\n"
-         "  --page FILE              the pupils' page (the installed one, else build-web's)\n"
-         "  --db FILE                the database ($STATE_DIRECTORY/server.db for a service,\n"
-         "                           else $XDG_STATE_HOME/fishery/server.db)\n"
+         "  --listen ADDR:PORT       where to listen (0.0.0.0:8417: every interface, port 8417)\n" +
+         std::string(PlacesHelp()) +
          "  --teacher-key-file FILE  keep the one teacher's key (no teachers added) in FILE\n"
          "  --trusted-proxy ADDR     believe X-Forwarded-For from this proxy, from nobody else\n"
          "  --max-connections N      at most N connections at once (500)\n"
@@ -203,25 +190,6 @@ bool ReadLimitedFile(const std::string& path, std::string& out, size_t limit) {
   if (platform::ReadSmallFile(path, limit, out, why, &missing)) return true;
   if (!missing) std::fprintf(stderr, "fishery-server: %s: %s\n", path.c_str(), why.c_str());
   return false;
-}
-
-std::string DefaultDb() {
-  // systemd's StateDirectory= may name several, separated by colons: the first is ours.
-  const char* service = std::getenv("STATE_DIRECTORY");
-  if (service != nullptr && service[0] == '/') {
-    const std::string dirs = service;
-    return dirs.substr(0, dirs.find(':')) + "/server.db";
-  }
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string dir;
-  if (state != nullptr && state[0] == '/') {
-    dir = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    dir = std::string(home != nullptr ? home : ".") + "/.local/state";
-  }
-  dir += "/fishery";
-  return MakeDirs(dir) ? dir + "/server.db" : std::string();
 }
 
 }  // namespace seaserver

@@ -1,11 +1,10 @@
 #include "store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
+
+#include "system.h"
 
 namespace seaserver {
 namespace {
@@ -75,26 +74,7 @@ bool Store::Exec(const char* sql, std::string& why) {
 }
 
 bool Store::Open(const std::string& path, std::string& why) {
-  // Created private before SQLite opens it: it holds the pupils' names.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    why = "cannot open " + path;
-    return false;
-  }
-  // Root adding a teacher to a service's database must not take the file from the service's
-  // user: a new file goes to its directory's owner.
-  struct stat file {};
-  struct stat dir {};
-  const size_t slash = path.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (::geteuid() == 0 && ::fstat(fd, &file) == 0 && file.st_size == 0 &&
-      ::stat(parent.c_str(), &dir) == 0 && dir.st_uid != 0 &&
-      ::fchown(fd, dir.st_uid, dir.st_gid) != 0) {
-    why = "cannot give " + path + " to its directory's owner";
-    ::close(fd);
-    return false;
-  }
-  ::close(fd);
+  if (!CreatePrivateFile(path, why)) return false;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
       SQLITE_OK) {
     why = db_ != nullptr ? sqlite3_errmsg(db_) : "sqlite3_open_v2";

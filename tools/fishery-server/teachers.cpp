@@ -1,13 +1,11 @@
 #include "teachers.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "entropy.h"
 #include "settings.h"
 #include "sha256.h"
+#include "system.h"
 
 namespace seaserver {
 
@@ -31,12 +29,7 @@ bool TeacherKey(const std::string& path, std::string& key) {
     return true;
   }
   key = NewTeacherKey();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0 || key.empty()) return false;
-  const std::string line = key + "\n";
-  const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  ::close(fd);
-  return ok;
+  return !key.empty() && CreatePrivateFileHolding(path, key + "\n");
 }
 
 std::string NewTeacherKey() {

@@ -1,8 +1,5 @@
 #include "platform/headless/script_host.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iterator>
 
@@ -10,6 +7,7 @@
 #include "platform/cp866.h"
 #include "platform/data_file.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -26,14 +24,6 @@ constexpr uint32_t kPressPollLimit = 100;
 // the keyboard after the button); the next line belongs after it, not inside it.
 constexpr int kReleaseSettlePolls = 4;
 
-// The directory the runner was started in, to which relative output names belong.
-std::string StartDirectory() {
-  std::string dir(4096, '\0');
-  if (::getcwd(dir.data(), dir.size()) == nullptr) return "";
-  dir.resize(std::char_traits<char>::length(dir.c_str()));
-  return dir;
-}
-
 // The lines that reach the game as a key, a button press or a wheel turn; a release, a move or
 // a wait is no new command.
 bool IsInput(ScriptVerb verb) {
@@ -46,13 +36,11 @@ bool IsInput(ScriptVerb verb) {
 bool OutputTargetAllowed(const std::string& path) {
   // A link's target is not ours to replace; a FIFO, a device or a directory is nobody's picture.
   if (!platform::ReplaceableName(path)) return false;
-  struct stat target {};
-  if (::lstat(path.c_str(), &target) != 0) return true;  // a new file
+  const platform::FileIdentity target = platform::IdentifyFile(path);
+  if (!target.exists) return true;  // a new file
   for (const char* name : platform::kDataFileNames) {
-    struct stat data {};
-    if (::stat(name, &data) == 0 && data.st_dev == target.st_dev && data.st_ino == target.st_ino) {
-      return false;
-    }
+    const platform::FileIdentity data = platform::IdentifyFile(name);
+    if (data.exists && data.device == target.device && data.file == target.file) return false;
   }
   return true;
 }
@@ -60,12 +48,13 @@ bool OutputTargetAllowed(const std::string& path) {
 ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump, Keeper keeper)
     : dump_(dump), keeper_(keeper) {
   if (!ParseScript(lines, commands_, error_)) return;
-  const std::string start = StartDirectory();
+  // The directory the runner was started in, to which relative output names belong.
+  const std::string start = platform::CurrentDirectory();
   for (ScriptCommand& c : commands_) {
     const bool output =
         c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump || c.verb == ScriptVerb::Keep;
-    if (output && !c.text.empty() && c.text[0] != '/' && !start.empty()) {
-      c.text = start + "/" + c.text;
+    if (output && !c.text.empty() && !platform::IsAbsolutePath(c.text) && !start.empty()) {
+      c.text = platform::PathUnder(start, c.text);
     }
     const char* missing = c.verb == ScriptVerb::Dump && dump_ == nullptr     ? "writes no dumps"
                           : c.verb == ScriptVerb::Keep && keeper_ == nullptr ? "keeps no games"

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/file_system.h"
+
 namespace platform {
 namespace {
 
@@ -45,7 +47,7 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3) {
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenNewFile(path);
   if (f == nullptr) return false;
   const bool written = WriteRgbPng(f, width, height, rgb);
   return std::fclose(f) == 0 && written;

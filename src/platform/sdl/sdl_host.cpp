@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/keyboard.h"
+#include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_session.h"
@@ -128,10 +129,7 @@ uint32_t SdlHost::MillisecondsSinceMidnight() {
   const int64_t hour = now_s / 3600;
   if (hour != utc_offset_hour_) {
     // The local offset only moves on whole hours; take it again once an hour.
-    const time_t t = static_cast<time_t>(now_s);
-    tm local{};
-    localtime_r(&t, &local);
-    utc_offset_s_ = static_cast<int64_t>(local.tm_gmtoff);
+    utc_offset_s_ = platform::UtcOffsetSeconds(now_s);
     utc_offset_hour_ = hour;
   }
   const int64_t local_ms = (now_s + utc_offset_s_) * 1000 + ts.tv_nsec / 1000000;

@@ -14,6 +14,10 @@ bool EndSignalled();
 // no longer running, under PendingFile's names or the PATH.tmpPID of earlier versions.
 void RemoveStaleTemporaries(const std::string& path);
 
+// A fault that ends the program before its window shows, on standard error, and on Windows,
+// where a program started from the Start menu has none, in a message box too.
+void ReportStartFault(const std::string& line);
+
 // Before the video subsystem starts: when the software renderer will draw, Mesa (loaded for
 // the X server's GLX all the same) is told to keep no shader cache in the user's home.
 void KeepNoShaderCache();

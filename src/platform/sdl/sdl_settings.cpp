@@ -1,14 +1,11 @@
 #include "platform/sdl/sdl_settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/publish_file.h"
 #include "platform/user_dirs.h"
 
@@ -16,7 +13,6 @@ namespace sdlsettings {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "fishery-window 1";
 constexpr int kMaxCoordinate = 1000000;
@@ -58,14 +54,18 @@ bool Contains(const SDL_Rect& r, int x, int y) {
 
 }  // namespace
 
+namespace {
+std::string SettingsIn(const std::string& config) {
+  if (config.empty()) return "";
+  return config + (config.back() == '/' ? "" : "/") + "fishery/window.conf";
+}
+}  // namespace
+
 std::string SettingsPath(const char* xdg_config_home, const char* home) {
-  const std::string config = platform::ConfigHome(xdg_config_home, home);
-  return config.empty() ? "" : (fs::path(config) / "fishery" / "window.conf").string();
+  return SettingsIn(platform::ConfigHome(xdg_config_home, home));
 }
 
-std::string DefaultSettingsPath() {
-  return SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-}
+std::string DefaultSettingsPath() { return SettingsIn(platform::UserConfigHome()); }
 
 bool ParseSettings(std::string_view text, WindowSettings& settings) {
   if (text.size() > kMaxFileBytes || text.find('\0') != std::string_view::npos) return false;
@@ -149,8 +149,7 @@ bool LoadSettings(const std::string& path, WindowSettings& settings) {
 
 bool SaveSettings(const std::string& path, const WindowSettings& settings) {
   if (path.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
+  platform::MakeDirectories(platform::ParentPath(path));
   platform::PendingFile file;
   return file.Create(path) && file.Write(FormatSettings(settings)) && file.Finish() &&
          file.ReplaceAs(path);

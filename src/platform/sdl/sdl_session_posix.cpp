@@ -1,14 +1,18 @@
 #include "platform/sdl/sdl_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/publish_file.h"
+#include "platform/sdl/sdl_quiet_stderr.h"
 
 namespace sdlhost {
 namespace {
@@ -53,10 +57,30 @@ void RemoveStaleTemporaries(const std::string& path) {
   platform::RemoveStaleTemporaries(path, &EarlierWriter);
 }
 
+void ReportStartFault(const std::string& line) {
+  std::fprintf(stderr, "fishery: %s\n", line.c_str());
+}
+
 void KeepNoShaderCache() {
   // Not overriding a choice the user made.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   setenv("MESA_GLSL_CACHE_DISABLE", "true", 0);
+}
+
+QuietStderr::QuietStderr() {
+  std::fflush(stderr);
+  saved_ = dup(2);
+  const int null_fd = open("/dev/null", O_WRONLY);
+  if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, 2);
+  if (null_fd >= 0) close(null_fd);
+}
+
+QuietStderr::~QuietStderr() {
+  std::fflush(stderr);
+  if (saved_ >= 0) {
+    dup2(saved_, 2);
+    close(saved_);
+  }
 }
 
 }  // namespace sdlhost
