@@ -106,11 +106,12 @@ in_root() {
   if dpkg-query -W -f='${Status}' fishery 2>/dev/null | grep -q 'ok installed'; then
     dpkg --purge fishery >/dev/null || fail "could not purge the host's own fishery in the root"
   fi
-  # Every path but the bookkeeping of dpkg and of its triggers, and scratch space.
+  # Every path a package may touch, but the bookkeeping of dpkg and of its triggers.
   paths() {
-    find / -xdev \( -path /var/cache -o -path /var/log -o -path /var/lib/dpkg -o -path /tmp \
-                    -o -path /root -o -path /run \) -prune -o -print |
-      grep -v -e '/mimeinfo\.cache$' -e '/icon-theme\.cache$' | LC_ALL=C sort
+    { find / -mindepth 1 -maxdepth 1
+      find /etc /opt /srv /usr /var -xdev \( -path /var/cache -o -path /var/log \
+        -o -path /var/lib/dpkg -o -path /var/tmp \) -prune -o -print; } 2>/dev/null |
+      LC_ALL=C grep -av -e '/mimeinfo\.cache$' -e '/icon-theme\.cache$' | LC_ALL=C sort
   }
   paths >/tmp/deb-test/before
   dpkg -i /tmp/deb-test/fishery.deb >/tmp/deb-test/dpkg.log 2>&1 ||
