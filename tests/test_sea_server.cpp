@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@ seaserver::FixedEntropy TestEntropy() {
 
 // A service with its own store: the events of every step, applied as the server applies them.
 struct Room {
-  Service service{kKey};
+  Room() : service(kKey) {}
+  explicit Room(seaserver::TeacherKeys& keys) : service(keys) {}
+
+  Service service;
   seaserver::FixedEntropy entropy = TestEntropy();
   std::vector<Event> stored;
 
@@ -127,6 +132,63 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
             "fishery-" + std::to_string(sea->game) + "-2026-12-26-1.csv");
   // The cards borrowed the global game and gave it back.
   EXPECT_EQ(model::GameState.Year, 0);
+}
+
+// A school's teachers: keys by their hashes, a teacher removed at once.
+class KeysByHash : public seaserver::TeacherKeys {
+ public:
+  std::map<std::string, int64_t> ids;
+  std::optional<int64_t> Find(const std::string& key_hash) override {
+    const auto it = ids.find(key_hash);
+    if (it == ids.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+TEST(SeaServerTest, ASeaIsItsOwnTeachersAlone) {
+  KeysByHash keys;
+  keys.ids = {{seaserver::Sha256Hex("key-of-teacher-a"), 1},
+              {seaserver::Sha256Hex("key-of-teacher-b"), 2}};
+  Room r(keys);
+  r.First(1, R"({"t":"teacher","key":"key-of-teacher-a"})", "teacher");
+  r.First(2, R"({"t":"teacher","key":"key-of-teacher-b"})", "teacher");
+  const std::string code = r.First(1, R"({"t":"create","game":7})", "created")["sea"]["code"];
+  r.First(3, json{{"t", "join"}, {"code", code}, {"name", "Аня"}}.dump(), "joined");
+  EXPECT_EQ(r.First(1, R"({"t":"seas"})", "seas")["list"].size(), 1u);
+  EXPECT_EQ(r.First(2, R"({"t":"seas"})", "seas")["list"].size(), 0u);
+  const size_t stored = r.stored.size();
+  for (const char* type : {"watch", "start", "close_now", "cards"}) {
+    const json refused = r.First(2, json{{"t", type}, {"code", code}}.dump(), "error");
+    EXPECT_EQ(refused["reason"], "это море другого учителя") << type;
+  }
+  EXPECT_EQ(r.stored.size(), stored);
+  EXPECT_EQ(r.service.SeaOf(code), nullptr);  // not started
+  // B's own sea is B's; A's list still holds A's alone.
+  const std::string theirs = r.First(2, R"({"t":"create","game":8})", "created")["sea"]["code"];
+  const json mine = r.First(1, R"({"t":"seas"})", "seas")["list"];
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0]["code"], code);
+  EXPECT_EQ(r.First(1, json{{"t", "watch"}, {"code", theirs}}.dump(), "error")["reason"],
+            "это море другого учителя");
+  // A teacher removed can do nothing more, not even on a console already open.
+  keys.ids.erase(seaserver::Sha256Hex("key-of-teacher-a"));
+  Step step;
+  const std::vector<json> gone = r.Send(1, json{{"t", "start"}, {"code", code}}.dump(), &step);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]["reason"], "ключ учителя больше не действует");
+  EXPECT_TRUE(step.close);
+  EXPECT_EQ(r.First(4, R"({"t":"teacher","key":"key-of-teacher-a"})", "error")["reason"],
+            "неверный ключ учителя");
+  // Rebuilt from its events, every sea keeps its owner.
+  Service again(keys);
+  for (const Event& e : r.stored) ASSERT_TRUE(again.Apply(e, seaserver::kNoConn, nullptr));
+  seaserver::FixedEntropy entropy = TestEntropy();
+  again.Handle(5, R"({"t":"teacher","key":"key-of-teacher-b"})", entropy);
+  const Step list = again.Handle(5, R"({"t":"seas"})", entropy);
+  ASSERT_EQ(list.answers.size(), 1u);
+  const json seas = json::parse(list.answers[0].text)["list"];
+  ASSERT_EQ(seas.size(), 1u);
+  EXPECT_EQ(seas[0]["code"], theirs);
 }
 
 TEST(SeaServerTest, HostileMessagesStoreNothing) {

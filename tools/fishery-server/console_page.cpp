@@ -1,9 +1,13 @@
 #include "console_page.h"
 
+#include "addresses.h"
+
 namespace seaserver {
 
+namespace {
+
 // Names and every other text from the server reach the page through textContent only.
-const char* const kConsolePage = R"page(<!doctype html>
+const char* const kPage = R"page(<!doctype html>
 <html lang="ru"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Общее море — пульт учителя</title>
@@ -23,6 +27,10 @@ td.n{text-align:right}
 #seas button.sel{background:#035;color:#fff}
 .row{display:flex;gap:16px;flex-wrap:wrap;align-items:flex-start}
 #error{color:#b00}
+#pupils{text-align:center}
+#pupilsUrl{font-size:28px;font-weight:bold;color:#035;margin:4px 0 8px;word-break:break-all}
+#qr svg{width:min(42vh,42vw);height:min(42vh,42vw);min-width:240px;min-height:240px}
+footer{font-size:13px;color:#666;margin-top:16px}
 </style></head><body>
 <h1>Общее море — пульт учителя <span id="status">соединение…</span></h1>
 <section>
@@ -39,6 +47,7 @@ td.n{text-align:right}
    <button id="cards" hidden>Карточки результатов</button>
    <div id="links"></div>
   </div>
+  <div id="pupils"><div>Ученики открывают:</div>@PUPILS@</div>
   <div><div>Популяция рыбы в начале года (на компанию)</div><div id="chart"></div></div>
  </div>
  <h3 id="companiesTitle">Компании</h3>
@@ -185,7 +194,43 @@ $("start").onclick = () => send({t: "start", code: watching});
 $("close").onclick = () => send({t: "close_now", code: watching});
 $("cards").onclick = () => send({t: "cards", code: watching});
 connect();
-</script></body></html>
+</script>
+<footer>«Рыбный промысел» — свободная программа: GNU GPL версии 3 или более поздней
+(GPL-3.0-or-later).</footer>
+</body></html>
 )page";
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ConsolePage(const std::string& pupils_url) {
+  std::string page = kPage;
+  const std::string pupils = "<div id=\"pupilsUrl\">" + Escaped(pupils_url) +
+                             "</div><div id=\"qr\">" + SvgQr(EncodeQr(pupils_url)) + "</div>";
+  page.replace(page.find("@PUPILS@"), 8, pupils);
+  return page;
+}
 
 }  // namespace seaserver

@@ -138,7 +138,18 @@ json PopulationSeries(const model::Sea* sea, bool a) {
 
 }  // namespace
 
-Service::Service(std::string teacher_key) : teacher_key_(std::move(teacher_key)) {}
+OneTeacherKey::OneTeacherKey(const std::string& key)
+    : hash_(key.empty() ? std::string() : Sha256Hex(key)) {}
+
+std::optional<int64_t> OneTeacherKey::Find(const std::string& key_hash) {
+  if (hash_.empty() || !Equal(key_hash, hash_)) return std::nullopt;
+  return 0;
+}
+
+Service::Service(const std::string& teacher_key)
+    : own_keys_(std::make_unique<OneTeacherKey>(teacher_key)), keys_(own_keys_.get()) {}
+
+Service::Service(TeacherKeys& keys) : keys_(&keys) {}
 
 const model::Sea* Service::SeaOf(const std::string& code) const {
   const auto it = rooms_.find(code);
@@ -372,11 +383,16 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
   Conn& me = conns_[conn];
   if (type == "teacher") {
     std::string key;
-    if (!me.code.empty() || !GetString(message, "key", key) || teacher_key_.empty() ||
-        !Equal(key, teacher_key_)) {
+    if (!me.code.empty() || me.teacher || !GetString(message, "key", key) || key.empty() ||
+        key.size() > kMaxKeyBytes) {
       return Refuse(conn, "неверный ключ учителя", true);
     }
+    const std::string hash = Sha256Hex(key);
+    const std::optional<int64_t> id = keys_->Find(hash);
+    if (!id) return Refuse(conn, "неверный ключ учителя", true);
     me.teacher = true;
+    me.teacher_id = *id;
+    me.key_hash = hash;
     Step s;
     s.answers.push_back({conn, Dump(json{{"t", "teacher"}, {"ok", true}})});
     return s;
@@ -385,10 +401,16 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
                                                       "start",  "close_now", "cards"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
+  if (keys_->Find(me.key_hash) != me.teacher_id) {
+    return Refuse(conn, "ключ учителя больше не действует", true);
+  }
 
   if (type == "seas") {
     json list = json::array();
-    for (const std::string& code : order_) list.push_back(SeaSummary(rooms_.at(code)));
+    for (const std::string& code : order_) {
+      const Room& room = rooms_.at(code);
+      if (room.owner == me.teacher_id) list.push_back(SeaSummary(room));
+    }
     Step s;
     s.answers.push_back({conn, Dump(json{{"t", "seas"}, {"list", std::move(list)}})});
     return s;
@@ -401,6 +423,7 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     if (rooms_.size() >= kMaxSeas) return Refuse(conn, "слишком много морей");
     Event e;
     e.kind = Event::Kind::Create;
+    e.owner = me.teacher_id;
     e.game =
         game != 0 ? static_cast<uint32_t>(game) : platform::GameNumberOfTime(entropy.Hundredths());
     // Codes stay unique among every sea kept, so that a finished sea's cards stay reachable.
@@ -419,6 +442,7 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
   if (!GetString(message, "code", code) || !ValidCode(code)) return Refuse(conn, "неверный код");
   Room* room = Find(code);
   if (room == nullptr) return Refuse(conn, "нет такого моря");
+  if (room->owner != me.teacher_id) return Refuse(conn, "это море другого учителя");
   Step s;
   if (type == "watch") {
     Watch(conn, *room);
@@ -450,13 +474,14 @@ bool Service::Apply(const Event& e, ConnId origin, std::vector<Outgoing>* notice
   std::vector<Outgoing> scratch;
   std::vector<Outgoing>& out = notices != nullptr ? *notices : scratch;
   if (e.kind == Event::Kind::Create) {
-    if (!ValidCode(e.code) || rooms_.count(e.code) != 0 || e.game < 1 ||
+    if (!ValidCode(e.code) || rooms_.count(e.code) != 0 || e.owner < 0 || e.game < 1 ||
         e.game > platform::kMaxGameNumber) {
       return false;
     }
     Room& room = rooms_[e.code];
     room.code = e.code;
     room.game = e.game;
+    room.owner = e.owner;
     order_.push_back(e.code);
     if (origin != kNoConn) {
       Watch(origin, room);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@ constexpr ConnId kNoConn = 0;
 
 constexpr size_t kMaxMessageBytes = 4096;
 constexpr size_t kMaxNameChars = 200;
+constexpr size_t kMaxKeyBytes = 256;
 constexpr size_t kMaxSeas = 1000;
 
 // One stored fact. Decide and Close of the same message are stored in one transaction.
@@ -29,6 +31,7 @@ struct Event {
   Kind kind = Kind::Create;
   std::string code;
   uint32_t game = 0;            // Create
+  int64_t owner = 0;            // Create: the teacher who made it (0: a server's one key)
   int32_t company = -1;         // Join, Decide
   std::string name;             // Join
   std::string token_hash;       // Join: SHA-256 of the token, hex
@@ -52,6 +55,24 @@ class Entropy {
   virtual model::CardDate Today() = 0;         // the cards' date
 };
 
+// The teachers' keys, as hashes: whose key hashes to `key_hash`, asked at every teacher's
+// message, so that a teacher removed meanwhile can do nothing more.
+class TeacherKeys {
+ public:
+  virtual ~TeacherKeys() = default;
+  virtual std::optional<int64_t> Find(const std::string& key_hash) = 0;
+};
+
+// A server's one teacher, number 0, for a server without teachers of its own.
+class OneTeacherKey : public TeacherKeys {
+ public:
+  explicit OneTeacherKey(const std::string& key);
+  std::optional<int64_t> Find(const std::string& key_hash) override;
+
+ private:
+  std::string hash_;
+};
+
 // What one message asks: the events to store (none for a refusal or a question), the answers
 // for the asking connection, sent once the events are stored (or, when storing fails, replaced
 // by an error), and whether the connection is to be closed after them. The events' own notices
@@ -64,7 +85,9 @@ struct Step {
 
 class Service {
  public:
-  explicit Service(std::string teacher_key);
+  // One teacher, holding `teacher_key`; or the teachers `keys` (outliving the service) know.
+  explicit Service(const std::string& teacher_key);
+  explicit Service(TeacherKeys& keys);
 
   Step Handle(ConnId conn, const std::string& text, Entropy& entropy);
   // Applies a stored event; `origin` is the connection whose message made it (kNoConn when
@@ -86,6 +109,7 @@ class Service {
   struct Room {
     std::string code;
     uint32_t game = 0;
+    int64_t owner = 0;
     std::vector<Company> companies;
     std::optional<model::Sea> sea;  // from the start
     std::set<ConnId> watchers;
@@ -93,7 +117,9 @@ class Service {
   };
   struct Conn {
     bool teacher = false;
-    std::string code;  // a pupil's sea
+    int64_t teacher_id = 0;
+    std::string key_hash;  // the teacher's, checked again at every message
+    std::string code;      // a pupil's sea
     int32_t company = -1;
     std::string watching;  // a console follows one sea at a time
   };
@@ -112,7 +138,8 @@ class Service {
   const Room* FindBound(ConnId conn, int32_t* company) const;
   std::string Cards(Room& room, Entropy& entropy) const;
 
-  std::string teacher_key_;
+  std::unique_ptr<TeacherKeys> own_keys_;
+  TeacherKeys* keys_ = nullptr;
   std::map<std::string, Room> rooms_;
   std::vector<std::string> order_;                                 // codes as created
   std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // hash → sea, company

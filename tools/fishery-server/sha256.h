@@ -1,4 +1,4 @@
-// SHA-256 of a byte string, for storing the companies' tokens as hashes only.
+// SHA-256 of a byte string (Nettle's), for keeping tokens and keys as hashes only.
 #pragma once
 #include <string>
 
@@ -6,5 +6,8 @@ namespace seaserver {
 
 // The digest as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(const std::string& bytes);
+
+// Bytes as lower-case hexadecimal digits, two a byte.
+std::string HexOf(const std::string& bytes);
 
 }  // namespace seaserver

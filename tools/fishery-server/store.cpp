@@ -23,7 +23,18 @@ CREATE TABLE IF NOT EXISTS decisions(
   sold INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS closed_years(
   sea TEXT NOT NULL REFERENCES seas(code), year INTEGER NOT NULL, PRIMARY KEY(sea, year));
+CREATE TABLE IF NOT EXISTS teachers(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+  key_hash TEXT NOT NULL UNIQUE);
 )sql";
+
+bool AllDigits(const std::string& s) {
+  if (s.empty() || s.size() > 18) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // Finalizes a statement at the end of its scope.
 class Statement {
@@ -68,6 +79,19 @@ bool Store::Open(const std::string& path, std::string& why) {
     why = "cannot open " + path;
     return false;
   }
+  // Root adding a teacher to a service's database must not take the file from the service's
+  // user: a new file goes to its directory's owner.
+  struct stat file {};
+  struct stat dir {};
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::geteuid() == 0 && ::fstat(fd, &file) == 0 && file.st_size == 0 &&
+      ::stat(parent.c_str(), &dir) == 0 && dir.st_uid != 0 &&
+      ::fchown(fd, dir.st_uid, dir.st_gid) != 0) {
+    why = "cannot give " + path + " to its directory's owner";
+    ::close(fd);
+    return false;
+  }
   ::close(fd);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
       SQLITE_OK) {
@@ -75,14 +99,14 @@ bool Store::Open(const std::string& path, std::string& why) {
     return false;
   }
   if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", why) ||
-      !Exec(kSchema, why)) {
+      !Exec(kSchema, why) || !Migrate(why)) {
     return false;
   }
   const struct {
     sqlite3_stmt** stmt;
     const char* sql;
   } statements[] = {
-      {&insert_sea_, "INSERT INTO seas(code, game) VALUES(?1, ?2)"},
+      {&insert_sea_, "INSERT INTO seas(code, game, owner) VALUES(?1, ?2, ?3)"},
       {&insert_company_, "INSERT INTO companies(sea, k, name, token_hash) VALUES(?1, ?2, ?3, ?4)"},
       {&start_sea_, "UPDATE seas SET started = 1, companies = ?2 WHERE code = ?1 AND started = 0"},
       {&insert_decision_,
@@ -99,12 +123,23 @@ bool Store::Open(const std::string& path, std::string& why) {
   return true;
 }
 
+// A database from before seas had owners: its seas are the one key's.
+bool Store::Migrate(std::string& why) {
+  bool has_owner = false;
+  {
+    Statement s(db_, "SELECT 1 FROM pragma_table_info('seas') WHERE name = 'owner'");
+    has_owner = s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW;
+  }
+  return has_owner || Exec("ALTER TABLE seas ADD COLUMN owner INTEGER NOT NULL DEFAULT 0", why);
+}
+
 bool Store::SaveOne(const Event& e, std::string& why) {
   sqlite3_stmt* s = nullptr;
   switch (e.kind) {
     case Event::Kind::Create:
       s = insert_sea_;
       sqlite3_bind_int64(s, 2, e.game);
+      sqlite3_bind_int64(s, 3, e.owner);
       break;
     case Event::Kind::Join:
       s = insert_company_;
@@ -168,7 +203,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
   std::vector<std::string> order;
   std::map<std::string, SeaRows> seas;
   {
-    Statement s(db_, "SELECT code, game, companies, started FROM seas ORDER BY rowid");
+    Statement s(db_, "SELECT code, game, companies, started, owner FROM seas ORDER BY rowid");
     while (s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW) {
       SeaRows rows;
       rows.create.kind = Event::Kind::Create;
@@ -176,6 +211,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
       rows.create.game = static_cast<uint32_t>(sqlite3_column_int64(s.get(), 1));
       rows.companies = sqlite3_column_int(s.get(), 2);
       rows.started = sqlite3_column_int(s.get(), 3) != 0;
+      rows.create.owner = sqlite3_column_int64(s.get(), 4);
       order.push_back(rows.create.code);
       seas[rows.create.code] = rows;
     }
@@ -239,6 +275,68 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     }
   }
   return true;
+}
+
+bool Store::AddTeacher(const std::string& name, const std::string& key_hash, int64_t& id,
+                       std::string& why) {
+  Statement s(db_, "INSERT INTO teachers(name, key_hash) VALUES(?1, ?2)");
+  sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s.get(), 2, key_hash.data(), static_cast<int>(key_hash.size()),
+                    SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(s.get());
+  if (rc != SQLITE_DONE) {
+    why = rc == SQLITE_CONSTRAINT ? "there is a teacher of that name already" : sqlite3_errmsg(db_);
+    return false;
+  }
+  id = sqlite3_last_insert_rowid(db_);
+  return true;
+}
+
+bool Store::Teachers(std::vector<TeacherRow>& rows, std::string& why) {
+  Statement s(db_,
+              "SELECT t.id, t.name, (SELECT COUNT(*) FROM seas WHERE owner = t.id) "
+              "FROM teachers t ORDER BY t.id");
+  int rc = SQLITE_ERROR;
+  while (s.get() != nullptr && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    rows.push_back(
+        {sqlite3_column_int64(s.get(), 0), Text(s.get(), 1), sqlite3_column_int64(s.get(), 2)});
+  }
+  if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
+  return rc == SQLITE_DONE;
+}
+
+bool Store::RemoveTeacher(const std::string& id_or_name, TeacherRow& removed, std::string& why) {
+  std::vector<TeacherRow> rows;
+  if (!Teachers(rows, why)) return false;
+  const bool by_id = AllDigits(id_or_name);
+  const int64_t id = by_id ? std::stoll(id_or_name) : -1;
+  for (const TeacherRow& row : rows) {
+    if (by_id ? row.id != id : row.name != id_or_name) continue;
+    Statement s(db_, "DELETE FROM teachers WHERE id = ?1");
+    sqlite3_bind_int64(s.get(), 1, row.id);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) {
+      why = sqlite3_errmsg(db_);
+      return false;
+    }
+    removed = row;
+    return true;
+  }
+  why = "no teacher " + id_or_name;
+  return false;
+}
+
+std::optional<int64_t> Store::TeacherByKeyHash(const std::string& key_hash) {
+  Statement s(db_, "SELECT id FROM teachers WHERE key_hash = ?1");
+  sqlite3_bind_text(s.get(), 1, key_hash.data(), static_cast<int>(key_hash.size()),
+                    SQLITE_TRANSIENT);
+  if (s.get() == nullptr || sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+  return sqlite3_column_int64(s.get(), 0);
+}
+
+int64_t Store::TeacherCount() {
+  Statement s(db_, "SELECT COUNT(*) FROM teachers");
+  if (s.get() == nullptr || sqlite3_step(s.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int64(s.get(), 0);
 }
 
 }  // namespace seaserver

@@ -2,6 +2,7 @@
 // read back in the order that rebuilds the seas.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace seaserver {
+
+struct TeacherRow {
+  int64_t id = 0;
+  std::string name;
+  int64_t seas = 0;
+};
 
 class Store {
  public:
@@ -27,9 +34,20 @@ class Store {
   // decisions in the order accepted and the year's close.
   bool Load(std::vector<Event>& events, std::string& why);
 
+  // The teachers: each a name and a key's hash. Numbers are never given twice, so that a new
+  // teacher never inherits a removed one's seas.
+  bool AddTeacher(const std::string& name, const std::string& key_hash, int64_t& id,
+                  std::string& why);
+  bool Teachers(std::vector<TeacherRow>& rows, std::string& why);
+  // By number (all digits) or name; false with `why` when there is no such teacher.
+  bool RemoveTeacher(const std::string& id_or_name, TeacherRow& removed, std::string& why);
+  std::optional<int64_t> TeacherByKeyHash(const std::string& key_hash);
+  int64_t TeacherCount();
+
  private:
   bool Exec(const char* sql, std::string& why);
   bool SaveOne(const Event& e, std::string& why);
+  bool Migrate(std::string& why);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_sea_ = nullptr;
