@@ -14,7 +14,7 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
 # The class server's hashes and its test behind an HTTPS proxy.
 TEST_PKGS+=(nettle-dev nginx openssl)
 # The release (scripts/release.sh) and its package test, which checks the unit with the manual.
-TEST_PKGS+=(git emscripten dpkg-dev systemd man-db)
+TEST_PKGS+=(git emscripten dpkg-dev systemd systemd-container man-db)
 case "${1:-}" in
   "") ;;
   --tests) PKGS+=("${TEST_PKGS[@]}") ;;

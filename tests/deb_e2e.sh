@@ -5,8 +5,10 @@
 # dpkg installs it into a scratch root: the host's system under an overlay, in mount and network
 # namespaces of its own, so nothing reaches the host and the only network is loopback. There the
 # service is installed but disabled, systemd-analyze verifies its unit and scores its hardening,
-# the installed fishery-server, started as the service starts it, serves the installed page
-# marked as the sea's, and purging leaves no file behind. Unpacked (dpkg -x), the package's
+# and the installed fishery-server, given no page, serves the installed page marked as the sea's.
+# The root is then booted (systemd-nspawn): systemd starts the service with its settings and its
+# hardening and it serves the page, a teacher is added in the service's context (systemd-run),
+# the service is enabled; purging then leaves no file behind. Unpacked (dpkg -x), the package's
 # launcher plays the desktop end-to-end test under Xvfb, started from another working directory.
 #   deb_e2e.sh BUILD_DIR    BUILD_DIR: the tested build, whose runner makes the reference shots
 # Exit 77 = skipped: a tool is missing, or (after every other check) not root, which installing
@@ -97,8 +99,43 @@ version=$("$OUT/root/usr/bin/fishery" --version) || fail "the installed fishery 
 FISHERY_E2E_GAME="$OUT/root/usr/bin/fishery" FISHERY_E2E_OUT="$OUT/xvfb" "$HERE/xvfb_e2e.sh" "$BUILD" ||
   exit $?
 
-# Installed by dpkg, in the scratch root. Run inside it, as root, with nothing but loopback.
-in_root() {
+# The scratch root's stages, each run inside it as root with nothing but loopback; the test's
+# own files are in /root/deb-test (a booted system's /tmp would hide them).
+T=/root/deb-test
+
+# page_check PORT: the server there serves the installed page, marked as the sea's.
+page_check() {
+  python3 - "$1" <<'EOF'
+import sys, time, urllib.request
+deadline = time.monotonic() + 15
+while True:
+    try:
+        body = urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/", timeout=5).read()
+        break
+    except OSError as e:
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: nothing served on 127.0.0.1:{sys.argv[1]}: {e}")
+        time.sleep(0.1)
+page = open("/usr/share/fishery/web/fishery.html", "rb").read()
+mark = b'<meta name="fishery-sea" content="1">'
+if mark not in body:
+    sys.exit("FAIL: the served page has no sea mark: " + body[:200].decode(errors="replace"))
+if body.replace(mark, b"", 1) != page:
+    sys.exit("FAIL: the server does not serve the installed page")
+print(f"127.0.0.1:{sys.argv[1]} serves the installed page, marked as the sea's")
+EOF
+}
+
+# Every path a package may touch, but the bookkeeping of dpkg and of its triggers.
+paths() {
+  { find / -mindepth 1 -maxdepth 1
+    find /etc /opt /srv /usr /var -xdev \( -path /var/cache -o -path /var/log \
+      -o -path /var/lib/dpkg -o -path /var/tmp \) -prune -o -print; } 2>/dev/null |
+    LC_ALL=C grep -av -e '/mimeinfo\.cache$' -e '/icon-theme\.cache$' | LC_ALL=C sort
+}
+
+# installed VERSION: the package installed, its service checked, its server started by hand.
+installed() {
   set -u
   fail() { echo "FAIL: $*"; exit 1; }
   cd /
@@ -106,86 +143,113 @@ in_root() {
   if dpkg-query -W -f='${Status}' fishery 2>/dev/null | grep -q 'ok installed'; then
     dpkg --purge fishery >/dev/null || fail "could not purge the host's own fishery in the root"
   fi
-  # Every path a package may touch, but the bookkeeping of dpkg and of its triggers.
-  paths() {
-    { find / -mindepth 1 -maxdepth 1
-      find /etc /opt /srv /usr /var -xdev \( -path /var/cache -o -path /var/log \
-        -o -path /var/lib/dpkg -o -path /var/tmp \) -prune -o -print; } 2>/dev/null |
-      LC_ALL=C grep -av -e '/mimeinfo\.cache$' -e '/icon-theme\.cache$' | LC_ALL=C sort
-  }
-  paths >/tmp/deb-test/before
-  dpkg -i /tmp/deb-test/fishery.deb >/tmp/deb-test/dpkg.log 2>&1 ||
-    fail "dpkg -i failed: $(tail -n 5 /tmp/deb-test/dpkg.log)"
+  paths >$T/before
+  dpkg -i $T/fishery.deb >$T/dpkg.log 2>&1 || fail "dpkg -i failed: $(tail -n 5 $T/dpkg.log)"
   dpkg-query -W -f='${Conffiles}\n' fishery | grep -q '^ /etc/fishery/server\.conf ' ||
     fail "/etc/fishery/server.conf is not a conffile"
   # Left for the admin to enable.
   enabled=$(systemctl --root=/ is-enabled fishery-server.service 2>&1)
   [ "$enabled" = disabled ] || fail "the service is '$enabled' after installing, not disabled"
-  unit=/usr/lib/systemd/system/fishery-server.service
-  remarks=$(systemd-analyze verify "$unit" 2>&1) && [ -z "$remarks" ] ||
-    fail "systemd-analyze verify: ${remarks:-exit code not 0}"
+  remarks=$(systemd-analyze verify /usr/lib/systemd/system/fishery-server.service 2>&1) &&
+    [ -z "$remarks" ] || fail "systemd-analyze verify: ${remarks:-exit code not 0}"
   # The README states this exposure (1.3, "OK"); weaker hardening fails here.
-  systemd-analyze security --offline=yes --threshold=13 fishery-server.service \
-    >/tmp/deb-test/security.log 2>&1 ||
-    fail "the service's exposure is above 1.3: $(grep 'Overall exposure' /tmp/deb-test/security.log)"
-  grep 'Overall exposure' /tmp/deb-test/security.log
-
-  # Started as systemd starts it: its settings, and its state directory for a dynamic user.
+  systemd-analyze security --offline=yes --threshold=13 fishery-server.service >$T/security.log 2>&1 ||
+    fail "the service's exposure is above 1.3: $(grep 'Overall exposure' $T/security.log)"
+  grep 'Overall exposure' $T/security.log
   version=$(fishery-server --version) || fail "fishery-server --version failed"
   [ "$version" = "fishery-server $1" ] || fail "fishery-server --version says '$version', not $1"
-  mkdir -p -m 0700 /var/lib/private/fishery
-  ln -s private/fishery /var/lib/fishery
+
+  # As a teacher starts it on a laptop: no page named, no settings.
   ip link set lo up
-  STATE_DIRECTORY=/var/lib/fishery fishery-server --config /etc/fishery/server.conf \
-    --listen 127.0.0.1:8417 --exit-after 60 >/tmp/deb-test/server.log 2>&1 &
+  fishery-server --listen 127.0.0.1:8418 --db $T/laptop.db --exit-after 60 >$T/laptop.log 2>&1 &
   server=$!
-  for _ in $(seq 100); do
-    grep -q 'listening on' /tmp/deb-test/server.log && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-  done
-  python3 - <<'EOF'
-import sys, urllib.request
-body = urllib.request.urlopen("http://127.0.0.1:8417/", timeout=10).read()
-page = open("/usr/share/fishery/web/fishery.html", "rb").read()
-mark = b'<meta name="fishery-sea" content="1">'
-if mark not in body:
-    sys.exit("FAIL: the served page has no sea mark: " + body[:200].decode(errors="replace"))
-if body.replace(mark, b"", 1) != page:
-    sys.exit("FAIL: the server does not serve the installed page")
-print("the installed server serves the installed page, marked as the sea's")
-EOF
+  page_check 8418
   served=$?
   kill "$server" 2>/dev/null
   wait "$server" 2>/dev/null
-  [ "$served" -eq 0 ] || fail "(server log: $(tail -n 5 /tmp/deb-test/server.log))"
-  [ -f /var/lib/private/fishery/server.db ] ||
-    fail "the server kept no database in its state directory: $(ls -A /var/lib/private/fishery)"
+  [ "$served" -eq 0 ] || fail "(the server said: $(tail -n 5 $T/laptop.log))"
 
-  # Enabled by the admin, then purged: nothing is left, neither the database nor the link.
-  systemctl --root=/ enable fishery-server.service >/dev/null 2>&1 ||
-    fail "systemctl enable failed"
-  dpkg --purge fishery >>/tmp/deb-test/dpkg.log 2>&1 ||
-    fail "dpkg --purge failed: $(tail -n 5 /tmp/deb-test/dpkg.log)"
-  # /var/lib/private is systemd's, made above as it makes it.
-  left=$(paths | LC_ALL=C comm -13 /tmp/deb-test/before - | grep -vx /var/lib/private)
+  # What the booted root runs: a target of its own with one unit, the check below.
+  { echo "T=$T"; declare -f page_check booted; echo booted; } >$T/booted.sh
+  printf '[Unit]\nDescription=Package test\n[Service]\nType=oneshot\nExecStart=/bin/bash %s\n' \
+    $T/booted.sh >/etc/systemd/system/deb-test.service
+  printf '[Unit]\nDescription=Package test\nRequires=basic.target deb-test.service\nAfter=%s\n' \
+    'basic.target deb-test.service' >/etc/systemd/system/deb-test.target
+}
+
+# At the scratch root's boot, under systemd: the service started with its settings, a teacher
+# added in its context, the admin's enabling. The verdict goes to $T/booted.rc.
+booted() {
+  exec >$T/booted.log 2>&1
+  check() {
+    systemctl start fishery-server.service || return 1
+    page_check 8417 || return 1
+    local teacher=(systemd-run --pipe --wait --quiet -p DynamicUser=yes -p User=fishery-server
+                   -p StateDirectory=fishery -p UMask=0077 /usr/bin/fishery-server
+                   --config /etc/fishery/server.conf teacher)
+    "${teacher[@]}" add "Иванова М. П." | grep 'Ключ учителя' || return 1
+    "${teacher[@]}" list | grep -F 'Иванова М. П.' || return 1
+    # Still running after the pages and the teacher's command: nothing in it was refused.
+    systemctl is-active fishery-server.service || return 1
+    systemctl enable fishery-server.service || return 1
+  }
+  check
+  echo $? >$T/booted.rc
+  systemctl --no-block poweroff
+}
+
+# purged: the test's own units gone, the package purged, nothing left of it.
+purged() {
+  set -u
+  fail() { echo "FAIL: $*"; exit 1; }
+  cd /
+  rm -f /etc/systemd/system/deb-test.service /etc/systemd/system/deb-test.target
+  if [ ! -e $T/booted.rc ]; then
+    # Enabled by the admin (as the booted root would have done).
+    systemctl --root=/ enable fishery-server.service >/dev/null 2>&1 || fail "systemctl enable failed"
+  fi
+  dpkg --purge fishery >>$T/dpkg.log 2>&1 || fail "dpkg --purge failed: $(tail -n 5 $T/dpkg.log)"
+  # systemd's own: the parent of a dynamic user's state, and what booting records.
+  left=$(paths | LC_ALL=C comm -13 $T/before - |
+         grep -vx -e /var/lib/private -e /var/lib/systemd/linger -e '/var/lib/systemd/timers.*')
   [ -z "$left" ] || fail "purging left: $left"
   echo "installed, served, purged: nothing left"
+}
+
+# The stages in the root: an overlay on the host's /, in this process's mount namespace.
+stages() {  # stages OUT DEB VERSION FUNCTIONS
+  set -u
+  local r=$1/overlay/merged
+  mount -t overlay overlay -o "lowerdir=/,upperdir=$1/overlay/upper,workdir=$1/overlay/work" "$r" ||
+    { echo "FAIL: no overlay of / on $1/overlay"; return 1; }
+  mkdir -p "$r$T"
+  cp "$2" "$r$T/fishery.deb"
+  in_chroot() {
+    mount -t proc proc "$r/proc" && mount --rbind /dev "$r/dev" || { echo "FAIL: /proc, /dev"; return 1; }
+    chroot "$r" /bin/bash -c "T=$T; $FUNCTIONS; $*"
+    local rc=$?
+    umount -R "$r/dev" "$r/proc"
+    return $rc
+  }
+  FUNCTIONS=$4
+  in_chroot installed "$3" || return 1
+  if command -v systemd-nspawn >/dev/null 2>&1; then
+    timeout 180 systemd-nspawn -q --register=no --link-journal=no --keep-unit --private-network \
+      -D "$r" --boot -- systemd.unit=deb-test.target >"$1/nspawn.log" 2>&1
+    [ "$(cat "$r$T/booted.rc" 2>/dev/null)" = 0 ] ||
+      { echo "FAIL: under systemd (see $1/nspawn.log): $(cat "$r$T/booted.log")"; return 1; }
+    grep -h 'serves\|Учитель' "$r$T/booted.log"
+    echo "under systemd: the service served, a teacher was added in its context, it was enabled"
+  else
+    echo "systemd-nspawn is not installed (systemd-container): the service is not started under systemd"
+  fi
+  in_chroot purged
 }
 
 if [ "$(id -u)" -ne 0 ]; then
   skip "installing into a scratch root needs root (the other checks passed)"
 fi
 mkdir -p "$OUT/overlay/upper" "$OUT/overlay/work" "$OUT/overlay/merged"
-# shellcheck disable=SC2016
-unshare --mount --net --fork bash -c '
-  set -u
-  o=$1
-  r=$o/overlay/merged
-  mount -t overlay overlay -o "lowerdir=/,upperdir=$o/overlay/upper,workdir=$o/overlay/work" "$r" ||
-    { echo "FAIL: no overlay of / on $o/overlay"; exit 1; }
-  mount -t proc proc "$r/proc" && mount --rbind /dev "$r/dev" || { echo "FAIL: /proc, /dev"; exit 1; }
-  mkdir -p "$r/tmp/deb-test"
-  cp "$2" "$r/tmp/deb-test/fishery.deb"
-  exec chroot "$r" /bin/bash -c "$3; in_root \"\$1\"" in_root "$4"
-' deb_e2e "$OUT" "$DEB" "$(declare -f in_root)" "$(field Version)"
+unshare --mount --net --fork bash -c \
+  "T=$T; $(declare -f stages); stages \"\$@\"" deb_e2e "$OUT" "$DEB" "$(field Version)" \
+  "$(declare -f page_check paths installed booted purged)"
