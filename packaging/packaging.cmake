@@ -68,7 +68,12 @@ if(TARGET fishery-server)
                  ${CMAKE_BINARY_DIR}/packaging/fishery-server.service @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/fishery-server.service
           DESTINATION lib/systemd/system)
-  install(FILES packaging/server.conf DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/fishery)
+  # /etc for a /usr prefix (as Debian has it), else under the prefix, where --prefix moves it.
+  set(FISHERY_SYSCONF_DESTINATION ${CMAKE_INSTALL_SYSCONFDIR})
+  if(NOT CMAKE_INSTALL_FULL_SYSCONFDIR STREQUAL "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}")
+    set(FISHERY_SYSCONF_DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR})
+  endif()
+  install(FILES packaging/server.conf DESTINATION ${FISHERY_SYSCONF_DESTINATION}/fishery)
   install(FILES packaging/nginx-fishery.conf
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fishery/examples)
   configure_file(packaging/deb/conffiles.in ${CMAKE_BINARY_DIR}/packaging/deb/conffiles @ONLY)
