@@ -12,7 +12,7 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
            xvfb xdotool xautomation x11-utils openbox desktop-file-utils file lintian libstorm-dev
            libboost-dev libqrencode-dev libsqlite3-dev sqlite3 python3 iproute2)
 # The class server's hashes and its test behind an HTTPS proxy.
-TEST_PKGS+=(nettle-dev nginx openssl)
+TEST_PKGS+=(nettle-dev nginx openssl zbar-tools)
 # The release (scripts/release.sh) and its package test, which checks the unit with the manual.
 TEST_PKGS+=(git emscripten dpkg-dev systemd systemd-container man-db)
 case "${1:-}" in

@@ -33,6 +33,17 @@ if grep -q "fishery-server" "$work/targets"; then
   mkdir -p "$work/sea"
   node --experimental-websocket --no-warnings tests/web/sea_e2e.mjs build-web/fishery.html \
     build/fishery-server build/sea_model_run "$work/sea"
+  # A school's server: nginx over HTTPS in front, two teachers, per-address shares.
+  set +e
+  node --no-warnings tests/web/sea_https_e2e.mjs build-web/fishery.html build/fishery-server \
+    "$work/https"
+  rc=$?
+  set -e
+  if [ "$rc" -eq 77 ]; then
+    echo "School-server browser test skipped: nginx, openssl, zbarimg or sqlite3 missing."
+  elif [ "$rc" -ne 0 ]; then
+    exit "$rc"
+  fi
 else
   echo "Shared-sea browser test skipped: fishery-server is not built (Boost, SQLite or libqrencode missing)."
 fi

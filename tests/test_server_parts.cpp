@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,31 @@ TEST(ServerPartsTest, SettingsFromTheCommandLineAndTheFile) {
   ASSERT_TRUE(seaserver::LoadSettings({"--help", "--version"}, o, why));
   EXPECT_TRUE(o.help && o.version);
   std::remove(file.c_str());
+}
+
+TEST(ServerPartsTest, PageAndDatabaseWithoutOptions) {
+  const std::string dir = ::testing::TempDir();
+  const std::string page = dir + "server_parts_page.html";
+  FILE* f = std::fopen(page.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<html>the game</html>", f);
+  std::fclose(f);
+  const std::string missing = dir + "no-such-page.html";
+  EXPECT_EQ(seaserver::PageToServe("", {missing, page}), "<html>the game</html>");
+  EXPECT_EQ(seaserver::PageToServe(page, {missing}), "<html>the game</html>");
+  // Neither installed nor built: the notice says how to make one.
+  for (const std::string& notice :
+       {seaserver::PageToServe("", {missing}), seaserver::PageToServe(missing, {page})}) {
+    EXPECT_NE(notice.find("scripts/release.sh"), std::string::npos);
+  }
+  std::remove(page.c_str());
+
+  // A service's state directory (systemd may name several: the first is ours).
+  ASSERT_EQ(setenv("STATE_DIRECTORY", "/var/lib/fishery:/var/lib/other", 1), 0);
+  EXPECT_EQ(seaserver::DefaultDb(), "/var/lib/fishery/server.db");
+  ASSERT_EQ(unsetenv("STATE_DIRECTORY"), 0);
+  ASSERT_EQ(setenv("XDG_STATE_HOME", dir.c_str(), 1), 0);
+  EXPECT_EQ(seaserver::DefaultDb(), dir + "/fishery/server.db");
 }
 
 TEST(ServerPartsTest, Routes) {

@@ -6,11 +6,13 @@
   fault    the same sea with the server killed (-9) in year 7 after half the class has decided:
            restarted, every pupil rejoins with its token and the figures are the whole run's
   hostile  10 000 malformed, unauthorised, stale and oversized messages: every one refused, the
-           server alive and the database's rows unchanged
+           server alive and the database's rows unchanged; odd files; the command line, the
+           settings file and the teachers of a school's server
 usage: sea_protocol_test.py BUILD_DIR MODE"""
 import json
 import os
 import random
+import re
 import sqlite3
 import subprocess
 import sys
@@ -252,6 +254,71 @@ def odd_files(build, tmp):
     print("a FIFO or /dev/zero as the key file or the page: refused without waiting")
 
 
+def school_server(build, tmp):
+    """--help and --version, a settings file and its faults, the service's state directory, and
+    a server with teachers of its own: no key of its own printed, each teacher's key its own."""
+    server = os.path.join(build, "fishery-server")
+    for flag, first in (("--help", "Usage: fishery-server"), ("--version", "fishery-server ")):
+        r = subprocess.run([server, flag], capture_output=True, text=True, timeout=20)
+        assert r.returncode == 0 and r.stdout.startswith(first) and r.stderr == "", (flag, r)
+    conf = os.path.join(tmp, "server.conf")
+    with open(conf, "w") as f:
+        f.write("# the school's\nlisten = 127.0.0.1:0\nport = 8417\n")
+    r = subprocess.run([server, "--config", conf], capture_output=True, text=True, timeout=20)
+    assert r.returncode == 2 and f"fishery-server: {conf}:3: unknown setting \"port\"\n" in r.stderr, r
+
+    def banner(args, env=None):
+        r = subprocess.run([server, *args, "--exit-after", "1"], capture_output=True, text=True,
+                           timeout=20, env=env)
+        assert r.returncode == 0, r
+        return r.stdout
+
+    # The laptop: one key printed. Under systemd: the database in its state directory.
+    state = os.path.join(tmp, "state")
+    os.mkdir(state)
+    env = dict(os.environ, STATE_DIRECTORY=state)
+    laptop = banner(["--listen", f"{HOST}:0"], env)
+    assert re.search(r"/teacher#key=[0-9a-f]{32}\n", laptop), laptop
+    assert f"restored from {state}/server.db" in laptop, laptop
+
+    db = os.path.join(tmp, "school.db")
+    with open(conf, "w") as f:
+        f.write(f"listen = {HOST}:0\ndb = {db}\n")
+    add = subprocess.run([server, "teacher", "add", "Иванова М. П.", "--config", conf],
+                         capture_output=True, text=True, timeout=20)
+    assert add.returncode == 0, add
+    key = re.search(r"^  ([0-9a-f]{32})$", add.stdout, re.M).group(1)
+    # Only its hash is kept.
+    assert key not in open(db, "rb").read().decode("latin-1")
+    listed = subprocess.run([server, "teacher", "list", "--db", db], capture_output=True,
+                            text=True, timeout=20)
+    assert listed.stdout == "1\tИванова М. П.\tморей: 0\n", listed
+    school = banner(["--config", conf])
+    assert "#key=" not in school.replace("#key=КЛЮЧ", "") and "teachers added: 1," in school, school
+    key_file = os.path.join(tmp, "laptop-key")
+    laptop_key = write_key(key_file, "f" * 32)
+    proc, port = start_server(server, db, key_file, lifetime=10)
+    try:
+        teacher(HOST, port, key).close()
+        t = WS(HOST, port)
+        t.send({"t": "teacher", "key": laptop_key})
+        assert t.until({"error"})["reason"] == "неверный ключ учителя"
+    finally:
+        proc.kill()
+        proc.wait()
+    # A database from before seas had owners: its seas are the one key's, and still there.
+    old = os.path.join(tmp, "old.db")
+    with sqlite3.connect(old) as c:
+        c.executescript("CREATE TABLE seas(code TEXT PRIMARY KEY, game INTEGER NOT NULL, "
+                        "companies INTEGER NOT NULL DEFAULT 0, started INTEGER NOT NULL DEFAULT 0);"
+                        "INSERT INTO seas(code, game) VALUES('ABCD', 417);")
+    assert "1 seas restored" in banner(["--listen", f"{HOST}:0", "--db", old])
+    with sqlite3.connect(old) as c:
+        assert c.execute("SELECT owner FROM seas").fetchall() == [(0,)]
+    print("--help, --version, settings file, state directory, teachers, an older database: "
+          "as documented")
+
+
 def main():
     build, mode = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
@@ -267,6 +334,7 @@ def main():
             print("killed in year 7 and restarted: figures as the uninterrupted sea's")
         elif mode == "hostile":
             odd_files(build, tmp)
+            school_server(build, tmp)
             hostile(build, tmp)
         else:
             sys.exit(f"unknown mode {mode}")

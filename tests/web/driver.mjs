@@ -7,9 +7,10 @@ import puppeteer from "puppeteer-core";
 
 export const SKIP = 77;
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   const executablePath = process.env.CHROMIUM || "/usr/bin/chromium";
-  const args = ["--headless=new", "--disable-gpu", "--mute-audio", "--allow-file-access-from-files"];
+  const args = ["--headless=new", "--disable-gpu", "--mute-audio", "--allow-file-access-from-files",
+                ...extraArgs];
   // Chromium refuses to run its sandbox as root; anyone else keeps it.
   if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
   try {

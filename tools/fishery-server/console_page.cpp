@@ -1,6 +1,7 @@
 #include "console_page.h"
 
 #include "addresses.h"
+#include "html_report.h"
 
 namespace seaserver {
 
@@ -30,6 +31,8 @@ td.n{text-align:right}
 #pupils{text-align:center}
 #pupilsUrl{font-size:28px;font-weight:bold;color:#035;margin:4px 0 8px;word-break:break-all}
 #qr svg{width:min(42vh,42vw);height:min(42vh,42vw);min-width:240px;min-height:240px}
+#pupils.started #pupilsUrl{font-size:18px}
+#pupils.started #qr svg{width:150px;height:150px;min-width:0;min-height:0}
 footer{font-size:13px;color:#666;margin-top:16px}
 </style></head><body>
 <h1>Общее море — пульт учителя <span id="status">соединение…</span></h1>
@@ -113,6 +116,8 @@ function showSea(msg) {
   $("code").textContent = s.code;
   $("info").textContent = "Игра № " + s.game + ". " + (s.finished ? "Игра окончена." :
       s.started ? "Год " + s.year + " из 15." : "Ждём компании: вошло " + s.companies + ".");
+  // Large for the projector while the class joins, small once the game runs.
+  $("pupils").classList.toggle("started", s.started);
   $("start").hidden = s.started;
   $("close").hidden = !s.started || s.finished;
   $("cards").hidden = !s.finished;
@@ -200,34 +205,11 @@ connect();
 </body></html>
 )page";
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string ConsolePage(const std::string& pupils_url) {
   std::string page = kPage;
-  const std::string pupils = "<div id=\"pupilsUrl\">" + Escaped(pupils_url) +
+  const std::string pupils = "<div id=\"pupilsUrl\">" + classtable::HtmlEscaped(pupils_url) +
                              "</div><div id=\"qr\">" + SvgQr(EncodeQr(pupils_url)) + "</div>";
   page.replace(page.find("@PUPILS@"), 8, pupils);
   return page;

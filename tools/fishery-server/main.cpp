@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   std::printf("fishery-server: listening on %s:%u, %zu seas restored from %s\n",
               address.to_string().c_str(), bound, service.SeaCount(), options.db.c_str());
   if (own_teachers) {
-    std::printf("fishery-server: %lld teachers, each with a key of their own\n",
+    std::printf("fishery-server: teachers added: %lld, each signs in with a key of their own\n",
                 static_cast<long long>(store.TeacherCount()));
   }
   server.SetPupilsUrl(PrintAddresses(listen, bound, key));
