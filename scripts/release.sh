@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The release: from this source tree, in Release, the desktop game, the class server, the web
+# The release: from this source tree, the desktop game, the class server, the web
 # page and its SCORM package, and one Debian package holding them all.
 #   scripts/release.sh [OUT_DIR]    writes OUT_DIR/fishery_VERSION_ARCH.deb (OUT_DIR: dist/)
 # Builds in build-release/ (the programs) and build-release-web/ (the page). What it needs is
@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-dist}
-for tool in cmake cpack emcmake dpkg-deb dpkg-shlibdeps file; do
+for tool in cmake cpack emcmake dpkg-buildflags dpkg-deb dpkg-shlibdeps file; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "release.sh: $tool is not installed (./scripts/deps.sh --tests installs it)" >&2
     exit 1
@@ -18,9 +18,16 @@ native=$PWD/build-release
 web=$PWD/build-release-web
 jobs="${JOBS:-$(nproc)}"
 
-# The package installs into /usr, so the programs are configured for it (the server's page, the
-# unit's paths); the page's directory is named now and built below, before anything installs.
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+# Built with the flags Debian builds its packages with (optimised, the stack protector, checked
+# buffer functions, relocations read-only and bound at start, the build's path mapped away), as
+# debhelper passes them to CMake. The package installs into /usr, so the programs are configured
+# for it (the server's page, the unit's paths); the page's directory is named now and built
+# below, before anything installs.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DFISHERY_TESTS=OFF -DFISHERY_BENCH=OFF -DFISHERY_WERROR="${FISHERY_WERROR:-OFF}" \
   -DFISHERY_WEB_DIR="$web" >/dev/null
 cmake --build "$native" -j"$jobs"
