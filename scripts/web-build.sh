@@ -5,7 +5,8 @@
 # FISHERY_WERROR=ON in the environment makes a warning fail the build; JOBS sets its jobs.
 set -euo pipefail
 native=$(cd "${1:?usage: web-build.sh NATIVE_BUILD WEB_BUILD}" && pwd)
-web=${2:?usage: web-build.sh NATIVE_BUILD WEB_BUILD}
+mkdir -p "${2:?usage: web-build.sh NATIVE_BUILD WEB_BUILD}"
+web=$(cd "$2" && pwd)
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
 cmake --build "$native" -j"$jobs" --target data glyphs
@@ -15,7 +16,6 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DFISHERY_NATIVE_BUILD="$native" -DFISHERY_WERROR="${FISHERY_WERROR:-OFF}" >/dev/null
 cmake --build "$web" -j"$jobs"
-web=$(cd "$web" && pwd)
 size=$(stat -c %s "$web/fishery.html")
 echo "Built $web/fishery.html ($size bytes) and $web/fishery-scorm.zip"
 # A page a school network still loads at once.
