@@ -198,7 +198,7 @@ booted() {
   systemctl --no-block poweroff
 }
 
-# purged: the test's own units gone, the package purged, nothing left of it.
+# purged: the test's own units gone, the package removed, then purged, nothing left of it.
 purged() {
   set -u
   fail() { echo "FAIL: $*"; exit 1; }
@@ -208,6 +208,13 @@ purged() {
     # Enabled by the admin (as the booted root would have done).
     systemctl --root=/ enable fishery-server.service >/dev/null 2>&1 || fail "systemctl enable failed"
   fi
+  # Removed, the school keeps its database and settings; purged, they go.
+  dpkg --remove fishery >>$T/dpkg.log 2>&1 || fail "dpkg --remove failed: $(tail -n 5 $T/dpkg.log)"
+  kept=(/etc/fishery/server.conf)
+  [ -e $T/booted.rc ] && kept+=(/var/lib/private/fishery/server.db)
+  for file in "${kept[@]}"; do
+    [ -f "$file" ] || fail "removing the package (not purging it) deleted $file"
+  done
   dpkg --purge fishery >>$T/dpkg.log 2>&1 || fail "dpkg --purge failed: $(tail -n 5 $T/dpkg.log)"
   # systemd's own: the parent of a dynamic user's state, and what booting records.
   left=$(paths | LC_ALL=C comm -13 $T/before - |
