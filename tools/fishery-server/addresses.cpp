@@ -181,14 +181,18 @@ std::string SvgQr(const QrMatrix& qr) {
       }
       int run = 1;
       while (qr.At(x + run, y)) ++run;
-      path += "M" + std::to_string(x + margin) + " " + std::to_string(y + margin) + "h" +
-              std::to_string(run) + "v1h-" + std::to_string(run) + "z";
+      // Appended piece by piece: GCC 12 sees a false overlap in "M" + std::string.
+      path.append("M").append(std::to_string(x + margin)).append(" ");
+      path.append(std::to_string(y + margin)).append("h").append(std::to_string(run));
+      path.append("v1h-").append(std::to_string(run)).append("z");
       x += run;
     }
   }
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + size + " " + size +
-         "\" shape-rendering=\"crispEdges\"><rect width=\"" + size + "\" height=\"" + size +
-         "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
+  svg.append(size).append(" ").append(size);
+  svg.append("\" shape-rendering=\"crispEdges\"><rect width=\"").append(size);
+  svg.append("\" height=\"").append(size).append("\" fill=\"#fff\"/><path fill=\"#000\" d=\"");
+  return svg.append(path).append("\"/></svg>");
 }
 
 }  // namespace seaserver
