@@ -152,9 +152,9 @@ installed() {
   [ "$enabled" = disabled ] || fail "the service is '$enabled' after installing, not disabled"
   remarks=$(systemd-analyze verify /usr/lib/systemd/system/fishery-server.service 2>&1) &&
     [ -z "$remarks" ] || fail "systemd-analyze verify: ${remarks:-exit code not 0}"
-  # The README states this exposure (1.3, "OK"); weaker hardening fails here.
-  systemd-analyze security --offline=yes --threshold=13 fishery-server.service >$T/security.log 2>&1 ||
-    fail "the service's exposure is above 1.3: $(grep 'Overall exposure' $T/security.log)"
+  # The README states this exposure (1.1, "OK"); weaker hardening fails here.
+  systemd-analyze security --offline=yes --threshold=11 fishery-server.service >$T/security.log 2>&1 ||
+    fail "the service's exposure is above 1.1: $(grep 'Overall exposure' $T/security.log)"
   grep 'Overall exposure' $T/security.log
   version=$(fishery-server --version) || fail "fishery-server --version failed"
   [ "$version" = "fishery-server $1" ] || fail "fishery-server --version says '$version', not $1"
