@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The release's Debian package, as a school gets it: scripts/release.sh builds it in a clean clone
 # of this source tree (its committed state); its control data and file list are checked and
-# lintian (pedantic) finds no error, warning or pedantic remark in it.
+# lintian (pedantic) finds no error, warning or pedantic remark in it. Unpacked (dpkg -x), its
+# launcher plays the desktop end-to-end test under Xvfb, started from another working directory.
 # dpkg installs it into a scratch root: the host's system under an overlay, in mount and network
 # namespaces of its own, so nothing reaches the host and the only network is loopback. There the
 # service is installed but disabled, systemd-analyze verifies its unit and scores its hardening,
 # and the installed fishery-server, given no page, serves the installed page marked as the sea's.
 # The root is then booted (systemd-nspawn): systemd starts the service with its settings and its
 # hardening and it serves the page, a teacher is added in the service's context (systemd-run),
-# the service is enabled; purging then leaves no file behind. Unpacked (dpkg -x), the package's
-# launcher plays the desktop end-to-end test under Xvfb, started from another working directory.
+# the service is enabled. Removing the package keeps the settings and the database, purging it
+# leaves no file behind.
 #   deb_e2e.sh BUILD_DIR    BUILD_DIR: the tested build, whose runner makes the reference shots
 # Exit 77 = skipped: a tool is missing, or (after every other check) not root, which installing
 # into the scratch root needs.
@@ -19,8 +20,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
-for tool in git cpack emcmake dpkg-deb dpkg-shlibdeps file lintian systemd-analyze systemctl \
-            unshare python3; do
+for tool in git cpack emcmake dpkg-buildflags dpkg-deb dpkg-shlibdeps file lintian \
+            systemd-analyze systemctl unshare ip python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 SRC=$(git -C "$HERE" rev-parse --show-toplevel 2>/dev/null) || skip "the source tree is not a git checkout"
@@ -30,6 +31,9 @@ mkdir -p "$OUT/root"
 
 git clone -q --no-hardlinks "$SRC" "$OUT/src" || fail "git clone of $SRC failed"
 echo "release of $(git -C "$OUT/src" log -1 --format='%h %s')"
+if [ -n "$(git -C "$SRC" status --porcelain --untracked-files=no)" ]; then
+  echo "note: $SRC has uncommitted changes, which this release leaves out"
+fi
 FISHERY_WERROR=ON "$OUT/src/scripts/release.sh" "$OUT/pkg" >"$OUT/release.log" 2>&1 ||
   fail "scripts/release.sh failed (see $OUT/release.log): $(tail -n 5 "$OUT/release.log")"
 debs=("$OUT"/pkg/*.deb)
