@@ -56,6 +56,38 @@ install(FILES ${FISHERY_DOC_DIR}/fishery.ru.1.gz DESTINATION ${CMAKE_INSTALL_MAN
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME fishery)
 
+# The web page and its SCORM package from a browser build (scripts/release.sh names it): the
+# class server serves this page when it is given none.
+set(FISHERY_WEB_DIR "" CACHE PATH
+    "A browser build's directory: its fishery.html and fishery-scorm.zip are installed too")
+if(FISHERY_WEB_DIR)
+  install(FILES ${FISHERY_WEB_DIR}/fishery.html ${FISHERY_WEB_DIR}/fishery-scorm.zip
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/fishery/web)
+endif()
+
+# The class server as a system service for a school's server, left disabled: its unit, its
+# settings (a conffile) and an example site for an HTTPS proxy in front of it. The package's
+# maintainer scripts neither enable nor start it.
+if(TARGET fishery-server)
+  configure_file(packaging/fishery-server.service.in
+                 ${CMAKE_BINARY_DIR}/packaging/fishery-server.service @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/fishery-server.service
+          DESTINATION lib/systemd/system)
+  # /etc for a /usr prefix (as Debian has it), else under the prefix, where --prefix moves it.
+  set(FISHERY_SYSCONF_DESTINATION ${CMAKE_INSTALL_SYSCONFDIR})
+  if(NOT CMAKE_INSTALL_FULL_SYSCONFDIR STREQUAL "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}")
+    set(FISHERY_SYSCONF_DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR})
+  endif()
+  install(FILES packaging/server.conf DESTINATION ${FISHERY_SYSCONF_DESTINATION}/fishery)
+  install(FILES packaging/nginx-fishery.conf
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fishery/examples)
+  configure_file(packaging/deb/conffiles.in ${CMAKE_BINARY_DIR}/packaging/deb/conffiles @ONLY)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/deb/conffiles
+      ${CMAKE_SOURCE_DIR}/packaging/deb/postinst ${CMAKE_SOURCE_DIR}/packaging/deb/prerm
+      ${CMAKE_SOURCE_DIR}/packaging/deb/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 # Debian package of the installed files: `cpack -G DEB` in the build tree. It always installs
 # into /usr (configure with -DCMAKE_INSTALL_PREFIX=/usr so the program's own idea of its place
 # agrees); staging through DESTDIR lets the desktop entry name the launcher by its final path.
@@ -70,6 +102,16 @@ company for 15 years, send ships into two fishing zones, buy and sell ships and
 close each year through a fish-population model, and are graded on both your
 capital and what is left of the fish. It draws a 640x350 16-colour EGA screen
 in a desktop window, played with the keyboard and the mouse.")
+if(FISHERY_WEB_DIR)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+The same game as a single web page, and as a SCORM 1.2 package for a learning
+platform, is included.")
+endif()
+if(TARGET fishery-server)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+fishery-server lets a whole class fish one shared sea from their browsers; it
+can run as a system service on a school's server.")
+endif()
 # A teaching game with a tool for the class's results: education, so its programs stay in
 # /usr/bin (the games section would ask for /usr/games).
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

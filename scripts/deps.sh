@@ -15,6 +15,8 @@ TEST_PKGS=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang
            libreoffice-calc-nogui poppler-utils)
 # The class server's hashes and its test behind an HTTPS proxy.
 TEST_PKGS+=(nettle-dev nginx openssl zbar-tools)
+# The release (scripts/release.sh) and its package test, which checks the unit with the manual.
+TEST_PKGS+=(git emscripten dpkg-dev systemd systemd-container man-db)
 # The Windows programs (scripts/windows.sh): the cross compiler, Wine to test them, NSIS for the
 # installer, and what building the libraries from Debian's sources takes.
 WINDOWS_PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis

@@ -6,6 +6,7 @@
 
 #include "app/start_flow.h"
 #include "platform/data_file.h"
+#include "platform/file_system.h"
 #include "platform/user_dirs.h"
 
 namespace desktop {
