@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/final_card.h"
+#include "app/local_sea.h"
 #include "app/run_game.h"
+#include "computer_sea.h"
 #include "dump.h"
 #include "kept.h"
 #include "platform/headless/script_host.h"
@@ -50,5 +52,7 @@ int main(int argc, char** argv) {
   if (host.heap_capacity() != 0) start.heap_capacity = host.heap_capacity();
   if (!card_dir.empty()) start.on_final_page = app::CardFilesInto(card_dir);
   if (!runner::FillKeeping(host, start)) return 2;
+  app::LocalSea sea;
+  if (!runner::FillComputerSea(host, start, sea)) return 2;
   return app::RunGame(host, start);
 }

@@ -1,0 +1,95 @@
+#include "app/local_sea.h"
+
+#include <utility>
+
+#include "model/game_state.h"
+
+namespace app {
+namespace {
+
+// "компьютерная компания", "компьютерные компании", "компьютерных компаний".
+const char* CompaniesWord(size_t n) {
+  if (n % 10 == 1 && n % 100 != 11) return "компьютерная компания";
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) {
+    return "компьютерные компании";
+  }
+  return "компьютерных компаний";
+}
+
+double OthersAverage(const model::Sea& sea,
+                     int32_t (model::GameStateRecord::*in_zone)[model::kYearSlots]) {
+  const int last = sea.finished ? sea.year : sea.year - 1;
+  if (last < 1 || sea.companies.size() < 2) return 0;
+  double sum = 0;
+  for (size_t i = 1; i < sea.companies.size(); ++i)
+    sum += (sea.companies[i].figures.*in_zone)[last];
+  return sum / static_cast<double>(sea.companies.size() - 1);
+}
+
+}  // namespace
+
+std::optional<std::vector<model::ComputerBehaviour>> ComputerCompaniesOfNames(
+    const std::vector<std::string>& names, std::string& reason) {
+  std::vector<model::ComputerBehaviour> out;
+  for (const std::string& name : names) {
+    const std::optional<model::ComputerBehaviour> b = model::ComputerBehaviourOfName(name);
+    if (!b) {
+      reason = "no such computer company: " + name + " (careful, greedy or imitator)";
+      return std::nullopt;
+    }
+    out.push_back(*b);
+  }
+  const auto n = static_cast<int32_t>(out.size());
+  if (n < kMinComputerCompanies || n > kMaxComputerCompanies) {
+    reason = "a sea takes " + std::to_string(kMinComputerCompanies) + " to " +
+             std::to_string(kMaxComputerCompanies) + " computer companies";
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::string SeaMakeup(const std::vector<model::ComputerBehaviour>& computers) {
+  std::string s = std::to_string(computers.size()) + " " + CompaniesWord(computers.size()) + ":";
+  for (size_t i = 0; i < computers.size(); ++i) {
+    s += i == 0 ? " " : ", ";
+    s += model::ComputerBehaviourName(computers[i]);
+  }
+  return s;
+}
+
+bool LocalSea::Start(uint32_t game, std::vector<model::ComputerBehaviour> computers,
+                     GameStart& start) {
+  std::optional<model::Sea> sea = model::NewSea(game, static_cast<int32_t>(computers.size()) + 1);
+  if (!sea || computers.empty()) return false;
+  sea_ = std::move(*sea);
+  computers_ = std::move(computers);
+  steady_ = model::BestSteadyPolicy(game);
+  start.game_number = game;
+  start.continued = pupil_.Start(game, sea_.companies[0].figures);
+  start.close_year = [this] { return CloseYear(); };
+  return true;
+}
+
+double LocalSea::OthersAverageA() const {
+  return OthersAverage(sea_, &model::GameStateRecord::ShipsInZoneA);
+}
+double LocalSea::OthersAverageB() const {
+  return OthersAverage(sea_, &model::GameStateRecord::ShipsInZoneB);
+}
+
+bool LocalSea::CloseYear() {
+  if (sea_.finished) return false;
+  // The windows keep the pupil within the fleet and the money; a decision the sea refuses
+  // anyway (there is no such case without rules) leaves the repeated one to the close.
+  model::DecideSeaYear(sea_, 0, pupil_.Decision());
+  for (size_t i = 0; i < computers_.size(); ++i) {
+    const auto company = static_cast<int32_t>(i + 1);
+    model::DecideSeaYear(sea_, company,
+                         model::ComputerDecision(sea_, company, computers_[i], steady_));
+  }
+  model::CloseSeaYear(sea_);
+  pupil_.Take(sea_.companies[0].figures);
+  return !sea_.finished;
+}
+
+}  // namespace app
