@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/local_sea.h"
+#include "app/sea_debrief.h"
 #include "model/computer_company.h"
 #include "model/sea.h"
 #include "model/steady_policy.h"
@@ -95,6 +96,49 @@ TEST(ComputerSea, ScriptsThatCannotMakeASea) {
     EXPECT_EQ(r.exit_code, 2) << c.lines.back();
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The debrief of a sea: every closed year's figures as the model has them, the rules marked,
+// the names escaped, and the two what-ifs of the whole sea playing one way.
+TEST(SeaDebrief, TheStoryOfASea) {
+  std::optional<model::Sea> sea = model::NewSea(417, 3);
+  ASSERT_TRUE(sea);
+  const model::SteadyOutcome steady = model::BestSteadyPolicy(417);
+  ASSERT_TRUE(
+      model::SetSeaRule(*sea, {model::SeaZoneId::A, 6, model::ZoneRuleKind::Closed, 0}).accepted());
+  for (int y = 1; y <= model::LastYear; ++y) {
+    for (int32_t c = 0; c < 3; ++c) {
+      const auto b = static_cast<model::ComputerBehaviour>(c);
+      model::DecideSeaYear(*sea, c, model::ComputerDecision(*sea, c, b, steady));
+    }
+    ASSERT_TRUE(model::CloseSeaYear(*sea));
+  }
+  const std::string html = app::SeaDebriefHtml(*sea, {"<b>Маша</b>", "x;=1+1",
+                                                      "\xE2\x80\xAE"
+                                                      "evil"});
+  EXPECT_NE(html.find("&lt;b&gt;Маша&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("<b>Маша"), std::string::npos);
+  EXPECT_EQ(html.find("\xE2\x80\xAE"), std::string::npos);  // no direction override survives
+  EXPECT_NE(html.find("Зона А закрыта с 6-го года"), std::string::npos);
+  EXPECT_NE(html.find("если бы все компании играли осторожно: капитал " +
+                      std::to_string(std::llround(static_cast<double>(steady.capital)))),
+            std::string::npos);
+  EXPECT_NE(html.find("если бы все жадничали"), std::string::npos);
+  // Year 7's row: zone A's start stock as the sea has it.
+  char row[160];
+  std::snprintf(
+      row, sizeof row,
+      "<td class=\"n\">7</td><td>Зона А закрыта с 6-го года</td><td class=\"n\">%.0f</td>",
+      static_cast<double>(sea->zone_a.start_population[7]));
+  EXPECT_NE(html.find(row), std::string::npos) << row;
+  // The careful what-if is the steady policy; the greedy one empties zone A.
+  const app::SeaAlternatives alt = app::SeaAlternativesOf(417);
+  EXPECT_EQ(alt.careful.capital, steady.capital);
+  EXPECT_GT(alt.greedy.fall_a, alt.careful.fall_a);
 }
 
 }  // namespace
