@@ -1,5 +1,6 @@
 // Any text must be read as a kept game or refused with a one-line reason; a game read lies in its
-// ranges and is written back to the very same text, which reads again to the same game.
+// ranges and is written back to the very same text (the decisions of an earlier version's
+// figures to a text of decisions), which reads again to the same game.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,11 @@ void Check(const std::string& text) {
   }
   if (!model::CheckKeptGame(kept).empty()) std::abort();
   if (kept.state.Year < 2 || kept.state.Year > model::LastYear) std::abort();
+  // A text of decisions is written back as it stands; one of an earlier version's figures
+  // becomes the decisions read from them.
   const std::string again = model::EncodeKeptGame(kept);
-  if (again != text) std::abort();
+  if (text.rfind("fishery-kept 2\n", 0) == 0 && again != text) std::abort();
+  if (text.rfind("fishery-kept 1\n", 0) == 0 && !kept.from_figures) std::abort();
   model::KeptGame twice;
   if (!model::DecodeKeptGame(again, twice, reason)) std::abort();
   if (model::EncodeKeptGame(twice) != again) std::abort();

@@ -7,6 +7,7 @@
 
 #include "app/data_search.h"
 #include "app/options.h"
+#include "app/start_flow.h"
 #include "platform/data_file.h"
 #include "support.h"
 
@@ -121,6 +122,33 @@ std::string DataDirWithout(const std::string& tag, const std::string& left_out) 
     if (left_out != name) std::ofstream(fs::path(dir) / name) << "x";
   }
   return dir;
+}
+
+TEST(DesktopStart, TheCommandLineContinuesTheKeptGameOnlyWhenItAsksForIt) {
+  using app::DesktopStart;
+  struct Case {
+    uint32_t game;
+    bool named, fresh;
+    uint32_t kept;
+    DesktopStart start;
+  };
+  const Case cases[] = {
+      {0, false, false, 417, DesktopStart::StartPage},  // from the menu
+      {0, false, false, 0, DesktopStart::StartPage},
+      {0, false, true, 417, DesktopStart::StartPage},   // --new: the page, nothing kept offered
+      {417, false, false, 417, DesktopStart::Continue},  // --game of the kept game
+      {417, true, false, 417, DesktopStart::Continue},
+      {417, false, true, 417, DesktopStart::NewGame},    // --game 417 --new
+      {418, false, false, 417, DesktopStart::NewGame},
+      {418, false, false, 0, DesktopStart::NewGame},
+      {0, true, false, 417, DesktopStart::Continue},     // --name alone goes on
+      {0, true, false, 0, DesktopStart::NewGame},
+      {0, true, true, 417, DesktopStart::NewGame},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::DesktopStartOf(c.game, c.named, c.fresh, c.kept), c.start)
+        << c.game << " " << c.named << " " << c.fresh << " " << c.kept;
+  }
 }
 
 TEST(DataSearch, ADirectoryCountsOnlyWithEveryDataFile) {

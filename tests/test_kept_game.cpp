@@ -18,6 +18,7 @@
 #include "app/run_game.h"
 #include "app/sea_company.h"
 #include "model/kept_game.h"
+#include "model/player_text.h"
 #include "model/sea.h"
 #include "model/simulation.h"
 #include "model/year_transition.h"
@@ -90,7 +91,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
-TEST(KeptGameText, ReadsBackBitForBit) {
+// ---- the figures an earlier version kept: still read, to take those games up ----
+
+TEST(KeptFigures, ReadBackBitForBit) {
   const KeptGame sample = SampleGame();
   std::mt19937_64 rng(7);
   std::vector<KeptGame> games{sample};
@@ -131,17 +134,17 @@ TEST(KeptGameText, ReadsBackBitForBit) {
   games[1].state.MoneyByYear[4] = -999999999999.99994;
   for (const KeptGame& k : games) {
     ASSERT_EQ(model::CheckKeptGame(k), "");
-    const std::string text = model::EncodeKeptGame(k);
+    const std::string text = model::EncodeKeptFigures(k);
     KeptGame back;
     std::string reason;
-    ASSERT_TRUE(model::DecodeKeptGame(text, back, reason)) << reason << "\n" << text;
+    ASSERT_TRUE(model::DecodeKeptFigures(text, back, reason)) << reason << "\n" << text;
     EXPECT_TRUE(SameBits(k, back)) << text;
-    EXPECT_EQ(model::EncodeKeptGame(back), text);
+    EXPECT_EQ(model::EncodeKeptFigures(back), text);
   }
   EXPECT_TRUE(std::signbit(games[1].state.Money));
 }
 
-TEST(KeptGameText, TheLongestTextInRangeFitsASuspendedLesson) {
+TEST(KeptFigures, TheLongestTextInRangeFitsASuspendedLesson) {
   // Beyond any game played: every real spelt as long as a value in its range can be (a tiny
   // normal with every mantissa bit set, negative where the range allows), every count at its
   // largest.
@@ -163,21 +166,21 @@ TEST(KeptGameText, TheLongestTextInRangeFitsASuspendedLesson) {
     k.state.RevenueByYear[y] = tiny;
   }
   ASSERT_EQ(model::CheckKeptGame(k), "");
-  const std::string text = model::EncodeKeptGame(k);
+  const std::string text = model::EncodeKeptFigures(k);
   std::cout << "longest kept game: " << text.size() << " characters\n";
   EXPECT_LE(text.size(), model::kMaxKeptGameText);
   KeptGame back;
   std::string reason;
-  EXPECT_TRUE(model::DecodeKeptGame(text, back, reason)) << reason;
+  EXPECT_TRUE(model::DecodeKeptFigures(text, back, reason)) << reason;
 }
 
-TEST(KeptGameText, RefusesWhatItDidNotWriteWithAReason) {
+TEST(KeptFigures, RefusesWhatItDidNotWriteWithAReason) {
   const KeptGame sample = SampleGame();
-  const std::string good = model::EncodeKeptGame(sample);
+  const std::string good = model::EncodeKeptFigures(sample);
   auto with = [&](void (*change)(KeptGame&)) {
     KeptGame k = sample;
     change(k);
-    return model::EncodeKeptGame(k);
+    return model::EncodeKeptFigures(k);
   };
   struct Case {
     const char* what;
@@ -239,7 +242,7 @@ TEST(KeptGameText, RefusesWhatItDidNotWriteWithAReason) {
     read.game = 1;
     const KeptGame before = read;
     std::string reason;
-    EXPECT_FALSE(model::DecodeKeptGame(c.text, read, reason)) << c.what;
+    EXPECT_FALSE(model::DecodeKeptFigures(c.text, read, reason)) << c.what;
     EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
     EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
     EXPECT_TRUE(SameBits(read, before)) << c.what << ": changed on refusal";
@@ -363,7 +366,7 @@ std::vector<std::string> DecisionsOf(int y) {
 
 // The game's record written out bit for bit, to compare two of them whole.
 std::string Bits(const model::GameStateRecord& g) {
-  return model::EncodeKeptGame(KeptGame{417, g, 0});
+  return model::EncodeKeptFigures(KeptGame{417, g, 0});
 }
 
 // A one-company sea behind the closer of the years, as the page's sea mode sets it up: the game
@@ -645,6 +648,359 @@ TEST(KeptGameRunner, KeepAndContinueLinesAreCheckedAndAFileRefusedStopsWithCodeT
   ASSERT_EQ(app::ReadKeptGameFile(dir + "/rel.kept", read, reason), app::KeptFile::Read) << reason;
   EXPECT_EQ(read.game, 5u);
   EXPECT_EQ(read.state.Year, 2);
+}
+
+// ---- the decisions: what an editor of the text can change ----
+
+using model::YearDecision;
+
+// The game played through the windows with `years` (sales, then purchases, then the zones each
+// year), `zone` chosen at the start of the next: its figures and draws, bit for bit.
+std::string PlayedBits(uint32_t game, const std::vector<YearDecision>& years, int zone) {
+  std::vector<std::string> script{"key x"};
+  auto press = [&](const char* window, const std::vector<std::pair<const char*, int>>& keys) {
+    script.push_back(std::string("key ") + window);
+    for (const auto& [key, times] : keys) {
+      if (times < 0) script.push_back(std::string("key ") + key);
+      for (int i = 0; i < times; ++i) script.push_back(std::string("key ") + key);
+    }
+    script.push_back("key Esc");
+  };
+  for (const YearDecision& d : years) {
+    if (d.sold > 0) press("F6", {{"Up", d.sold}});
+    if (d.bought > 0) press("F5", {{"Up", d.bought}});
+    press("F4", {{"Left", -1}, {"Up", d.zone_a}, {"Right", -1}, {"Up", d.zone_b}});
+    script.insert(script.end(), {"key F8", "key Esc"});
+  }
+  press("F4", {{zone == 1 ? "Left" : "Right", -1}});
+  app::GameStart start;
+  start.game_number = game;
+  EXPECT_EQ(RunInProcess(script, start), 0);
+  return Bits(model::GameState) + std::to_string(platform::RandState());
+}
+
+std::string KeptBits(const KeptGame& k) {
+  return Bits(k.state) + std::to_string(k.rand_state);
+}
+
+const std::vector<YearDecision> kThreeYears = {{0, 0, 1, 1}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+KeptGame ThreeYearsKept() {
+  KeptGame k;
+  std::string reason;
+  EXPECT_TRUE(model::ReplayDecisions(417, kThreeYears, 1, k, reason)) << reason;
+  k.name = "Иванов Пётр, 7Б";
+  return k;
+}
+
+TEST(KeptGameText, ReadsBackAndTheLongestFitsASuspendedLesson) {
+  const KeptGame k = ThreeYearsKept();
+  const std::string text = model::EncodeKeptGame(k);
+  EXPECT_EQ(text.substr(0, text.rfind("check=")),
+            "fishery-kept 2\ngame=417\nname=Иванов Пётр, 7Б\nzone=1\nearlier=0\n"
+            "year1=0 0 1 1\nyear2=1 0 2 2\nyear3=0 1 1 2\n");
+  KeptGame back;
+  std::string reason;
+  ASSERT_TRUE(model::DecodeKeptGame(text, back, reason)) << reason;
+  EXPECT_TRUE(SameBits(back, k));
+  EXPECT_EQ(back.name, k.name);
+  EXPECT_EQ(KeptBits(back), PlayedBits(417, kThreeYears, 1)) << "not the game the windows play";
+
+  // Fourteen closed years of the largest fleets and the longest name, four bytes a character.
+  KeptGame big = SampleGame();
+  big.game = 99999;
+  big.state.Year = model::LastYear;
+  for (int y = 0; y < model::kYearSlots; ++y) {
+    big.state.FleetByYear[y] = big.state.ShipsInZoneA[y] = big.state.ShipsInZoneB[y] =
+        model::kMaxKeptShips;
+    big.state.MoneyByYear[y] = -1e12 * (y % 2);
+  }
+  for (size_t i = 0; i < model::kMaxPlayerNameChars; ++i) big.name += "\xF0\x9F\x90\x9F";
+  big.from_figures = true;
+  const std::string longest = model::EncodeKeptGame(big);
+  std::cout << "longest kept game: " << longest.size() << " characters\n";
+  EXPECT_LE(longest.size(), model::kMaxKeptGameText);
+  EXPECT_NE(longest.find("\nyear14="), std::string::npos);
+}
+
+TEST(KeptGameText, AnEditChangesNothingThePupilDidNotPlay) {
+  const KeptGame kept = ThreeYearsKept();
+  const std::string good = model::EncodeKeptGame(kept);
+  std::vector<YearDecision> more = kThreeYears, fewer = kThreeYears, other = kThreeYears;
+  more.push_back({0, 0, 0, 1});
+  fewer.pop_back();
+  other[1].zone_b = 1;
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* refused;  // a part of the reason; nullptr: read, as the play below gives it
+    uint32_t game = 417;
+    std::vector<YearDecision> years = kThreeYears;
+    int zone = 1;
+    const char* name = "Иванов Пётр, 7Б";
+    bool earlier = false;
+  };
+  auto edit = [&](const std::string& from, const std::string& to) {
+    return Resigned(Replaced(good, from, to));
+  };
+  const Case cases[] = {
+      {"as written", good, nullptr},
+      {"another game", edit("game=417", "game=418"), nullptr, 418},
+      {"another name", edit("name=Иванов", "name=Петров"), nullptr, 417, kThreeYears, 1,
+       "Петров Пётр, 7Б"},
+      {"no name", edit("name=Иванов Пётр, 7Б", "name="), nullptr, 417, kThreeYears, 1, ""},
+      {"the other zone", edit("zone=1", "zone=2"), nullptr, 417, kThreeYears, 2},
+      {"marked as of figures", edit("earlier=0", "earlier=1"), nullptr, 417, kThreeYears, 1,
+       "Иванов Пётр, 7Б", true},
+      {"a ship fewer in zone B", edit("year2=1 0 2 2", "year2=1 0 2 1"), nullptr, 417, other},
+      {"a year more", edit("check=", "year4=0 0 0 1\ncheck="), nullptr, 417, more},
+      {"a year less", edit("year3=0 1 1 2\n", ""), nullptr, 417, fewer},
+      {"ships bought without money", edit("year1=0 0 1 1", "year1=5 0 1 1"),
+       "year 1: ships bought"},
+      {"a million ships", edit("year1=0 0 1 1", "year1=100000 0 1 1"), "year 1: ships bought"},
+      {"more sold than owned", edit("year3=0 1", "year3=0 9"), "year 3: more ships sold"},
+      {"more sent out than owned", edit("year2=1 0 2 2", "year2=1 0 3 2"),
+       "year 2: more ships sent"},
+      {"a negative count", edit("year2=1 0", "year2=-1 0"), "year2 -1 is outside"},
+      {"a count too large", edit("year2=1 0", "year2=100001 0"), "year2 100001 is outside"},
+      {"a year left out", edit("year2=1 0 2 2\n", ""), "year2= expected"},
+      {"years swapped", edit("year1=", "year0="), "year1= expected"},
+      {"three numbers", edit("year2=1 0 2 2", "year2=1 0 2"), "not four integers"},
+      {"a fifteenth closed year",
+       edit("check=", "year4=0 0 0 0\nyear5=0 0 0 0\nyear6=0 0 0 0\nyear7=0 0 0 0\n"
+                      "year8=0 0 0 0\nyear9=0 0 0 0\nyear10=0 0 0 0\nyear11=0 0 0 0\n"
+                      "year12=0 0 0 0\nyear13=0 0 0 0\nyear14=0 0 0 0\nyear15=0 0 0 0\ncheck="),
+       "line 20: unexpected"},
+      {"no year", edit("year1=0 0 1 1\nyear2=1 0 2 2\nyear3=0 1 1 2\n", ""), "no closed year"},
+      {"figures added", edit("check=", "Money=900000\ncheck="), "year4= expected"},
+      {"game 0", edit("game=417", "game=0"), "game 0 is outside 1..99999"},
+      {"zone 3", edit("zone=1", "zone=3"), "zone 3 is outside"},
+      {"a name with a line end", edit("name=Иванов", "name=a\rb Иванов"), "name is not a name"},
+      {"a name with spaces around", edit("name=Иванов", "name= Иванов"), "name is not a name"},
+      {"not signed again", Replaced(good, "year1=0 0 1 1", "year1=0 0 1 0"), "checksum"},
+      {"cut short", good.substr(0, good.size() - 5), "cut short"},
+  };
+  for (const Case& c : cases) {
+    KeptGame read;
+    read.game = 1;
+    std::string reason;
+    const bool ok = model::DecodeKeptGame(c.text, read, reason);
+    if (c.refused != nullptr) {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_NE(reason.find(c.refused), std::string::npos) << c.what << ": " << reason;
+      EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
+      EXPECT_EQ(read.game, 1u) << c.what << ": changed on refusal";
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what << ": " << reason;
+    EXPECT_EQ(read.game, c.game) << c.what;
+    EXPECT_EQ(read.name, c.name) << c.what;
+    EXPECT_EQ(read.from_figures, c.earlier) << c.what;
+    EXPECT_EQ(KeptBits(read), PlayedBits(c.game, c.years, c.zone)) << c.what;
+    EXPECT_EQ(model::EncodeKeptGame(read), c.text) << c.what;
+  }
+}
+
+TEST(KeptGameText, AnEarlierVersionsFiguresGiveOnlyTheirPlay) {
+  const KeptGame honest = ThreeYearsKept();
+  const std::string figures = model::EncodeKeptFigures(honest);
+  const std::string played = PlayedBits(417, kThreeYears, 1);
+  auto edit = [&](const std::string& from, const std::string& to) {
+    return Resigned(Replaced(figures, from, to));
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* refused;  // nullptr: read as the honest play
+  };
+  const Case cases[] = {
+      {"as written", figures, nullptr},
+      {"money of the running year", edit("\nMoney=", "\nMoney=900000\nX="), nullptr},
+      {"the generator's state", edit("\nrand=", "\nrand=1\nX="), nullptr},
+      {"other companies' ships", edit("\nOtherShipsA=", "\nOtherShipsA=0\nX="), nullptr},
+      {"a stock", edit("\nPopulationA=", "\nPopulationA=0 3000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nX="),
+       nullptr},
+      {"a ship more in the fleet", edit("FleetByYear=0 3 4 3", "FleetByYear=0 3 5 3"),
+       "no play of the game"},
+      {"year 1", edit("\nYear=4", "\nYear=1"), "Year 1 is outside"},
+  };
+  for (const Case& c : cases) {
+    // Each edit above replaces a field's line with its forged value and drops the old line.
+    std::string text = c.text;
+    if (const size_t x = text.find("\nX="); x != std::string::npos) {
+      text.erase(x, text.find('\n', x + 1) - x);
+      text = Resigned(text);
+    }
+    KeptGame read;
+    std::string reason;
+    const bool ok = model::DecodeKeptGame(text, read, reason);
+    if (c.refused != nullptr) {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_NE(reason.find(c.refused), std::string::npos) << c.what << ": " << reason;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what << ": " << reason << "\n" << text;
+    EXPECT_TRUE(read.from_figures) << c.what;
+    EXPECT_EQ(read.name, "") << c.what;
+    EXPECT_EQ(KeptBits(read), played) << c.what;
+    // Kept again, it is a text of decisions that still says where it came from.
+    EXPECT_NE(model::EncodeKeptGame(read).find("\nearlier=1\nyear1=0 0 1 1\n"), std::string::npos);
+  }
+}
+
+// ---- runner level: the name, the earlier version's mark, the files ----
+
+std::string CardCsvIn(const std::string& cards) {
+  Card c = CardIn(cards, cards);
+  return c.csv;
+}
+
+TEST(KeptGameRunner, TheNameAndTheEarlierVersionsMarkStayWithTheGame) {
+  const std::string dir = testsupport::MakeScratchDir("kept-name");
+  const std::string kept = dir + "/game.kept";
+  std::vector<std::string> first{"game 417", "name Иванов Пётр", "keep " + kept, "key x"};
+  for (const std::string& l : DecisionsOf(1)) first.push_back(l);
+  ASSERT_EQ(testsupport::RunScript(first).exit_code, 0);
+  std::string text;
+  ASSERT_TRUE(testsupport::ReadFileBytes(kept, text));
+  EXPECT_NE(text.find("\nname=Иванов Пётр\n"), std::string::npos) << text;
+  std::string figures;  // the same game as an earlier version kept it
+  {
+    KeptGame read;
+    std::string reason;
+    ASSERT_EQ(app::ReadKeptGameFile(kept, read, reason), app::KeptFile::Read) << reason;
+    std::string error;
+    ASSERT_TRUE(app::PublishFile(dir + "/old.kept", model::EncodeKeptFigures(read), error));
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* name;  // the card's name row, nullptr: none
+    bool marked;
+  };
+  const Case cases[] = {
+      {"continued without a name", {"continue " + kept}, "Имя,\"Иванов Пётр\"", false},
+      {"continued under another name", {"continue " + kept, "name Петров"}, "Имя,\"Иванов Пётр\"",
+       false},
+      {"an earlier version's, named now", {"continue " + dir + "/old.kept", "name Петров"},
+       "Имя,\"Петров\"", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string cards = dir + "/cards" + std::to_string(++n);
+    std::filesystem::create_directories(cards);
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("key x");
+    for (const std::string& l : Years(2, cards)) lines.push_back(l);
+    const testsupport::RunResult r = testsupport::RunScript(lines, "", cards);
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.err;
+    const std::string csv = CardCsvIn(cards);
+    EXPECT_NE(csv.find(std::string("\r\n") + c.name + "\r\n"), std::string::npos) << c.what << csv;
+    EXPECT_EQ(csv.find("Примечание,продолжена из сохранения прежней версии\r\n") !=
+                  std::string::npos,
+              c.marked)
+        << c.what;
+  }
+}
+
+TEST(KeptGameRunner, KeepDumpAndShotNeverGoThroughALinkOrOverWhatIsNoFile) {
+  namespace fs = std::filesystem;
+  const std::string dir = testsupport::MakeScratchDir("kept-targets");
+  const std::string fifo = dir + "/fifo", target = dir + "/target";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  ASSERT_TRUE(app::PublishFile(target, "mine\n", error));
+  fs::create_symlink(target, dir + "/link");
+  fs::create_symlink(dir + "/none", dir + "/dangling");
+  // A temporary of a writer long gone, and one of a writer alive (this test).
+  const std::string stale = dir + "/.game.kept.999999999-1-1.tmp";
+  const std::string live = dir + "/.game.kept." + std::to_string(::getpid()) + "-1-1.tmp";
+  ASSERT_TRUE(app::PublishFile(stale, "x", error) && app::PublishFile(live, "x", error));
+  for (const char* verb : {"keep", "dump", "shot"}) {
+    for (const std::string& name : {fifo, dir + "/link", dir + "/dangling", dir, std::string("/dev/null")}) {
+      const bool setting = std::string(verb) == "keep";
+      const std::vector<std::string> lines =
+          setting ? std::vector<std::string>{std::string(verb) + " " + name, "key x"}
+                  : std::vector<std::string>{"key x", std::string(verb) + " " + name};
+      const testsupport::RunResult r = testsupport::RunScript(lines);
+      EXPECT_NE(r.exit_code, 0) << verb << " " << name;
+      EXPECT_NE(r.err.find(": cannot write " + name), std::string::npos)
+          << verb << " " << name << ": " << r.err;
+    }
+  }
+  std::string mine;
+  ASSERT_TRUE(testsupport::ReadFileBytes(target, mine));
+  EXPECT_EQ(mine, "mine\n") << "written through the link";
+  struct stat st {};
+  EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+  EXPECT_TRUE(::lstat((dir + "/link").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+
+  // A keep that names a place: the stale temporary goes, the live one stays.
+  const testsupport::RunResult ok =
+      testsupport::RunScript({"keep " + dir + "/game.kept", "key x", "key F8", "key Esc"});
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_FALSE(Exists(stale));
+  EXPECT_TRUE(Exists(live));
+  EXPECT_TRUE(Exists(dir + "/game.kept"));
+}
+
+TEST(KeptGameRunner, AYearThatCannotBeKeptSaysSoOnTheLineAndTheRunFails) {
+  const std::string dir = testsupport::MakeScratchDir("kept-fails");
+  // No directory can be made there, not even by root.
+  const testsupport::RunResult r = testsupport::RunScript(
+      {"keep /proc/self/no-such/game.kept", "key x", "key F8", "dump " + dir + "/d.json"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("fishery-script: cannot write /proc/self/no-such/game.kept: "),
+            std::string::npos)
+      << r.err;
+  std::string dump;
+  ASSERT_TRUE(testsupport::ReadFileBytes(dir + "/d.json", dump));
+  const nlohmann::json j = nlohmann::json::parse(dump, nullptr, false);
+  ASSERT_TRUE(j.is_object() && j.contains("Notice")) << dump;
+  EXPECT_EQ(j["Notice"].get<std::string>().rfind("Игра не сохранена: ", 0), 0u) << dump;
+}
+
+TEST(KeptGameFile, OneWindowPerKeptGame) {
+  const std::string dir = testsupport::MakeScratchDir("kept-lock");
+  const std::string path = dir + "/sub/game.kept";
+  {
+    const app::KeptGameLock first(path);
+    EXPECT_FALSE(first.taken());
+    const app::KeptGameLock second(path);
+    EXPECT_TRUE(second.taken());
+  }
+  const app::KeptGameLock again(path);
+  EXPECT_FALSE(again.taken()) << "the lock outlived its holder";
+}
+
+}  // namespace
+namespace {
+
+// The text keeps how many ships a year bought and sold, not in which order: the play again
+// sells first. A pupil who bought first and sold after must still get the very same figures.
+TEST(KeptGameText, AYearOfPurchasesThenSalesPlaysAgainToTheBit) {
+  for (uint32_t game = 1; game <= 40; ++game) {
+    std::vector<std::string> script{"key x"};
+    std::vector<YearDecision> years;
+    for (int y = 1; y <= 12; ++y) {
+      const bool mixed = y >= 2 && (y + static_cast<int>(game)) % 3 != 0;
+      if (mixed) {
+        script.insert(script.end(),
+                      {"key F5", "key Up", "key Esc", "key F6", "key Up", "key Esc"});
+      }
+      script.insert(script.end(), {"key F4", "key Left", "key Up", "key Right", "key Up",
+                                   "key Esc", "key F8", "key Esc"});
+      years.push_back({mixed ? 1 : 0, mixed ? 1 : 0, 1, 1});
+    }
+    app::GameStart start;
+    start.game_number = game;
+    ASSERT_EQ(RunInProcess(script, start), 0);
+    const std::string played = Bits(model::GameState) + std::to_string(platform::RandState());
+    KeptGame k;
+    std::string reason;
+    ASSERT_TRUE(model::ReplayDecisions(game, years, 2, k, reason)) << reason;
+    EXPECT_EQ(KeptBits(k), played) << "game " << game;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_flow.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_start_page.h"
 #include "platform/user_dirs.h"
@@ -16,8 +17,24 @@ using sdlhost::StartChoice;
 using sdlhost::StartForm;
 using sdlhost::StartItem;
 using sdlhost::StartKey;
-using sdlhost::StartNotice;
 using sdlhost::StartOffer;
+
+// A start page's form with the desktop's rules behind it, as the desktop offers it: the name
+// given selected, the number asked for in its field.
+struct Page {
+  explicit Page(const app::StartFacts& facts, bool selected = true)
+      : flow(facts), form(Offer(flow, selected), flow) {}
+  Page(const StartOffer& offer, const app::StartFacts& facts) : flow(facts), form(offer, flow) {}
+  static StartOffer Offer(const app::StartFlow& flow, bool selected) {
+    StartOffer offer{flow.first_name(), flow.facts().kept_game, flow.facts().kept_year};
+    offer.name_selected = selected && flow.name_selected();
+    offer.number = flow.first_number();
+    offer.continue_label = flow.continue_label();
+    return offer;
+  }
+  app::StartFlow flow;
+  StartForm form;
+};
 
 // One event of a sequence: text typed, a key, a press or release of the left button at the
 // centre of an item (or at a page pixel), the window closed.
@@ -96,19 +113,30 @@ void Play(StartForm& form, const std::vector<Event>& events) {
 
 struct Case {
   const char* what;
-  StartOffer offer;
+  app::StartFacts offer;
   std::vector<Event> events;
   StartChoice choice;
   std::string name;    // as the form holds it
   std::string number;  // the digits typed
   uint32_t game = 0;   // for a new game
   StartItem focus = StartItem::Name;
-  StartNotice notice = StartNotice::None;
+  std::string line = "";
 };
 
-const StartOffer kNobody{};
-const StartOffer kAccount{"Иванова Маша", 0, 0};
-const StartOffer kKept{"Иванова Маша", 417, 9};
+// Facts: the kept game, its year and name, the account's name, the number asked for.
+app::StartFacts Facts(uint32_t kept, int year, const char* kept_name, const char* account,
+                      uint32_t asked = 0) {
+  return app::StartFacts{kept, year, kept_name, account, asked, true, false};
+}
+const app::StartFacts kNobody = Facts(0, 0, "", "");
+const app::StartFacts kAccount = Facts(0, 0, "", "Иванова Маша");
+const app::StartFacts kKept = Facts(417, 9, "", "Иванова Маша");
+const app::StartFacts kKeptNamed = Facts(417, 9, "Петров Пётр, 7Б", "root");
+const app::StartFacts kKeptAsked = Facts(417, 9, "Петров Пётр, 7Б", "root", 417);
+const app::StartFacts kOtherAsked = Facts(417, 9, "Петров Пётр, 7Б", "root", 418);
+const char* const kNameMissing = "Впишите имя, фамилию и класс";
+const char* const kWrongNumber = "Номер игры - число от 1 до 99999 (или пусто: любой)";
+const char* const kReplace418 = "Начать игру 418? Игра 417, год 9 будет заменена";
 
 TEST(StartForm, EventSequencesGiveTheirAnswers) {
   const Case cases[] = {
@@ -153,7 +181,7 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "00000",
        0,
        StartItem::Number,
-       StartNotice::NumberOutOfRange},
+       kWrongNumber},
       {"the mended number",
        kAccount,
        {K(StartKey::Tab), T("00000"), K(StartKey::Enter), K(StartKey::Backspace), T("1"),
@@ -171,12 +199,12 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "",
        0,
        StartItem::Name,
-       StartNotice::NameMissing},
-      {"Esc ends",
+       kNameMissing},
+      {"Esc ends; typing replaced the name given",
        kKept,
        {T("x"), K(StartKey::Esc), T("y"), K(StartKey::Enter)},
        StartChoice::Quit,
-       "Иванова Машаx",
+       "x",
        "",
        0},
       {"closing the window ends",
@@ -193,14 +221,64 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "Иванова Маша",
        "",
        0},
-      {"a typed number makes Enter start a new game",
+      {"a typed number asks before a new game replaces the kept one",
        kKept,
        {K(StartKey::Tab), T("5"), K(StartKey::Enter)},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "5",
+       0,
+       StartItem::NewGame,
+       "Начать игру 5? Игра 417, год 9 будет заменена"},
+      {"Enter again says yes",
+       kKept,
+       {K(StartKey::Tab), T("5"), K(StartKey::Enter), K(StartKey::Enter)},
        StartChoice::NewGame,
        "Иванова Маша",
        "5",
        5,
-       StartItem::Number},
+       StartItem::NewGame},
+      {"Esc says no and the form stays; a changed number asks again",
+       kKept,
+       {K(StartKey::Tab), T("5"), K(StartKey::Enter), K(StartKey::Esc), K(StartKey::BackTab),
+        K(StartKey::BackTab), K(StartKey::Backspace), T("6"), K(StartKey::Enter)},
+       StartChoice::Waiting,
+       "Иванова Маша",
+       "6",
+       0,
+       StartItem::NewGame,
+       "Начать игру 6? Игра 417, год 9 будет заменена"},
+      {"the kept game's own name, selected, and its number asked for: Enter continues",
+       kKeptAsked,
+       {K(StartKey::Enter)},
+       StartChoice::Continue,
+       "Петров Пётр, 7Б",
+       "417",
+       0},
+      {"a continued game keeps its name, whatever the field says",
+       kKeptNamed,
+       {T("Сидоров"), K(StartKey::Enter)},
+       StartChoice::Continue,
+       "Сидоров",
+       "",
+       0},
+      {"another number asked for asks first",
+       kOtherAsked,
+       {K(StartKey::Enter)},
+       StartChoice::Waiting,
+       "Петров Пётр, 7Б",
+       "418",
+       0,
+       StartItem::NewGame,
+       kReplace418},
+      {"the kept game's number anew, by its button, asks nothing",
+       kKeptAsked,
+       {Click(StartItem::NewGame)},
+       StartChoice::NewGame,
+       "Петров Пётр, 7Б",
+       "417",
+       417,
+       StartItem::NewGame},
       {"Tab goes round: name, number, continue, new game, name",
        kKept,
        {K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab)},
@@ -227,7 +305,7 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        StartItem::Continue},
       {"Space in a field is typed, not pressed",
        kAccount,
-       {K(StartKey::Space), T(" "), T("7А")},
+       {K(StartKey::Tab), K(StartKey::BackTab), K(StartKey::Space), T(" "), T("7А")},
        StartChoice::Waiting,
        "Иванова Маша 7А",
        "",
@@ -247,9 +325,9 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "Иванова Маша!",
        "99999",
        0},
-      {"a click on a button chooses it",
+      {"a click on a button chooses it (twice, for another game over the kept one)",
        kKept,
-       {Click(StartItem::Number), T("0042"), Click(StartItem::NewGame)},
+       {Click(StartItem::Number), T("0042"), Click(StartItem::NewGame), Click(StartItem::NewGame)},
        StartChoice::NewGame,
        "Иванова Маша",
        "0042",
@@ -272,16 +350,16 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "",
        0,
        StartItem::NewGame},
-      {"a click beside everything changes nothing",
+      {"a click beside everything changes nothing: the name stays selected",
        kAccount,
        {ClickAt(5, 5), ClickAt(639, 349), ClickAt(-10, 400), T("!")},
        StartChoice::Waiting,
-       "Иванова Маша!",
+       "!",
        "",
        0},
       {"a click on the continue button's place without a kept game",
        kAccount,
-       {ClickAt(200, 243), T("!")},
+       {ClickAt(200, 243), K(StartKey::Right), T("!")},
        StartChoice::Waiting,
        "Иванова Маша!",
        "",
@@ -289,7 +367,8 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StartForm form(c.offer);
+    Page page(c.offer);
+    StartForm& form = page.form;
     Play(form, c.events);
     EXPECT_EQ(form.choice(), c.choice);
     EXPECT_EQ(form.name(), c.name);
@@ -298,8 +377,28 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
       EXPECT_EQ(form.game_number(), c.game);
     }
     EXPECT_EQ(form.focus(), c.focus);
-    EXPECT_EQ(form.notice(), c.notice);
+    EXPECT_EQ(form.line(), c.line);
     EXPECT_EQ(form.pressed(), StartItem::None);
+  }
+}
+
+TEST(StartForm, AContinuedGameIsPlayedUnderItsOwnName) {
+  struct Named {
+    app::StartFacts facts;
+    std::vector<Event> events;
+    const char* chosen;
+  };
+  const Named cases[] = {
+      {kKeptNamed, {T("Сидоров"), K(StartKey::Enter)}, "Петров Пётр, 7Б"},
+      {kKeptNamed, {T("Сидоров"), K(StartKey::Tab), T("3"), K(StartKey::Enter),
+                    K(StartKey::Enter)}, "Сидоров"},  // a new game is the new name's
+      {kKept, {T("Сидоров "), K(StartKey::Enter)}, "Сидоров"},  // kept without a name
+  };
+  for (const Named& c : cases) {
+    Page page(c.facts);
+    Play(page.form, c.events);
+    EXPECT_NE(page.form.choice(), StartChoice::Waiting) << c.chosen;
+    EXPECT_EQ(page.form.chosen_name(), c.chosen);
   }
 }
 
@@ -324,28 +423,30 @@ TEST(StartForm, HostileTextStaysOutOfTheName) {
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.what);
-    StartForm form(kNobody);
-    form.Type(t.text);
-    EXPECT_EQ(form.name(), t.name);
-    StartForm offered(StartOffer{t.text, 0, 0});  // the same filter for the account's name
-    EXPECT_EQ(offered.name(), t.name);
+    Page page(kNobody);
+    page.form.Type(t.text);
+    EXPECT_EQ(page.form.name(), t.name);
+    Page offered(StartOffer{t.text, 0, 0}, kNobody);  // the same filter for the account's name
+    EXPECT_EQ(offered.form.name(), t.name);
   }
 
   // A 10 KB paste fills the field and no more; the rest is dropped, not kept for later.
   std::string paste;
   while (paste.size() < 10 * 1024) paste += "Щука ";
-  StartForm form(kNobody);
+  Page pasted(kNobody);
+  StartForm& form = pasted.form;
   form.Type(paste);
   EXPECT_EQ(form.name(), "Щука Щука Щука Щука Щука Щука Щука Щука ");
   form.Press(StartKey::Backspace);
   form.Type("!");
-  EXPECT_EQ(form.chosen_name(), "Щука Щука Щука Щука Щука Щука Щука Щука!");
+  EXPECT_EQ(form.name(), "Щука Щука Щука Щука Щука Щука Щука Щука!");
   form.Press(StartKey::Tab);
   form.Type(std::string(10 * 1024, '9'));
   EXPECT_EQ(form.number(), "99999");
 
   // Leading spaces of the account's name are dropped; the chosen name is trimmed.
-  StartForm spaced(StartOffer{"  Аня  ", 0, 0});
+  Page page(StartOffer{"  Аня  ", 0, 0}, kNobody);
+  StartForm& spaced = page.form;
   EXPECT_EQ(spaced.name(), "Аня  ");
   spaced.Press(StartKey::Enter);
   EXPECT_EQ(spaced.choice(), StartChoice::NewGame);
@@ -373,8 +474,9 @@ TEST(StartForm, AccountNameIsTheFullNameUpToItsFirstComma) {
 
 // The items lie inside the window, apart, and each is found at its own centre.
 TEST(StartPage, ItemsAreApartAndFoundWhereTheyAreDrawn) {
-  for (const StartOffer& offer : {kAccount, kKept}) {
-    const StartForm form(offer);
+  for (const app::StartFacts& offer : {kAccount, kKept}) {
+    const Page page(offer);
+    const StartForm& form = page.form;
     std::vector<sdlhost::PageBox> boxes;
     for (StartItem item :
          {StartItem::Name, StartItem::Number, StartItem::Continue, StartItem::NewGame}) {
@@ -393,7 +495,7 @@ TEST(StartPage, ItemsAreApartAndFoundWhereTheyAreDrawn) {
       boxes.push_back(b);
     }
   }
-  EXPECT_EQ(sdlhost::ContinueLabel(417, 9), "Продолжить: игра 417, год 9");
+  EXPECT_EQ(app::ContinueLabel(417, 9), "Продолжить: игра 417, год 9");
 }
 
 int CountColor(const std::vector<uint8_t>& pixels, const sdlhost::PageBox& b, uint8_t color) {
@@ -407,7 +509,8 @@ int CountColor(const std::vector<uint8_t>& pixels, const sdlhost::PageBox& b, ui
 TEST(StartPage, DrawsTheFormAsItStands) {
   const std::vector<uint8_t> no_font;               // the built-in glyphs
   const std::vector<uint8_t> font(256 * 14, 0xFF);  // every glyph a solid block
-  StartForm form(kKept);
+  Page page(kKept, false);
+  StartForm& form = page.form;
   std::vector<uint8_t> pixels;
   sdlhost::DrawStartPage(form, no_font, false, pixels);
   ASSERT_EQ(pixels.size(), 640u * 350u);
@@ -430,8 +533,28 @@ TEST(StartPage, DrawsTheFormAsItStands) {
   const sdlhost::PageBox cont = form.Box(StartItem::Continue);
   constexpr uint8_t kWhite = 15, kGrey = 7;
   EXPECT_GT(CountColor(pixels, cont, kWhite), 0);
-  sdlhost::DrawStartPage(StartForm(kAccount), no_font, false, pixels);
+  sdlhost::DrawStartPage(Page(kAccount).form, no_font, false, pixels);
   EXPECT_EQ(CountColor(pixels, sdlhost::PageBox{cont.x, cont.y, 40, cont.h}, kGrey), 40 * cont.h);
+
+  // A name given is selected: white on blue, without a cursor, until typing replaces it.
+  constexpr uint8_t kBlue = 1;
+  Page selected(kKept);
+  sdlhost::DrawStartPage(selected.form, no_font, true, pixels);
+  EXPECT_EQ(CountColor(pixels, name, kRed), 0);
+  EXPECT_GT(CountColor(pixels, name, kBlue), 4 * (name.w + name.h) + 12 * 8 * 4);
+  selected.form.Type("Я");
+  sdlhost::DrawStartPage(selected.form, font, true, pixels);
+  EXPECT_EQ(CountColor(pixels, name, kRed), 8 * 14 + 16);  // the letter and the cursor
+
+  // A line given from the start (another window plays the kept game) stands under the buttons.
+  const sdlhost::PageBox under{80, 274, 480, 14};
+  sdlhost::DrawStartPage(selected.form, font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, under, kRed), 0);
+  StartOffer busy = Page::Offer(selected.flow, true);
+  busy.line = "Эта игра уже открыта в другом окне";
+  const Page told(busy, kKept);
+  sdlhost::DrawStartPage(told.form, font, false, pixels);
+  EXPECT_EQ(CountColor(pixels, under, kRed), 34 * 8 * 14);  // its 34 characters, solid blocks
 }
 
 // The page in a real (dummy) window: SDL's events reach the form, and what is left of them
@@ -469,37 +592,42 @@ class StartPageWindow : public ::testing::Test {
 };
 
 TEST_F(StartPageWindow, TypedNameAndNumberStartANewGame) {
-  StartForm form(kKept);
-  Key(SDLK_BACKSPACE);
+  Page page(kKept);
+  StartForm& form = page.form;
+  Key(SDLK_BACKSPACE);  // the name given goes at once
   Text("Ва");
   Text("ня");
   Key(SDLK_TAB);
   Text("0");
   Text("42");
   Key(SDLK_KP_ENTER);
+  Key(SDLK_RETURN);  // yes, game 42 in place of the kept one
   Text("left over");
   Key(SDLK_F9);
   EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::NewGame);
-  EXPECT_EQ(form.chosen_name(), "Иванова МашВаня");
+  EXPECT_EQ(form.chosen_name(), "Ваня");
   EXPECT_EQ(form.game_number(), 42u);
   EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0);
 }
 
 TEST_F(StartPageWindow, ShiftTabEscAndClose) {
   {
-    StartForm form(kKept);
+    Page page(kKept);
+    StartForm& form = page.form;
     Key(SDLK_TAB, KMOD_LSHIFT);  // to the new game button
     Key(SDLK_RETURN);
     EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::NewGame);
     EXPECT_EQ(form.game_number(), 0u);
   }
   {
-    StartForm form(kKept);
+    Page page(kKept);
+    StartForm& form = page.form;
     Key(SDLK_ESCAPE);
     EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::Quit);
   }
   {
-    StartForm form(kKept);
+    Page page(kKept);
+    StartForm& form = page.form;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

@@ -104,8 +104,8 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
     const auto x = model::SeaCompanyView(*sea, k), y = model::SeaCompanyView(*rebuilt, k);
     ASSERT_TRUE(x && y);
     // Every field to the bit (reals as hex floats), the record's padding left out.
-    EXPECT_EQ(model::EncodeKeptGame(model::KeptGame{1, *x, 0}),
-              model::EncodeKeptGame(model::KeptGame{1, *y, 0}))
+    EXPECT_EQ(model::EncodeKeptFigures(model::KeptGame{1, *x, 0}),
+              model::EncodeKeptFigures(model::KeptGame{1, *y, 0}))
         << k;
   }
   seaserver::FixedEntropy entropy = TestEntropy();

@@ -3,8 +3,9 @@
 # out each year), a decision of year 6 made, and the program killed with SIGKILL. `fishery` then
 # continues year 6 (the window title says so) and the game is played to its end: its result
 # card must be the card of the same game played without a break by the runner, and the kept
-# game must be gone. A damaged kept game is ignored with one line and a new game starts;
-# `fishery --new` drops the kept game.
+# game must be gone. `--game 417` continues the kept game 417 too; a second window beside it is
+# told so and its game is not kept over the first's. A damaged kept game is ignored with one
+# line and a new game starts; `fishery --new` drops the kept game.
 #   xvfb_kept.sh BUILD_DIR    (exit 77 = skipped: no virtual X server)
 set -u
 BUILD=$(cd "${1:?usage: xvfb_kept.sh BUILD_DIR}" && pwd)
@@ -29,7 +30,7 @@ KEPT="$XDG_STATE_HOME/fishery/game.kept"
 # ---- the runner's card of the game played without a break ----
 {
   echo "game 417"
-  echo "name Pupil"  # the name the continued game is given on the start page below
+  echo "name Pupil"  # the name the game began under, kept with it
   echo "key x"
   for _ in 1 2 3 4 5; do printf 'key F4\nkey Up\nkey Esc\nkey F8\nkey Esc\n'; done
   for _ in $(seq 6 15); do printf 'key F8\nkey Esc\n'; done
@@ -59,7 +60,10 @@ press() {  # press KEY...: one at a time, each given time to be read
     sleep 0.15
   done
 }
-kept_year() { sed -n 's/^Year=//p' "$KEPT" 2>/dev/null; }
+kept_year() {  # the year the kept game continues at: one after its closed years
+  local n
+  n=$(grep -c '^year[0-9]*=' "$KEPT" 2>/dev/null) && echo $((n + 1))
+}
 close_year() {  # close_year: F8 and Esc; waits until the kept game is of the next year
   local want=$(($(kept_year || echo 1) + 1))
   [ -f "$KEPT" ] || want=2
@@ -81,7 +85,7 @@ title() {
 }
 
 # ---- a new game to year 6, a decision in it, then SIGKILL ----
-start_game first --game 417
+start_game first --game 417 --name Pupil
 sleep 0.5
 press x
 title "Рыбный промысел - игра 417"
@@ -95,15 +99,38 @@ kill -9 "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=""
 [ "$(kept_year)" = 6 ] || fail "the killed game's kept year is '$(kept_year)', not 6"
-ls "$XDG_STATE_HOME/fishery" | grep -v '^game.kept$' && fail "a temporary file was left"
+ls "$XDG_STATE_HOME/fishery" | grep -v -e '^game.kept$' -e '^game.kept.lock$' && fail "a temporary file was left"
 
-# ---- continued: year 6 as it began, played to the end ----
+grep -qx 'name=Pupil' "$KEPT" || fail "the kept game lost its name: $(head -3 "$KEPT")"
+
+# ---- --game of the kept game continues it; a second window may not keep over it ----
+start_game asked --game 417
+FIRST=$WID
+press x
+title "Рыбный промысел - игра 417, продолжение, год 6"
+cp "$KEPT" "$OUT/kept.before"
+(cd "$OUT" && exec "$BUILD/fishery") >"$OUT/beside.out" 2>"$OUT/beside.err" &
+BESIDE_PID=$!
+WID=""
+for _ in $(seq 200); do
+  WID=$(xdotool search --onlyvisible --class fishery 2>/dev/null | grep -vx "$FIRST" | head -1)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "no second window appeared (see $OUT/beside.err)"
+xdotool windowfocus --sync "$WID" 2>/dev/null
+sleep 0.5
+press Return x F8  # the page offers a new game only: Enter starts one
+sleep 1
+cmp -s "$KEPT" "$OUT/kept.before" || fail "the second window's game was kept over the first's"
+kill -9 "$BESIDE_PID" "$GAME_PID"
+wait "$BESIDE_PID" "$GAME_PID" 2>/dev/null
+GAME_PID=""
+
+# ---- continued from the start page: year 6 as it began, under its own name, to the end ----
 start_game second
 sleep 0.5
-# The account's name the field starts with goes first: the card is made out to "Pupil".
-xdotool key --clearmodifiers --repeat 45 --delay 10 BackSpace
-xdotool type --delay 50 "Pupil"
-press Return  # the start page: continuing is what Enter chooses
+press Return  # the start page: continuing is what Enter chooses; the card stays Pupil's
 press x
 title "Рыбный промысел - игра 417, продолжение, год 6"
 for _ in $(seq 6 14); do close_year; done

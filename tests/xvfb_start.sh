@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The desktop's start page in the real window: a name and a number typed there start that game
-# (the title says so) and a closed year keeps it; the next start offers to continue it, a click
-# on that button does (the title says so); a click in the number field and on "Новая игра"
-# starts the typed game; Esc and the window's close button end the program with code 0, the
+# The desktop's start page in the real window: a name typed over the account's (selected) and a
+# number start that game (the title says so) and a closed year keeps it with the name; the next
+# start offers to continue it, a click on that button does (the title says so); a number typed
+# and "Новая игра" ask first, a second click starts the typed game; Esc and the window's close
+# button end the program with code 0, the
 # window settings written, no card and the kept game untouched. Last, a typed name and number
 # played to the end make the card of that game and that pupil.
 #   xvfb_start.sh BUILD_DIR    (exit 77 = skipped: no virtual X server)
@@ -88,10 +89,9 @@ kill_game() {
   GAME_PID=""
 }
 
-# ---- typed on the keyboard: the account's name replaced, game 417; one year closed ----
+# ---- typed on the keyboard: the account's name, selected, replaced; game 417; a year closed ----
 start_game typed
 on_start_page "a start without options"
-xdotool key --clearmodifiers --repeat 45 --delay 5 BackSpace
 xdotool type --delay 120 "Тестова Аня, 5А"
 press Tab
 xdotool type --delay 30 "0417"
@@ -101,10 +101,11 @@ press Return
 title "Рыбный промысел - игра 417"
 press x F8
 for _ in $(seq 100); do
-  [ "$(sed -n 's/^Year=//p' "$KEPT" 2>/dev/null)" = 2 ] && break
+  grep -q '^year1=' "$KEPT" 2>/dev/null && break
   sleep 0.05
 done
 [ "$(sed -n 's/^game=//p' "$KEPT" 2>/dev/null)" = 417 ] || fail "game 417 was not kept"
+grep -qx 'name=Тестова Аня, 5А' "$KEPT" || fail "the kept game is not the typed pupil's"
 press Escape F9 Return
 end_game typed
 
@@ -120,12 +121,17 @@ title "Рыбный промысел - игра 417, продолжение, г�
 press F9 Return
 end_game continued
 
-# ---- a click in the number field, a number, a click on "Новая игра" ----
+# ---- a click in the number field, a number, "Новая игра": asked first, clicked again ----
 start_game clicked
 on_start_page "with a kept game again"
 # shellcheck disable=SC2086
 click $NUMBER_FIELD
 xdotool type --delay 30 "7"
+# shellcheck disable=SC2086
+click $NEW_GAME_BESIDE
+sleep 0.5
+on_start_page "asking before game 7 replaces the kept game"
+python3 "$XPROBE" shot "$GEOM" "$OUT/ask.png"
 # shellcheck disable=SC2086
 click $NEW_GAME_BESIDE
 title "Рыбный промысел - игра 7"
@@ -151,12 +157,11 @@ cmp -s "$KEPT" "$OUT/kept.before" || fail "the kept game changed"
 # and a program slow to read its keys (a sanitized build) may see the map already put back.
 start_game card
 on_start_page "for a whole game"
-xdotool key --clearmodifiers --repeat 45 --delay 5 BackSpace
-xdotool type --delay 60 "Testova Anya, 5A"
+xdotool type --delay 60 "Testova Anya, 5A"  # over the kept game's name, selected
 press Tab
 xdotool type --delay 30 "0418"
 sleep 0.3
-press Return  # a typed number starts that game, though one is kept
+press Return Return  # a typed number asks before it replaces the kept game; Enter says yes
 title "Рыбный промысел - игра 418"
 press x
 for _ in $(seq 14); do press F8 Escape; done

@@ -25,6 +25,12 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
   caption.name = final_card.card.player_name;
   caption.game_and_date =
       "Игра № " + std::to_string(final_card.game) + "   " + model::CardDateText(date);
+  if (RunningGameFromFigures()) {
+    // Its years before the update were kept as figures: their decisions were read from them.
+    final_card.card.csv += model::CsvField(model::card_label::kNote) + "," +
+                           model::CsvField(model::card_label::kFromFigures) + "\r\n";
+    caption.game_and_date += std::string("   (") + model::card_label::kFromFigures + ")";
+  }
   caption.player_line = final_card.card.player_line;
   caption.steady_line = final_card.card.steady_line;
   int band_height = 0;

@@ -24,11 +24,28 @@ enum class KeptFile { Absent, Read, Refused };
 KeptFile ReadKeptGameFile(const std::string& path, model::KeptGame& kept, std::string& reason);
 
 // Writes the running game to `path` (a year-closed action's work); a year that cannot be
-// continued is not written, a write that fails says so in one line on standard error.
-void KeepRunningGame(const std::string& path);
+// continued is not written. A write that fails says so on the player's line ("Игра не
+// сохранена: …") and in one line on standard error from `program`, and gives false.
+bool KeepRunningGame(const std::string& path, const char* program);
+
+// One window per kept game: an exclusive lock on a file beside it, held while the object lives.
+// taken() when another process holds it.
+class KeptGameLock {
+ public:
+  explicit KeptGameLock(const std::string& kept_path);
+  ~KeptGameLock();
+  KeptGameLock(const KeptGameLock&) = delete;
+  KeptGameLock& operator=(const KeptGameLock&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  int fd_ = -1;
+  bool taken_ = false;
+};
 
 // The desktop's game to continue: the one kept in `path`, if one is there; a refused file is
-// named on standard error and a new game starts (nullopt).
+// named on standard error and a new game starts (nullopt). Temporaries of writers gone are
+// removed first.
 std::optional<model::KeptGame> GameKeptIn(const std::string& path);
 
 // The actions that keep the running game in `path` after every closed year and remove it once

@@ -1,12 +1,15 @@
 #include "app/kept_game_text.h"
 
+#include "app/run_game.h"
 #include "game/game_keeper.h"
 
 namespace app {
 
 std::string KeptTextOfRunningGame() {
-  const model::KeptGame kept = game::RunningGame();
+  model::KeptGame kept = game::RunningGame();
   if (!model::CheckKeptGame(kept).empty()) return "";
+  kept.name = RunningPlayerName();
+  kept.from_figures = RunningGameFromFigures();
   return model::EncodeKeptGame(kept);
 }
 

@@ -12,8 +12,9 @@ namespace app {
 // The running game's text (a year-closed action's work); "" for a year that cannot be continued.
 std::string KeptTextOfRunningGame();
 
-// The game kept in `text`; nullopt with the one-line reason for anything EncodeKeptGame did not
-// write (an empty text is refused as "empty").
+// The game kept in `text`, its decisions played again; nullopt with the one-line reason for
+// anything EncodeKeptGame (or the earlier figures format) did not write, or decisions no play
+// makes (an empty text is refused as "empty").
 std::optional<model::KeptGame> KeptGameOfText(std::string_view text, std::string& reason);
 
 }  // namespace app

@@ -28,6 +28,7 @@ std::function<void()> YearClosedAction;
 std::function<void()> GameFinishedAction;
 std::function<bool()> YearCloser;
 std::string PlayerName;
+bool FromFigures = false;
 
 template <std::function<void()>* Action>
 void CallAction() {
@@ -84,9 +85,13 @@ int RunGame(platform::Host& host, const GameStart& start) {
   platform::SetHost(&host);
   if (start.continued) shell::SetGameToContinue(*start.continued);
   InstallActions(&start);
-  PlayerName = start.player_name;
+  // The name is the pupil's who began the game, whoever continues it.
+  const bool named = start.continued && !start.continued->name.empty();
+  PlayerName = named ? start.continued->name : start.player_name;
+  FromFigures = start.continued && start.continued->from_figures;
   const int code = platform::RunProgram(shell::GameMain);
   PlayerName.clear();
+  FromFigures = false;
   InstallActions(nullptr);
   shell::ForgetGameToContinue();  // a start-up that failed early never took it
   platform::SetHost(nullptr);
@@ -96,6 +101,10 @@ int RunGame(platform::Host& host, const GameStart& start) {
 
 const std::string& RunningPlayerName() {
   return PlayerName;
+}
+
+bool RunningGameFromFigures() {
+  return FromFigures;
 }
 
 }  // namespace app

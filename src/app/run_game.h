@@ -40,7 +40,10 @@ void ResetAllLayers();
 // Runs the whole game under `host` and returns its exit code.
 int RunGame(platform::Host& host, const GameStart& start);
 
-// The player_name of the game RunGame is running ("" outside a run).
+// The player_name of the game RunGame is running ("" outside a run): a continued game's own
+// name when it has one.
 const std::string& RunningPlayerName();
+// Whether the running game was taken up from the figures an earlier version kept.
+bool RunningGameFromFigures();
 
 }  // namespace app

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/data_search.h"
 #include "app/final_card.h"
-#include "app/kept_game_file.h"
 #include "app/options.h"
 #include "app/run_game.h"
-#include "platform/data_file.h"
+#include "desktop_start.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/user_dirs.h"
@@ -56,40 +56,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameStart start;
-  start.game_number = options.game_number;
-  start.player_name = options.player_name;
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
-  // A game asked for by its number starts anew; it replaces the kept one when its year closes.
-  const std::string kept = app::DefaultKeptGamePath();
-  if (options.new_game) std::remove(kept.c_str());
-  if (!options.new_game && options.game_number == 0) start.continued = app::GameKeptIn(kept);
-  // Started from the menu, nothing says who plays which game: the start page asks.
-  if (options.player_name.empty() && options.game_number == 0) {
-    sdlhost::StartOffer offer;
-    offer.name = platform::AccountName();
-    if (start.continued) {
-      offer.kept_game = start.continued->game;
-      offer.kept_year = start.continued->state.Year;
-    }
-    sdlhost::StartForm form(offer);
-    std::string font, why;  // the game's 8x14 font; unreadable, the page uses the built-in glyphs
-    platform::ReadSmallFile("ega!font.fnt", platform::kSettingsFileLimit, font, why);
-    switch (host.ShowStartPage(form, std::vector<uint8_t>(font.begin(), font.end()))) {
-      case sdlhost::StartChoice::Continue:
-        break;
-      case sdlhost::StartChoice::NewGame:
-        start.continued.reset();
-        start.game_number = form.game_number();
-        break;
-      case sdlhost::StartChoice::Quit:
-      case sdlhost::StartChoice::Waiting:
-        host.Close();
-        return 0;
-    }
-    start.player_name = form.chosen_name();
+  std::unique_ptr<app::KeptGameLock> lock;
+  if (!desktop::ChooseGame(host, options, start, lock)) {
+    host.Close();
+    return 0;
   }
-  app::KeepGameIn(kept, start);
   host.ShowContinuedYear(start.continued ? start.continued->state.Year : 0);
   const int code = app::RunGame(host, start);
   host.Close();

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   host.Prepare();
+  if (!host.error().empty()) {
+    std::fprintf(stderr, "fishery-script: %s\n", host.error().c_str());
+    return 2;
+  }
   app::GameStart start;
   start.game_number = host.game_number();
   start.mouse = host.mouse();
@@ -54,5 +58,7 @@ int main(int argc, char** argv) {
   if (!runner::FillKeeping(host, start)) return 2;
   app::LocalSea sea;
   if (!runner::FillComputerSea(host, start, sea)) return 2;
-  return app::RunGame(host, start);
+  const int code = app::RunGame(host, start);
+  // A year that could not be kept was said on the line; the run did not do what it was asked.
+  return code == 0 && runner::KeepFailed() ? 1 : code;
 }

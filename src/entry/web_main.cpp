@@ -5,38 +5,19 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/final_card.h"
-#include "app/kept_game_text.h"
-#include "app/player_name.h"
 #include "app/run_game.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
 #include "platform/web/web_page.h"
 #include "web_sea.h"
+#include "web_start.h"
 
-// Texts from the page are copied into a buffer of the program's: the length they need comes
-// back, so that a longer one is seen as such.
-EM_JS(int, fishery_js_kept_text, (char* buffer, int size), {
-  const text = String(Fishery.startPage.keptText());
-  stringToUTF8(text, buffer, size);
-  return lengthBytesUTF8(text);
-});
-EM_JS(int, fishery_js_player_name, (char* buffer, int size), {
-  const text = String(Fishery.startPage.name());
-  stringToUTF8(text, buffer, size);
-  return lengthBytesUTF8(text);
-});
-EM_JS(void, fishery_js_offer_kept, (int game, int year, const char* reason),
-      { Fishery.startPage.offer(game, year, UTF8ToString(reason)); });
-// The pupil's choice: -1 takes up the kept game, else the number of a new one (0: drawn).
-EM_ASYNC_JS(int, fishery_js_wait_start, (), { return await Fishery.startPage.waitStart(); });
 EM_JS(void, fishery_js_show_player, (const char* name),
       { Fishery.startPage.showName(UTF8ToString(name)); });
-EM_JS(void, fishery_js_keep, (const char* text), { Fishery.startPage.keep(UTF8ToString(text)); });
 EM_JS(void, fishery_js_lesson, (int score, int passed),
       { Fishery.startPage.lesson(score, passed != 0); });
 EM_JS(void, fishery_js_card,
@@ -78,65 +59,24 @@ void OfferCardOfFinalPage() {
   fishery_js_lesson(lesson.score, lesson.passed ? 1 : 0);
 }
 
-// A text of the page's of at most `max_bytes` (a longer one comes cut at a character's end);
-// `whole` says whether it came whole.
-std::string PageText(int (*pull)(char*, int), size_t max_bytes, bool& whole) {
-  std::vector<char> buffer(max_bytes + 1, '\0');
-  const int need = pull(buffer.data(), static_cast<int>(buffer.size()));
-  whole = need >= 0 && static_cast<size_t>(need) <= max_bytes;
-  return std::string(buffer.data(), strnlen(buffer.data(), max_bytes));
-}
-
-// The game the page keeps, decoded here: the page's storage is anyone's to change. A refused one
-// is named in the console and a new game is offered.
-std::optional<model::KeptGame> KeptGameOfPage() {
-  bool whole = false;
-  const std::string text = PageText(&fishery_js_kept_text, model::kMaxKeptGameText, whole);
-  std::string reason;
-  std::optional<model::KeptGame> kept;
-  if (!whole) {
-    reason = "longer than " + std::to_string(model::kMaxKeptGameText) + " characters";
-  } else if (!text.empty()) {
-    kept = app::KeptGameOfText(text, reason);
-  }
-  fishery_js_offer_kept(kept ? static_cast<int>(kept->game) : 0, kept ? kept->state.Year : 0,
-                        kept ? "" : reason.c_str());
-  return kept;
-}
-
 }  // namespace
 
 int main() {
   if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
-  std::optional<model::KeptGame> kept = KeptGameOfPage();
-  const int choice = fishery_js_wait_start();
   app::GameStart start;
-  const bool sea = choice == websea::kSeaChoice;
+  const bool sea = !webstart::ChooseGame(start);
   if (sea) {
     if (!websea::StartInSea(start)) {
       fishery_js_game_over(1, 0);
       return 1;
     }
-  } else if (choice < 0) {
-    start.continued = kept;
-  } else if (choice <= static_cast<int>(platform::kMaxGameNumber)) {
-    start.game_number = static_cast<uint32_t>(choice);
+    start.player_name = webstart::NameOnPage();
+  } else {
+    webstart::KeepGameInPage(start);  // a company of a sea is kept by the server
   }
-  // Room for the longest name in four-byte characters, and for blanks the cleaning drops.
-  bool whole = false;
-  start.player_name =
-      app::CleanPlayerName(PageText(&fishery_js_player_name, 16 * app::kMaxPlayerNameChars, whole));
   fishery_js_show_player(start.player_name.c_str());
   start.mouse = true;  // a page always has a pointer
   start.on_final_page = &OfferCardOfFinalPage;
-  // A company of a sea is kept by the server; the page keeps its own game only.
-  if (!sea) {
-    start.on_year_closed = [] {
-      const std::string text = app::KeptTextOfRunningGame();
-      if (!text.empty()) fishery_js_keep(text.c_str());
-    };
-    start.on_game_finished = [] { fishery_js_keep(""); };  // a finished game is not kept
-  }
   webhost::SetPageRunning(true);
   const int code = app::RunGame(webhost::PageHost(), start);
   webhost::SetPageRunning(false);

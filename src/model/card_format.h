@@ -41,6 +41,9 @@ constexpr const char* kSteadyCapital = "Постоянная политика: �
 constexpr const char* kSteadyFallA = "Постоянная политика: сокращение в зоне А (%)";
 constexpr const char* kSteadyFallB = "Постоянная политика: сокращение в зоне Б (%)";
 constexpr const char* kSteadyGrade = "Постоянная политика: оценка";
+// Last, only on a card of a game taken up from an earlier version's kept figures.
+constexpr const char* kNote = "Примечание";
+constexpr const char* kFromFigures = "продолжена из сохранения прежней версии";
 }  // namespace card_label
 
 // One CSV field, quoted when it holds a separator, a quote or a line end.

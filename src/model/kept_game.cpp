@@ -1,14 +1,20 @@
 #include "model/kept_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "model/player_text.h"
+#include "model/year_transition.h"
+#include "platform/random.h"
 
 namespace model {
 namespace {
 
 constexpr std::string_view kMagic = "fishery-kept";
-constexpr std::string_view kVersion = "1";
+constexpr std::string_view kVersion = "1";      // the figures
+constexpr std::string_view kPlayVersion = "2";  // the decisions
 constexpr std::string_view kCheckKey = "check=";
 // A stock recovers towards its zone's capacity in floating point: it may end an ulp above it.
 constexpr Real48 kRoundingMargin = 1e-6;
@@ -312,37 +318,9 @@ struct Reader {
   }
 };
 
-}  // namespace
-
-std::string CheckKeptGame(const KeptGame& kept) {
-  Checker c;
-  VisitFields(kept, c);
-  return c.reason;
-}
-
-std::string CheckGameFigures(const GameStateRecord& g) {
-  const KeptGame k{1, g, 0};
-  Checker c;
-  VisitFields(k, c, 1);
-  return c.reason;
-}
-
-std::string EncodeKeptGame(const KeptGame& kept) {
-  Writer w;
-  w.out.reserve(kMaxKeptGameText);
-  w.out += kMagic;
-  w.out += ' ';
-  w.out += kVersion;
-  w.out += '\n';
-  VisitFields(kept, w);
-  const uint32_t check = Fnv1a(w.out);
-  w.out += kCheckKey;
-  w.out += Hex32(check);
-  w.out += '\n';
-  return w.out;
-}
-
-bool DecodeKeptGame(std::string_view text, KeptGame& kept, std::string& reason) {
+// The lines between the magic line of `version` and the checksum line, once the checksum holds.
+bool CheckedBody(std::string_view text, std::string_view version, std::string_view& fields,
+                 std::string& reason) {
   if (text.size() > kMaxKeptGameText) {
     reason = "longer than " + std::to_string(kMaxKeptGameText) + " characters";
     return false;
@@ -353,7 +331,7 @@ bool DecodeKeptGame(std::string_view text, KeptGame& kept, std::string& reason) 
     reason = "not a kept game (no \"fishery-kept\" first line)";
     return false;
   }
-  if (first.substr(kMagic.size() + 1) != kVersion) {
+  if (first.substr(kMagic.size() + 1) != version) {
     reason = "a kept game of another version";
     return false;
   }
@@ -370,8 +348,188 @@ bool DecodeKeptGame(std::string_view text, KeptGame& kept, std::string& reason) 
     reason = "damaged (its checksum does not match)";
     return false;
   }
+  fields = body.substr(first_end + 1);
+  return true;
+}
+
+std::string Signed(std::string body) {
+  const uint32_t check = Fnv1a(body);
+  body += kCheckKey;
+  body += Hex32(check);
+  body += '\n';
+  return body;
+}
+
+// The trades of closed year y that turn the money and fleet before it into those after it.
+YearDecision DecisionOfYear(const GameStateRecord& g, const GameStateRecord& start, int y) {
+  const int64_t fleet_before = y == 1 ? start.Ships : g.FleetByYear[y - 1];
+  const Real48 money_before = y == 1 ? start.Money : g.MoneyByYear[y - 1];
+  const Real48 price = y == 1 ? start.ShipPrice : NewShipPrice(static_cast<int32_t>(fleet_before));
+  const int64_t in_a = g.ShipsInZoneA[y], in_b = g.ShipsInZoneB[y];
+  const int64_t change = static_cast<int64_t>(g.FleetByYear[y]) - fleet_before;
+  const Real48 costs = CostInZoneA * static_cast<Real48>(in_a) +
+                       CostInZoneB * static_cast<Real48>(in_b) +
+                       CostInPort * static_cast<Real48>(g.FleetByYear[y] - in_a - in_b);
+  const Real48 cash = (g.MoneyByYear[y] - (g.RevenueByYear[y] - costs)) - money_before;
+  // bought - sold = change; sold * price / 2 - bought * price = cash.
+  Real48 sold = -(cash + static_cast<Real48>(change) * price) * 2 / price;
+  if (!std::isfinite(sold)) sold = -1;
+  sold = std::clamp(sold, -1.0, static_cast<Real48>(kMaxKeptShips) + 1);
+  const int64_t s = std::llround(sold);
+  YearDecision d;
+  d.sold = static_cast<int32_t>(s);
+  d.bought = static_cast<int32_t>(std::clamp<int64_t>(change + s, -1, kMaxKeptShips + 1));
+  d.zone_a = static_cast<int32_t>(in_a);
+  d.zone_b = static_cast<int32_t>(in_b);
+  return d;
+}
+
+// Plays one year's decision into GameState: the sales the fleet allows first (their money may
+// pay for the purchases), then the purchases, then sales of ships just bought; empty or the
+// reason no play makes it.
+std::string PlayYear(const YearDecision& d, int y) {
+  GameStateRecord& g = GameState;
+  const std::string year = "year " + std::to_string(y) + ": ";
+  for (const int32_t n : {d.bought, d.sold, d.zone_a, d.zone_b}) {
+    if (n < 0 || n > kMaxKeptShips)
+      return year + "a count outside 0.." + std::to_string(kMaxKeptShips);
+  }
+  const int32_t early_sales = std::min(d.sold, PortShipsOf(g));
+  for (int32_t i = 0; i < early_sales; ++i) SellOneShip(g);
+  for (int32_t i = 0; i < d.bought; ++i) {
+    if (!BuyOneShip(g)) return year + "ships bought without the money";
+  }
+  for (int32_t i = early_sales; i < d.sold; ++i) {
+    if (!SellOneShip(g)) return year + "more ships sold than the company had";
+  }
+  if (static_cast<int64_t>(d.zone_a) + d.zone_b > g.Ships)
+    return year + "more ships sent out than the company had";
+  g.ShipsInZoneA[y] = d.zone_a;
+  g.ShipsInZoneB[y] = d.zone_b;
+  return "";
+}
+
+// The lines of a text of decisions, in their order: each must be `key`=VALUE.
+struct PlayReader {
+  std::string_view rest;
+  int line = 1;
+  std::string reason;
+
+  bool Next(const std::string& key, std::string_view& value) {
+    if (!reason.empty()) return false;
+    ++line;
+    const size_t end = rest.find('\n');
+    const std::string_view text = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (text.size() < key.size() + 1 || text.substr(0, key.size()) != key ||
+        text[key.size()] != '=') {
+      reason = "line " + std::to_string(line) + ": " + key + "= expected";
+      return false;
+    }
+    value = text.substr(key.size() + 1);
+    return true;
+  }
+  bool Number(const std::string& key, std::string_view s, int64_t lo, int64_t hi, int64_t& v) {
+    if (!ParseInt(s, v)) {
+      reason = "line " + std::to_string(line) + ": " + key + " is not an integer";
+      return false;
+    }
+    if (v < lo || v > hi) {
+      reason = key + " " + std::to_string(v) + " is outside " + RangeText(lo, hi);
+      return false;
+    }
+    return true;
+  }
+  bool Int(const std::string& key, int64_t lo, int64_t hi, int64_t& v) {
+    std::string_view s;
+    return Next(key, s) && Number(key, s, lo, hi, v);
+  }
+  bool Year(int y, YearDecision& d) {
+    const std::string key = "year" + std::to_string(y);
+    std::string_view s;
+    if (!Next(key, s)) return false;
+    int64_t v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      const size_t space = s.find(' ');
+      if ((i == 3) != (space == std::string_view::npos)) {
+        reason = "line " + std::to_string(line) + ": " + key + " is not four integers";
+        return false;
+      }
+      if (!Number(key, s.substr(0, space), 0, kMaxKeptShips, v[i])) return false;
+      s.remove_prefix(i == 3 ? s.size() : space + 1);
+    }
+    d = YearDecision{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+                     static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
+    return true;
+  }
+};
+
+bool DecodeKeptPlay(std::string_view text, KeptGame& kept, std::string& reason) {
+  std::string_view fields;
+  if (!CheckedBody(text, kPlayVersion, fields, reason)) return false;
+  PlayReader r;
+  r.rest = fields;
+  int64_t game = 0, zone = 0, earlier = 0;
+  std::string_view name;
+  r.Int("game", 1, 99999, game) && r.Next("name", name) && r.Int("zone", 1, 2, zone) &&
+      r.Int("earlier", 0, 1, earlier);
+  if (r.reason.empty() && CleanPlayerName(std::string(name)) != name)
+    r.reason = "line 3: name is not a name as the game keeps it";
+  std::vector<YearDecision> years;
+  for (int y = 1; r.reason.empty() && !r.rest.empty(); ++y) {
+    if (y == LastYear) {
+      r.reason = "line " + std::to_string(r.line + 1) + ": unexpected";
+      break;
+    }
+    YearDecision d;
+    if (r.Year(y, d)) years.push_back(d);
+  }
+  if (!r.reason.empty()) {
+    reason = r.reason;
+    return false;
+  }
+  KeptGame read;
+  if (!ReplayDecisions(static_cast<uint32_t>(game), years, static_cast<int16_t>(zone), read,
+                       reason)) {
+    return false;
+  }
+  read.name = std::string(name);
+  read.from_figures = earlier != 0;
+  kept = read;
+  return true;
+}
+
+}  // namespace
+
+std::string CheckKeptGame(const KeptGame& kept) {
+  Checker c;
+  VisitFields(kept, c);
+  return c.reason;
+}
+
+std::string CheckGameFigures(const GameStateRecord& g) {
+  const KeptGame k{1, g, 0};
+  Checker c;
+  VisitFields(k, c, 1);
+  return c.reason;
+}
+
+std::string EncodeKeptFigures(const KeptGame& kept) {
+  Writer w;
+  w.out.reserve(kMaxKeptGameText);
+  w.out += kMagic;
+  w.out += ' ';
+  w.out += kVersion;
+  w.out += '\n';
+  VisitFields(kept, w);
+  return Signed(std::move(w.out));
+}
+
+bool DecodeKeptFigures(std::string_view text, KeptGame& kept, std::string& reason) {
+  std::string_view fields;
+  if (!CheckedBody(text, kVersion, fields, reason)) return false;
   Reader r;
-  r.rest = body.substr(first_end + 1);
+  r.rest = fields;
   KeptGame read;
   VisitFields(read, r);
   if (r.reason.empty() && !r.rest.empty())
@@ -381,6 +539,86 @@ bool DecodeKeptGame(std::string_view text, KeptGame& kept, std::string& reason) 
     reason = r.reason;
     return false;
   }
+  kept = read;
+  return true;
+}
+
+std::vector<YearDecision> DecisionsOfGame(const GameStateRecord& g) {
+  GameStateRecord start;
+  InitGameRecord(start);
+  std::vector<YearDecision> years;
+  for (int y = 1; y < g.Year && y < LastYear; ++y) years.push_back(DecisionOfYear(g, start, y));
+  return years;
+}
+
+bool ReplayDecisions(uint32_t game, const std::vector<YearDecision>& years, int16_t zone,
+                     KeptGame& kept, std::string& reason) {
+  if (game < 1 || game > platform::kMaxGameNumber) {
+    reason = "game " + std::to_string(game) + " is outside 1..99999";
+    return false;
+  }
+  if (years.empty() || years.size() >= static_cast<size_t>(LastYear)) {
+    reason = "no closed year to continue after";
+    return false;
+  }
+  if (zone != 1 && zone != 2) {
+    reason = "zone " + std::to_string(zone) + " is outside 1..2";
+    return false;
+  }
+  const GameStateRecord saved = GameState;
+  const platform::KeptRandState draws;
+  ResetGameState();
+  platform::RandSeed(platform::SeedOfGame(game));
+  InitGameState();
+  std::string why;
+  for (size_t i = 0; i < years.size() && why.empty(); ++i) {
+    why = PlayYear(years[i], static_cast<int>(i) + 1);
+    if (why.empty()) CloseYear();
+  }
+  GameState.SelectedZone = zone;
+  if (why.empty()) why = CheckKeptGame(KeptGame{game, GameState, 0});
+  const KeptGame played{game, GameState, platform::RandState()};
+  GameState = saved;
+  if (!why.empty()) {
+    reason = why;
+    return false;
+  }
+  kept = played;
+  return true;
+}
+
+std::string EncodeKeptGame(const KeptGame& kept) {
+  std::string out;
+  out.reserve(1024);
+  out += kMagic;
+  out += ' ';
+  out += kPlayVersion;
+  out += "\ngame=" + std::to_string(kept.game);
+  out += "\nname=" + CleanPlayerName(kept.name);
+  out += "\nzone=" + std::to_string(kept.state.SelectedZone);
+  out += std::string("\nearlier=") + (kept.from_figures ? "1" : "0");
+  out += '\n';
+  int y = 1;
+  for (const YearDecision& d : DecisionsOfGame(kept.state)) {
+    out += "year" + std::to_string(y++) + "=" + std::to_string(d.bought) + " " +
+           std::to_string(d.sold) + " " + std::to_string(d.zone_a) + " " +
+           std::to_string(d.zone_b) + "\n";
+  }
+  return Signed(std::move(out));
+}
+
+bool DecodeKeptGame(std::string_view text, KeptGame& kept, std::string& reason) {
+  const std::string figures = std::string(kMagic) + " " + std::string(kVersion) + "\n";
+  if (text.substr(0, figures.size()) != figures) return DecodeKeptPlay(text, kept, reason);
+  // An earlier version's game: its figures are only where its decisions are read from.
+  KeptGame read;
+  if (!DecodeKeptFigures(text, read, reason)) return false;
+  if (!ReplayDecisions(read.game, DecisionsOfGame(read.state), read.state.SelectedZone, read,
+                       reason)) {
+    reason = "its figures are no play of the game (" + reason + ")";
+    return false;
+  }
+  read.from_figures = true;
   kept = read;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/publish_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -202,6 +204,54 @@ PublishOutcome PendingFile::PublishAs(const std::string& final_path) {
   temp_.clear();
   SyncDirectoryOf(final_path);
   return PublishOutcome::Published;
+}
+
+bool ReplaceableName(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+bool PendingFile::ReplaceRegularAs(const std::string& final_path) {
+  if (!ReplaceableName(final_path)) {
+    errno = ENOTSUP;
+    return false;
+  }
+  return ReplaceAs(final_path);
+}
+
+bool ReplaceRegularFile(const std::string& path, const std::string& bytes) {
+  PendingFile file;
+  errno = 0;
+  if (!ReplaceableName(path)) {  // before a temporary is left in a directory that is no place
+    errno = ENOTSUP;
+    return false;
+  }
+  return file.Create(path) && file.Write(bytes) && file.Finish() && file.ReplaceRegularAs(path);
+}
+
+void RemoveStaleTemporaries(const std::string& path,
+                            long (*earlier)(const std::string&, const std::string&)) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return;
+  const fs::path final_path(path);
+  const std::string final_name = final_path.filename().string();
+  if (final_name.empty()) return;
+  std::error_code ec;
+  const fs::path parent = final_path.has_parent_path() ? final_path.parent_path() : ".";
+  fs::directory_iterator it(parent, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    long pid = PendingFileWriter(name, final_name);
+    if (pid == 0 && earlier != nullptr) pid = earlier(name, final_name);
+    if (pid == 0 && earlier == nullptr) continue;
+    if (pid < 0) continue;
+    // A live writer's file is its own; one whose writer is gone is only litter.
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) continue;
+    if (pid > 0 && errno != ESRCH) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+  }
 }
 
 bool PendingFile::ReplaceAs(const std::string& final_path) {

@@ -28,6 +28,10 @@ class PendingFile {
   PublishOutcome PublishAs(const std::string& final_path);
   // Publishes over whatever `final_path` names (settings the program owns).
   bool ReplaceAs(const std::string& final_path);
+  // Publishes over `final_path` only while it is absent or a regular file: a symbolic link,
+  // a FIFO, a device or a directory there is left alone (ENOTSUP). For files a script or a
+  // user names.
+  bool ReplaceRegularAs(const std::string& final_path);
 
  private:
   std::string temp_;
@@ -38,5 +42,18 @@ class PendingFile {
 // The process id in `entry`, a directory entry's name, when it is a temporary name PendingFile
 // makes for a file named `final_name` (no directory); 0 when it is none.
 long PendingFileWriter(const std::string& entry, const std::string& final_name);
+
+// `bytes` published whole as `path` (PendingFile, ReplaceRegularAs); false with errno set.
+bool ReplaceRegularFile(const std::string& path, const std::string& bytes);
+
+// Absent, or a regular file that no symbolic link stands for: a name ReplaceRegularAs takes.
+bool ReplaceableName(const std::string& path);
+
+// Removes the temporary files PendingFile left beside `path` (a writer killed before it
+// published) whose writer process is gone. `earlier`, when given, names the writer of an earlier
+// naming scheme's temporaries (0: none, -1: not one of them).
+void RemoveStaleTemporaries(const std::string& path,
+                            long (*earlier)(const std::string& entry,
+                                            const std::string& final_name) = nullptr);
 
 }  // namespace platform

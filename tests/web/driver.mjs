@@ -77,6 +77,15 @@ export async function startGame(page, which = "new") {
   const id = which === "continue" ? "#start-continue" : "#start-new";
   await page.waitForSelector(`${id}:not([disabled]):not([hidden])`, { timeout: 20000 });
   await page.click(id);
+  if (which === "continue") return;
+  // Another game over one kept before asks first; the same button again says yes.
+  const asking = () => !document.getElementById("start").hidden &&
+    document.getElementById("start-error").classList.contains("asking");
+  await page.waitForFunction(
+    () => document.getElementById("start").hidden ||
+      document.getElementById("start-error").classList.contains("asking"),
+    { timeout: 20000 }).catch(() => {});
+  if (await page.evaluate(asking)) await page.click(id);
 }
 
 export async function waitSettled(page, timeoutMs = 20000) {

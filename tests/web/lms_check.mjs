@@ -114,7 +114,7 @@ export async function checkKeptGame(browser, { pageFile, runner, dataDir, workDi
 }
 
 // A small server on loopback for the platform's page, the runtime and the unpacked package.
-function serve(routes) {
+export function serve(routes) {
   const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".xml": "application/xml" };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");

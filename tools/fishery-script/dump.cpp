@@ -1,12 +1,12 @@
 #include "dump.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "game/window_numbers.h"
 #include "model/game_state.h"
 #include "platform/display.h"
 #include "platform/machine.h"
+#include "platform/publish_file.h"
 #include "shell/shell_state.h"
 #include "winmgr/input_state.h"
 #include "winmgr/mouse.h"
@@ -109,10 +109,7 @@ std::string StateDumpJson(const std::string& notice) {
 }
 
 bool WriteDump(const std::string& path, const std::string& notice) {
-  std::ofstream out(path);
-  out << StateDumpJson(notice) << "\n";
-  out.close();
-  return !out.fail();
+  return platform::ReplaceRegularFile(path, StateDumpJson(notice) + "\n");
 }
 
 }  // namespace runner

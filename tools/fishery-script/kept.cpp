@@ -7,12 +7,14 @@
 #include <system_error>
 
 #include "app/kept_game_file.h"
+#include "platform/publish_file.h"
 
 namespace runner {
 namespace {
 
 std::filesystem::path StartDirectory;
 std::string KeepPath;  // "": no `keep` line yet
+bool Failed = false;
 
 std::string FromStart(const std::string& file) {
   return (StartDirectory / file).string();  // an absolute file stays as it is
@@ -27,11 +29,16 @@ void RememberStartDirectory() {
 
 void KeepIn(const std::string& file) {
   KeepPath = FromStart(file);
+  platform::RemoveStaleTemporaries(KeepPath);
+}
+
+bool KeepFailed() {
+  return Failed;
 }
 
 bool FillKeeping(const headless::ScriptHost& host, app::GameStart& start) {
   start.on_year_closed = [] {
-    if (!KeepPath.empty()) app::KeepRunningGame(KeepPath);
+    if (!KeepPath.empty() && !app::KeepRunningGame(KeepPath, "fishery-script")) Failed = true;
   };
   start.on_game_finished = [] {
     if (!KeepPath.empty()) ::unlink(KeepPath.c_str());

@@ -14,6 +14,9 @@ void RememberStartDirectory();
 // The keeper of `keep` lines: the closed years from then on are kept in `file`.
 void KeepIn(const std::string& file);
 
+// Whether a closed year could not be written where `keep` said.
+bool KeepFailed();
+
 // After Prepare: the game of a `continue` line becomes the one `start` takes up, and the years
 // closed are kept where the latest `keep` line says. False, with the message on standard error,
 // when the file to continue is refused.

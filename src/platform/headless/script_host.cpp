@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/publish_file.h"
 
 namespace headless {
 namespace {
@@ -44,10 +45,10 @@ bool IsInput(ScriptVerb verb) {
 }  // namespace
 
 bool OutputTargetAllowed(const std::string& path) {
+  // A link's target is not ours to replace; a FIFO, a device or a directory is nobody's picture.
+  if (!platform::ReplaceableName(path)) return false;
   struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return true;  // a new file (or a dangling link's target)
-  // A FIFO would stop the run for ever, a device or directory is nobody's picture.
-  if (!S_ISREG(target.st_mode)) return false;
+  if (::lstat(path.c_str(), &target) != 0) return true;  // a new file
   for (const char* name : platform::kDataFileNames) {
     struct stat data {};
     if (::stat(name, &data) == 0 && data.st_dev == target.st_dev && data.st_ino == target.st_ino) {
@@ -62,7 +63,8 @@ ScriptHost::ScriptHost(std::vector<std::string> lines, DumpWriter dump, Keeper k
   if (!ParseScript(lines, commands_, error_)) return;
   const std::string start = StartDirectory();
   for (ScriptCommand& c : commands_) {
-    const bool output = c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump;
+    const bool output =
+        c.verb == ScriptVerb::Shot || c.verb == ScriptVerb::Dump || c.verb == ScriptVerb::Keep;
     if (output && !c.text.empty() && c.text[0] != '/' && !start.empty()) {
       c.text = start + "/" + c.text;
     }
@@ -92,6 +94,10 @@ void ScriptHost::Prepare() {
       continue_file_ = c.text;
       continue_line_ = c.line;
     } else if (c.verb == ScriptVerb::Keep) {
+      if (!OutputTargetAllowed(c.text)) {
+        error_ = "line " + std::to_string(c.line) + ": cannot write " + c.text;
+        return;
+      }
       keeper_(c.text);  // a keep among the settings is not yet an event
     } else if (c.verb == ScriptVerb::Name) {
       player_name_ = c.text;
@@ -218,6 +224,7 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
       notice_.Update(now_ms_);
       return dump_(c.text, notice_.text());
     case ScriptVerb::Keep:
+      if (!OutputTargetAllowed(c.text)) return false;
       keeper_(c.text);
       return true;
     case ScriptVerb::Clock:

@@ -27,7 +27,8 @@ class ScriptHost : public platform::Host {
                       Keeper keeper = nullptr);
 
   // Takes the settings that come before the first event: the clock is set here, the others
-  // are read below for the start of the game.
+  // are read below for the start of the game. A `keep` there that names no place a file can be
+  // written leaves error().
   void Prepare();
   bool mouse() const { return mouse_; }                      // false after `nomouse`
   uint32_t heap_capacity() const { return heap_capacity_; }  // 0: none asked for

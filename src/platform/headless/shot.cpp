@@ -2,12 +2,16 @@
 #include "platform/headless/script_host.h"
 #include "platform/page_image.h"
 #include "platform/png/png_file.h"
+#include "platform/publish_file.h"
 
 namespace headless {
 
 bool WriteShot(const std::string& path) {
-  return platform::WriteRgbPng(path, platform::kScreenWidth, platform::kScreenHeight,
-                               platform::VisiblePageRgb());
+  platform::PendingFile file;
+  return file.Create(path) &&
+         platform::WriteRgbPng(file.stream(), platform::kScreenWidth, platform::kScreenHeight,
+                               platform::VisiblePageRgb()) &&
+         file.Finish() && file.ReplaceRegularAs(path);
 }
 
 }  // namespace headless

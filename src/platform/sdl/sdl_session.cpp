@@ -13,8 +13,6 @@
 namespace sdlhost {
 namespace {
 
-namespace fs = std::filesystem;
-
 volatile std::sig_atomic_t end_signalled = 0;
 
 extern "C" void OnEndSignal(int) {
@@ -52,23 +50,7 @@ bool EndSignalled() {
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
-  if (path.empty()) return;
-  const fs::path settings(path);
-  const std::string final_name = settings.filename().string();
-  if (final_name.empty()) return;
-  std::error_code ec;
-  fs::directory_iterator it(settings.parent_path(), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    long pid = platform::PendingFileWriter(name, final_name);
-    if (pid == 0) pid = EarlierWriter(name, final_name);
-    if (pid < 0) continue;
-    // A live writer's file is its own; one whose writer is gone is only litter.
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) == 0) continue;
-    if (pid > 0 && errno != ESRCH) continue;
-    std::error_code ignored;
-    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
-  }
+  platform::RemoveStaleTemporaries(path, &EarlierWriter);
 }
 
 void KeepNoShaderCache() {

@@ -6,9 +6,7 @@
 
 #include "platform/cp866.h"
 #include "platform/display.h"
-#include "platform/game_number.h"
 #include "platform/graph.h"
-#include "platform/random.h"
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window.h"
@@ -70,15 +68,10 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   return n;
 }
 
-bool Blank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 std::vector<PageBox> ButtonBoxes(const StartForm& form) {
   std::vector<int> widths;
   if (form.can_continue()) {
-    const std::string label =
-        platform::Cp866(ContinueLabel(form.offer().kept_game, form.offer().kept_year));
+    const std::string label = platform::Cp866(form.offer().continue_label);
     widths.push_back(8 * static_cast<int>(label.size()) + 2 * kButtonPadding);
   }
   widths.push_back(8 * static_cast<int>(platform::Cp866(kNewGameLabel).size()) +
@@ -103,26 +96,33 @@ bool NameCharacter(char32_t cp) {
          cp == 0x0454 || cp == 0x0407 || cp == 0x0457 || cp == 0x040E || cp == 0x045E;
 }
 
-std::string ContinueLabel(uint32_t game, int year) {
-  return "Продолжить: игра " + std::to_string(game) + ", год " + std::to_string(year);
-}
-
-StartForm::StartForm(const StartOffer& offer) : offer_(offer) {
+StartForm::StartForm(const StartOffer& offer, platform::StartRules& rules)
+    : offer_(offer), rules_(&rules) {
   Type(offer.name);
   name_.erase(0, name_.find_first_not_of(' '));
   name_chars_ = 0;
   for (char c : name_) name_chars_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  name_selected_ = offer.name_selected && !name_.empty();
+  focus_ = StartItem::Number;
+  Type(offer.number);
+  focus_ = StartItem::Name;
+  line_ = offer.line;
 }
 
-std::string StartForm::chosen_name() const {
-  const size_t first = name_.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return name_.substr(first, name_.find_last_not_of(' ') - first + 1);
+void StartForm::Edited() {
+  rules_->Edited();
+  line_.clear();
+  asking_ = false;
 }
 
 void StartForm::Type(std::string_view utf8) {
   if (choice_ != StartChoice::Waiting) return;
   if (focus_ != StartItem::Name && focus_ != StartItem::Number) return;
+  if (focus_ == StartItem::Name && name_selected_ && !utf8.empty()) {
+    name_.clear();  // a name given, selected: what the pupil types is their own
+    name_chars_ = 0;
+    name_selected_ = false;
+  }
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp = 0;
     const size_t n = DecodeUtf8(utf8, i, cp);
@@ -133,11 +133,11 @@ void StartForm::Type(std::string_view utf8) {
     if (focus_ == StartItem::Name && NameCharacter(cp) && name_chars_ < kMaxNameChars) {
       name_.append(utf8.substr(i, n));
       ++name_chars_;
-      notice_ = StartNotice::None;
+      Edited();
     } else if (focus_ == StartItem::Number && cp >= '0' && cp <= '9' &&
                number_.size() < kMaxNumberDigits) {
       number_ += static_cast<char>(cp);
-      notice_ = StartNotice::None;
+      Edited();
     }
     i += n;
   }
@@ -146,6 +146,11 @@ void StartForm::Type(std::string_view utf8) {
 void StartForm::Press(StartKey key) {
   if (choice_ != StartChoice::Waiting) return;
   const bool on_button = focus_ == StartItem::Continue || focus_ == StartItem::NewGame;
+  // Moving on leaves the name as it stands, no longer selected.
+  if (key != StartKey::Enter && key != StartKey::Backspace && key != StartKey::Esc &&
+      key != StartKey::Space) {
+    name_selected_ = false;
+  }
   switch (key) {
     case StartKey::Tab:
     case StartKey::Down:
@@ -163,7 +168,11 @@ void StartForm::Press(StartKey key) {
       }
       break;
     case StartKey::Backspace:
-      if (focus_ == StartItem::Name && !name_.empty()) {
+      if (focus_ == StartItem::Name && name_selected_) {
+        name_.clear();
+        name_chars_ = 0;
+        name_selected_ = false;
+      } else if (focus_ == StartItem::Name && !name_.empty()) {
         size_t end = name_.size() - 1;
         while (end > 0 && (static_cast<unsigned char>(name_[end]) & 0xC0) == 0x80) --end;
         name_.erase(end);
@@ -171,16 +180,20 @@ void StartForm::Press(StartKey key) {
       } else if (focus_ == StartItem::Number && !number_.empty()) {
         number_.pop_back();
       }
-      notice_ = StartNotice::None;
+      Edited();
       break;
     case StartKey::Enter:
-      Choose(on_button ? focus_ : default_button());
+      Choose(on_button ? focus_ : default_button(), !on_button);
       break;
     case StartKey::Space:
       if (on_button) Choose(focus_);
       break;
     case StartKey::Esc:
-      choice_ = StartChoice::Quit;
+      if (asking_) {
+        Edited();  // no to the question: the form stays as it was
+      } else {
+        choice_ = StartChoice::Quit;
+      }
       break;
   }
 }
@@ -190,6 +203,7 @@ void StartForm::MouseDown(int px, int py) {
   const StartItem item = ItemAt(px, py);
   if (item == StartItem::None) return;
   focus_ = item;
+  name_selected_ = false;
   if (item == StartItem::Continue || item == StartItem::NewGame) pressed_ = item;
 }
 
@@ -205,28 +219,35 @@ void StartForm::Close() {
 }
 
 StartItem StartForm::default_button() const {
-  return can_continue() && number_.empty() ? StartItem::Continue : StartItem::NewGame;
+  return can_continue() && rules_->EnterContinues(number_) ? StartItem::Continue
+                                                            : StartItem::NewGame;
 }
 
-void StartForm::Choose(StartItem button) {
-  // The card is made out to the name: a game is not started without one.
-  if (Blank(name_)) {
-    notice_ = StartNotice::NameMissing;
-    focus_ = StartItem::Name;
-    return;
+void StartForm::Choose(StartItem button, bool by_enter) {
+  using platform::StartStep;
+  const platform::StartPress press =
+      by_enter ? platform::StartPress::Enter
+      : button == StartItem::Continue ? platform::StartPress::Continue
+                                      : platform::StartPress::NewGame;
+  const platform::StartAnswer a = rules_->Press(press, name_, number_);
+  line_ = a.line;
+  asking_ = a.step == StartStep::Ask;
+  switch (a.step) {
+    case StartStep::Continue:
+    case StartStep::NewGame:
+      chosen_name_ = a.name;
+      game_number_ = a.game;
+      choice_ = a.step == StartStep::Continue ? StartChoice::Continue : StartChoice::NewGame;
+      break;
+    case StartStep::Ask:
+      focus_ = StartItem::NewGame;  // Enter or Space there says yes
+      break;
+    case StartStep::Refused:
+      focus_ = a.field == platform::StartField::Number ? StartItem::Number : StartItem::Name;
+      break;
+    case StartStep::Waiting:
+      break;
   }
-  if (button == StartItem::Continue) {
-    choice_ = StartChoice::Continue;
-    return;
-  }
-  uint32_t number = 0;
-  if (!number_.empty() && !platform::ParseGameNumber(number_, number)) {
-    notice_ = StartNotice::NumberOutOfRange;
-    focus_ = StartItem::Number;
-    return;
-  }
-  game_number_ = number;
-  choice_ = StartChoice::NewGame;
 }
 
 std::vector<StartItem> StartForm::Order() const {
@@ -385,12 +406,14 @@ void DrawWindow(Painter& p, std::string_view caption) {
   p.Text(label.x + 8, label.y + 1, caption, kYellow);
 }
 
-void DrawField(Painter& p, const PageBox& box, const std::string& text, bool focused, bool caret) {
+void DrawField(Painter& p, const PageBox& box, const std::string& text, bool focused, bool caret,
+               bool selected = false) {
   p.Fill(box, kWhite);
   p.Frame(box, focused ? kBlue : kBlack, focused ? 2 : 1);
   const int tx = box.x + 8, ty = box.y + (box.h - Glyphs::kCellRows) / 2;
-  p.Text(tx, ty, text, kRed);
-  if (focused && caret) {
+  if (selected) p.Fill(PageBox{tx, ty, Painter::TextWidth(text), Glyphs::kCellRows}, kBlue);
+  p.Text(tx, ty, text, selected ? kWhite : kRed);
+  if (focused && caret && !selected) {
     const int cx = tx + Painter::TextWidth(text);
     p.Fill(PageBox{cx, ty + 11, 8, 2}, kRed);
   }
@@ -415,7 +438,8 @@ void DrawStartPage(const StartForm& form, const std::vector<uint8_t>& font, bool
   DrawWindow(p, "Начало игры");
 
   p.Text(kLeft, kNameLabelY, "Имя, фамилия, класс", kBlue);
-  DrawField(p, kNameField, form.name(), form.focus() == StartItem::Name, caret);
+  DrawField(p, kNameField, form.name(), form.focus() == StartItem::Name, caret,
+            form.name_selected());
   p.Text(kLeft, kNumberLabelY, "Номер игры", kBlue);
   DrawField(p, kNumberField, form.number(), form.focus() == StartItem::Number, caret);
   p.Text(kNumberField.x + kNumberField.w + 12, kNumberField.y + 4, "без номера - случайная игра",
@@ -423,25 +447,18 @@ void DrawStartPage(const StartForm& form, const std::vector<uint8_t>& font, bool
 
   const StartItem def = form.default_button();
   if (form.can_continue()) {
-    DrawButton(p, form.Box(StartItem::Continue),
-               ContinueLabel(form.offer().kept_game, form.offer().kept_year),
+    DrawButton(p, form.Box(StartItem::Continue), form.offer().continue_label,
                form.focus() == StartItem::Continue, def == StartItem::Continue,
                form.pressed() == StartItem::Continue);
   }
   DrawButton(p, form.Box(StartItem::NewGame), kNewGameLabel, form.focus() == StartItem::NewGame,
              def == StartItem::NewGame, form.pressed() == StartItem::NewGame);
 
-  switch (form.notice()) {
-    case StartNotice::NameMissing:
-      p.Centred(kNoticeY, "Впишите имя, фамилию и класс", kRed);
-      break;
-    case StartNotice::NumberOutOfRange:
-      p.Centred(kNoticeY, "Номер игры - от 1 до " + std::to_string(platform::kMaxGameNumber), kRed);
-      break;
-    case StartNotice::None:
-      break;
-  }
-  p.Centred(kKeysY, "Enter - начать   Tab - следующее поле   Esc - выход", kDarkGrey);
+  if (!form.line().empty()) p.Centred(kNoticeY, form.line(), form.asking() ? kBlue : kRed);
+  p.Centred(kKeysY,
+            form.asking() ? "Enter - да, начать   Esc - нет"
+                          : "Enter - начать   Tab - следующее поле   Esc - выход",
+            kDarkGrey);
 }
 
 // ---- the page in the window ----

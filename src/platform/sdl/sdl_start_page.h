@@ -5,12 +5,15 @@
 // picture is.
 //
 // StartForm is the form's state machine, fed with the page's events in its own terms and free of
-// SDL calls; DrawStartPage paints it; RunStartPage drives both in an open window.
+// SDL calls; what a press decides it asks of the start's rules (platform::StartRules, the same
+// for every page); DrawStartPage paints it; RunStartPage drives both in an open window.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/start_rules.h"
 
 namespace sdlhost {
 
@@ -20,12 +23,15 @@ struct StartOffer {
   std::string name;        // the name to start with (UTF-8); what the form cannot hold is dropped
   uint32_t kept_game = 0;  // the kept game's number, 0: nothing to continue
   int kept_year = 0;       // the year the kept game continues at
+  bool name_selected = false;  // the name is selected: typing replaces it
+  std::string number = {};     // the number field's first digits
+  std::string line = {};       // a line to show from the start (UTF-8)
+  std::string continue_label = {};  // the continue button's label
 };
 
 enum class StartChoice { Waiting, Quit, NewGame, Continue };
 enum class StartKey { Tab, BackTab, Up, Down, Left, Right, Backspace, Enter, Space, Esc };
 enum class StartItem { None, Name, Number, Continue, NewGame };
-enum class StartNotice { None, NameMissing, NumberOutOfRange };
 
 // A rectangle of the page, in page pixels.
 struct PageBox {
@@ -43,7 +49,8 @@ class StartForm {
   static constexpr size_t kMaxNameChars = 40;
   static constexpr size_t kMaxNumberDigits = 5;
 
-  explicit StartForm(const StartOffer& offer);
+  // `rules` decide each press; they outlive the form.
+  StartForm(const StartOffer& offer, platform::StartRules& rules);
 
   // Text typed (an SDL text event or a paste), UTF-8: into the focused field, character by
   // character while it has room. Invalid UTF-8 and characters the field does not take are
@@ -54,12 +61,13 @@ class StartForm {
   // the button it was pressed on chooses that button.
   void MouseDown(int px, int py);
   void MouseUp(int px, int py);
-  void Close();  // the window's close button: as Esc
+  void Close();  // the window's close button: ends the program
 
   StartChoice choice() const { return choice_; }
-  // The name as it stands (UTF-8) and, trimmed of surrounding spaces, as chosen.
+  // The name as it stands (UTF-8); once chosen, the name the game is played under.
   const std::string& name() const { return name_; }
-  std::string chosen_name() const;
+  bool name_selected() const { return name_selected_; }
+  const std::string& chosen_name() const { return chosen_name_; }
   const std::string& number() const { return number_; }  // the digits typed
   // For a new game: the number asked for, 0 for a game the clock picks.
   uint32_t game_number() const { return game_number_; }
@@ -68,32 +76,37 @@ class StartForm {
   bool can_continue() const { return offer_.kept_game != 0; }
   StartItem focus() const { return focus_; }
   StartItem pressed() const { return pressed_; }  // the button held under the mouse
-  // What Enter in a field chooses: continuing while there is a kept game and no number typed.
+  // What Enter in a field chooses, as the rules say.
   StartItem default_button() const;
-  StartNotice notice() const { return notice_; }
+  // The line under the buttons: a refusal's reason, or a question (asking()) that the same
+  // press again answers yes and Esc withdraws.
+  const std::string& line() const { return line_; }
+  bool asking() const { return asking_; }
 
   // Where each item lies on the page (an empty box for an item not shown).
   PageBox Box(StartItem item) const;
   StartItem ItemAt(int px, int py) const;
 
  private:
-  void Choose(StartItem button);
+  void Choose(StartItem button, bool by_enter = false);
+  void Edited();
   void MoveFocus(int step);  // through the fields and buttons in order, wrapping
   std::vector<StartItem> Order() const;
 
   StartOffer offer_;
+  platform::StartRules* rules_;
   std::string name_;
+  bool name_selected_ = false;
+  std::string chosen_name_;
   size_t name_chars_ = 0;
   std::string number_;
   uint32_t game_number_ = 0;
   StartItem focus_ = StartItem::Name;
   StartItem pressed_ = StartItem::None;
   StartChoice choice_ = StartChoice::Waiting;
-  StartNotice notice_ = StartNotice::None;
+  std::string line_;
+  bool asking_ = false;
 };
-
-// The continue button's label: "Продолжить: игра 417, год 9".
-std::string ContinueLabel(uint32_t game, int year);
 
 constexpr int kStartPageWidth = 640;
 constexpr int kStartPageHeight = 350;

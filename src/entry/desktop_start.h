@@ -1,0 +1,18 @@
+// The desktop's choice of the game: the kept game and its lock, the command line and the start
+// page (shown and fed here, decided by app::StartFlow).
+#pragma once
+#include <memory>
+
+#include "app/kept_game_file.h"
+#include "app/options.h"
+#include "app/run_game.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace desktop {
+
+// Fills `start` with the game to play, its name and its keeping; `lock` then holds the kept
+// game for this window. False when the pupil left the start page.
+bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameStart& start,
+                std::unique_ptr<app::KeptGameLock>& lock);
+
+}  // namespace desktop
