@@ -7,15 +7,6 @@
 namespace app {
 namespace {
 
-// "компьютерная компания", "компьютерные компании", "компьютерных компаний".
-const char* CompaniesWord(size_t n) {
-  if (n % 10 == 1 && n % 100 != 11) return "компьютерная компания";
-  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) {
-    return "компьютерные компании";
-  }
-  return "компьютерных компаний";
-}
-
 double OthersAverage(const model::Sea& sea,
                      int32_t (model::GameStateRecord::*in_zone)[model::kYearSlots]) {
   const int last = sea.finished ? sea.year : sea.year - 1;
@@ -24,6 +15,14 @@ double OthersAverage(const model::Sea& sea,
   for (size_t i = 1; i < sea.companies.size(); ++i)
     sum += (sea.companies[i].figures.*in_zone)[last];
   return sum / static_cast<double>(sea.companies.size() - 1);
+}
+
+// One decimal with a comma, as the page's Russian text writes it: "4,5", "2".
+std::string OneDecimal(double x) {
+  const auto tenths = static_cast<long long>(x * 10 + 0.5);
+  std::string s = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) s += "," + std::to_string(tenths % 10);
+  return s;
 }
 
 }  // namespace
@@ -48,15 +47,6 @@ std::optional<std::vector<model::ComputerBehaviour>> ComputerCompaniesOfNames(
   return out;
 }
 
-std::string SeaMakeup(const std::vector<model::ComputerBehaviour>& computers) {
-  std::string s = std::to_string(computers.size()) + " " + CompaniesWord(computers.size()) + ":";
-  for (size_t i = 0; i < computers.size(); ++i) {
-    s += i == 0 ? " " : ", ";
-    s += model::ComputerBehaviourName(computers[i]);
-  }
-  return s;
-}
-
 bool LocalSea::Start(uint32_t game, std::vector<model::ComputerBehaviour> computers,
                      GameStart& start) {
   std::optional<model::Sea> sea = model::NewSea(game, static_cast<int32_t>(computers.size()) + 1);
@@ -67,6 +57,7 @@ bool LocalSea::Start(uint32_t game, std::vector<model::ComputerBehaviour> comput
   start.game_number = game;
   start.continued = pupil_.Start(game, sea_.companies[0].figures);
   start.close_year = [this] { return CloseYear(); };
+  start.sea_makeup = SeaMakeup(computers_);
   return true;
 }
 
@@ -75,6 +66,25 @@ double LocalSea::OthersAverageA() const {
 }
 double LocalSea::OthersAverageB() const {
   return OthersAverage(sea_, &model::GameStateRecord::ShipsInZoneB);
+}
+
+std::string LocalSea::OthersLine() const {
+  std::string line = "Море: " + SeaMakeup(computers_);
+  const int last = sea_.finished ? sea_.year : sea_.year - 1;
+  if (last >= 1) {
+    line += " · у других в " + std::to_string(last) + "-м году в среднем: в зоне А " +
+            OneDecimal(OthersAverageA()) + ", в зоне Б " + OneDecimal(OthersAverageB()) + " суд.";
+  }
+  return line;
+}
+
+std::vector<std::string> LocalSea::CompanyNames(const std::string& player) const {
+  std::vector<std::string> names{player.empty() ? std::string("Вы") : player};
+  for (size_t i = 0; i < computers_.size(); ++i) {
+    names.push_back(std::string(model::ComputerBehaviourName(computers_[i])) + " " +
+                    std::to_string(i + 2));
+  }
+  return names;
 }
 
 bool LocalSea::CloseYear() {

@@ -25,7 +25,7 @@ std::optional<std::vector<model::ComputerBehaviour>> ComputerCompaniesOfNames(
     const std::vector<std::string>& names, std::string& reason);
 
 // The sea's make-up in words: "3 компьютерные компании: Осторожная, Жадная, Подражатель".
-std::string SeaMakeup(const std::vector<model::ComputerBehaviour>& computers);
+using model::SeaMakeup;
 
 class LocalSea {
  public:
@@ -38,6 +38,12 @@ class LocalSea {
   // The other companies' average ships in each zone in the last closed year (0 before one).
   double OthersAverageA() const;
   double OthersAverageB() const;
+  // The line beside the picture: the sea's make-up and, after a closed year, the others'
+  // average ships in each zone ("… · у других в 3-м году в среднем: в зоне А 4,5, в зоне Б 2 суд.").
+  std::string OthersLine() const;
+  // The companies' names for the debrief: `player` (or "Вы") for the pupil's, then each
+  // computer's behaviour with its company's number ("Жадная 3").
+  std::vector<std::string> CompanyNames(const std::string& player) const;
 
   // The year's close, as the game's window 8 asks for it: the pupil's decision and the
   // computers', then the sea's close; true while the game goes on.

@@ -35,7 +35,44 @@ int32_t OthersAverage(const Sea& sea, int32_t company,
   return static_cast<int32_t>((2 * sum + others) / (2 * others));
 }
 
+// "компьютерная компания", "компьютерные компании", "компьютерных компаний".
+const char* CompaniesWord(size_t n) {
+  if (n % 10 == 1 && n % 100 != 11) return "компьютерная компания";
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) {
+    return "компьютерные компании";
+  }
+  return "компьютерных компаний";
+}
+
 }  // namespace
+
+std::string SeaMakeup(const std::vector<ComputerBehaviour>& computers) {
+  std::string s = std::to_string(computers.size()) + " " + CompaniesWord(computers.size()) + ":";
+  for (size_t i = 0; i < computers.size(); ++i) {
+    s += i == 0 ? " " : ", ";
+    s += ComputerBehaviourName(computers[i]);
+  }
+  return s;
+}
+
+std::optional<std::vector<ComputerBehaviour>> ComputersOfSeaMakeup(std::string_view text) {
+  const size_t colon = text.find(": ");
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::vector<ComputerBehaviour> out;
+  for (std::string_view rest = text.substr(colon + 2);;) {
+    const size_t comma = rest.find(", ");
+    const std::optional<ComputerBehaviour> b = ComputerBehaviourOfName(rest.substr(0, comma));
+    // Only the names themselves: the runner's one-letter codes are no card's words.
+    if (!b || rest.substr(0, comma) != ComputerBehaviourName(*b)) return std::nullopt;
+    out.push_back(*b);
+    if (comma == std::string_view::npos) break;
+    if (out.size() >= static_cast<size_t>(kMaxSeaCompanies)) return std::nullopt;
+    rest.remove_prefix(comma + 2);
+  }
+  // The whole text as the card writer makes it, count and word and all.
+  if (SeaMakeup(out) != text) return std::nullopt;
+  return out;
+}
 
 std::string_view ComputerBehaviourName(ComputerBehaviour behaviour) {
   switch (behaviour) {

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/sea.h"
 #include "model/steady_policy.h"
@@ -20,6 +22,12 @@ enum class ComputerBehaviour : uint8_t {
 std::string_view ComputerBehaviourName(ComputerBehaviour behaviour);
 // The behaviour a name or a one-letter code (c, g, i) stands for.
 std::optional<ComputerBehaviour> ComputerBehaviourOfName(std::string_view name);
+
+// A sea's computer companies in words, as a card names them:
+// "3 компьютерные компании: Осторожная, Жадная, Подражатель".
+std::string SeaMakeup(const std::vector<ComputerBehaviour>& computers);
+// The computer companies of a SeaMakeup text; nullopt for any other text.
+std::optional<std::vector<ComputerBehaviour>> ComputersOfSeaMakeup(std::string_view text);
 
 // The decision of company `company` (0-based) of `sea` for the current year, within its fleet,
 // its money and the sea's rules; `steady` is the game's best steady policy

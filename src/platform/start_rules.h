@@ -11,7 +11,7 @@ namespace platform {
 enum class StartPress { Enter, Continue, NewGame, Drawn };
 // Waiting: nothing decided. Ask: the line is a question; the same press again answers yes.
 enum class StartStep { Waiting, Continue, NewGame, Ask, Refused };
-enum class StartField { None, Name, Number };
+enum class StartField { None, Name, Number, Sea };
 
 struct StartAnswer {
   StartStep step = StartStep::Waiting;

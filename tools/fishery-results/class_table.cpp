@@ -81,6 +81,8 @@ struct Parsed {
   model::CardDecisions decisions;
   std::vector<std::string> years[16];  // fields of each year row
   std::map<std::string, std::string> figures;
+  bool in_sea = false;  // the card has the row of a sea with computer companies
+  std::string sea;
 };
 
 std::string Parse(const std::string& text, Parsed& p, Card& card) {
@@ -123,6 +125,13 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
       if (named) return "two rows of " + f[0];
       named = true;
       card.name = model::NameOfCell(f[1]);
+      continue;
+    }
+    if (f[0] == card_label::kSea) {
+      if (p.in_sea) return "two rows of " + f[0];
+      p.in_sea = true;
+      p.sea = f[1];
+      card.figures += lines[i] + "\n";
       continue;
     }
     bool known = false;
@@ -190,9 +199,14 @@ std::string ReadAndCheckCard(const std::string& text, Card& card) {
   const std::string form = Parse(text, p, card);
   if (!form.empty()) return form;
   std::string csv, why;
-  if (!model::ReplayCard(static_cast<uint32_t>(card.game), p.decisions, csv, why)) {
-    return why + ", not a game's card";
-  }
+  // A sea's figures are the sea's: its computer companies play again just as they did.
+  const auto computers = model::ComputersOfSeaMakeup(p.sea);
+  if (p.in_sea && !computers) return "the sea's companies cannot be read";
+  const bool replayed =
+      p.in_sea ? model::ReplaySeaCard(static_cast<uint32_t>(card.game), *computers, p.decisions,
+                                      csv, why)
+               : model::ReplayCard(static_cast<uint32_t>(card.game), p.decisions, csv, why);
+  if (!replayed) return why + ", not a game's card";
   Parsed want;
   Card wanted;
   if (!Parse(csv, want, wanted).empty()) return "the game's own card cannot be read";
