@@ -2,6 +2,7 @@
 // each year closed with the computers' decisions, to the same figures as the sea played alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/local_sea.h"
 #include "app/sea_debrief.h"
+#include "app/start_flow.h"
 #include "model/computer_company.h"
 #include "model/sea.h"
 #include "model/steady_policy.h"
@@ -139,6 +141,126 @@ TEST(SeaDebrief, TheStoryOfASea) {
   const app::SeaAlternatives alt = app::SeaAlternativesOf(417);
   EXPECT_EQ(alt.careful.capital, steady.capital);
   EXPECT_GT(alt.greedy.fall_a, alt.careful.fall_a);
+}
+
+}  // namespace
+
+namespace {
+
+using model::ComputerBehaviour;
+constexpr ComputerBehaviour C = ComputerBehaviour::Careful;
+constexpr ComputerBehaviour G = ComputerBehaviour::Greedy;
+constexpr ComputerBehaviour I = ComputerBehaviour::Imitator;
+
+// The start page's sea: the three counts as typed, the name and number as on the form, what
+// the press gives; a kept game stays where it is, with nothing asked about it.
+TEST(StartFlowSea, TheCountsGiveTheSeaOrTheReasonWhyNot) {
+  struct Case {
+    const char* careful;
+    const char* greedy;
+    const char* imitators;
+    const char* name;
+    const char* number;
+    platform::StartStep step;
+    platform::StartField field;
+    std::vector<ComputerBehaviour> computers;
+    uint32_t game;
+  } cases[] = {
+      {"1", "2", "1", "Маша", "", platform::StartStep::NewGame, platform::StartField::None,
+       {C, G, G, I}, 0},
+      {" 3", "", "0 ", "Маша", "417", platform::StartStep::NewGame, platform::StartField::None,
+       {C, C, C}, 417},
+      {"0", "9", "", "Маша", "12", platform::StartStep::NewGame, platform::StartField::None,
+       std::vector<ComputerBehaviour>(9, G), 12},
+      {"1", "1", "", "Маша", "", platform::StartStep::Refused, platform::StartField::Sea, {}, 0},
+      {"5", "5", "", "Маша", "", platform::StartStep::Refused, platform::StartField::Sea, {}, 0},
+      {"1", "x", "2", "Маша", "", platform::StartStep::Refused, platform::StartField::Sea, {}, 0},
+      {"1", "12", "", "Маша", "", platform::StartStep::Refused, platform::StartField::Sea, {}, 0},
+      {"-1", "4", "", "Маша", "", platform::StartStep::Refused, platform::StartField::Sea, {}, 0},
+      {"1", "2", "1", "  ", "", platform::StartStep::Refused, platform::StartField::Name, {}, 0},
+      {"1", "2", "1", "Маша", "100000", platform::StartStep::Refused,
+       platform::StartField::Number, {}, 0},
+  };
+  for (const Case& c : cases) {
+    app::StartFacts facts;
+    facts.kept_game = 500;  // another game kept: the sea does not replace it
+    facts.kept_year = 4;
+    facts.name_required = true;
+    app::StartFlow flow(facts);
+    app::SeaMix mix;
+    // A field that holds no count gives the mix the page then sends: none.
+    if (!app::SeaMixOfTexts(c.careful, c.greedy, c.imitators, mix)) mix = {};
+    std::vector<ComputerBehaviour> computers{C};
+    const platform::StartAnswer a = flow.PressSea(c.name, c.number, mix, computers);
+    const std::string what = std::string(c.careful) + "/" + c.greedy + "/" + c.imitators;
+    EXPECT_EQ(a.step, c.step) << what;
+    EXPECT_EQ(a.field, c.field) << what;
+    EXPECT_EQ(computers, c.computers) << what;
+    EXPECT_EQ(a.game, c.game) << what;
+    if (c.field == platform::StartField::Sea) {
+      EXPECT_EQ(a.line, app::kSeaMixRefusal);
+    }
+  }
+}
+
+TEST(ComputerSea, TheMakeupIsReadBackOnlyAsItIsWritten) {
+  struct Case {
+    std::vector<ComputerBehaviour> computers;
+    const char* text;
+  } cases[] = {
+      {{G}, "1 компьютерная компания: Жадная"},
+      {{C, G, G, I}, "4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель"},
+      {std::vector<ComputerBehaviour>(5, I),
+       "5 компьютерных компаний: Подражатель, Подражатель, Подражатель, Подражатель, Подражатель"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(model::SeaMakeup(c.computers), c.text);
+    EXPECT_EQ(model::ComputersOfSeaMakeup(c.text), c.computers) << c.text;
+  }
+  for (const char* other : {"", ":", "1 компьютерная компания: ", "2 компьютерные компании: Жадная",
+                            "1 компьютерная компания: g", "1 компьютерная компания: Жадная, ",
+                            "1 компьютерные компании: Жадная", "1 компьютерная компания:Жадная"}) {
+    EXPECT_FALSE(model::ComputersOfSeaMakeup(other)) << other;
+  }
+}
+
+// The line beside the picture: the make-up, then the others' average after a closed year.
+TEST(ComputerSea, TheLineBesideThePictureNamesTheOthersAverage) {
+  app::LocalSea sea;
+  app::GameStart start;
+  ASSERT_TRUE(sea.Start(417, {G, G, I}, start));
+  EXPECT_EQ(start.sea_makeup, "3 компьютерные компании: Жадная, Жадная, Подражатель");
+  EXPECT_EQ(sea.OthersLine(), "Море: 3 компьютерные компании: Жадная, Жадная, Подражатель");
+  EXPECT_EQ(sea.CompanyNames(""),
+            (std::vector<std::string>{"Вы", "Жадная 2", "Жадная 3", "Подражатель 4"}));
+  // The pupil's year is played outside any game here: the sea's own decisions stand for it.
+  model::Sea copy = sea.sea();
+  const model::SteadyOutcome steady = model::BestSteadyPolicy(417);
+  const std::vector<ComputerBehaviour> all{G, G, I};
+  for (int32_t c = 1; c <= 3; ++c) {
+    model::DecideSeaYear(copy, c, model::ComputerDecision(copy, c, all[c - 1], steady));
+  }
+  model::CloseSeaYear(copy);
+  double a = 0, b = 0;
+  for (int32_t c = 1; c <= 3; ++c) {
+    a += copy.companies[c].figures.ShipsInZoneA[1];
+    b += copy.companies[c].figures.ShipsInZoneB[1];
+  }
+  EXPECT_GT(a, 0);
+  // One decimal with a comma, none for a whole number.
+  const auto ru = [](double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", x);
+    std::string s = text;
+    s[s.find('.')] = ',';
+    return s.substr(s.size() - 2) == ",0" ? s.substr(0, s.size() - 2) : s;
+  };
+  ASSERT_TRUE(sea.CloseYear());
+  const std::string line = sea.OthersLine();
+  EXPECT_NE(line.find(" · у других в 1-м году в среднем: в зоне А " + ru(a / 3) + ", в зоне Б " +
+                      ru(b / 3) + " суд."),
+            std::string::npos)
+      << line;
 }
 
 }  // namespace
