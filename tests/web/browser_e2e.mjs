@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { checkComputerSea } from "./computer_sea_check.mjs";
 import { checkKeptStart } from "./kept_start_check.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 
@@ -83,6 +84,7 @@ try {
   failures += await checkKeptGame(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkKeptStart(browser, { pageFile, runner, dataDir, workDir });
+  failures += await checkComputerSea(browser, { pageFile, runner, dataDir, workDir });
 } finally {
   await browser.close();
 }
