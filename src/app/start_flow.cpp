@@ -143,6 +143,14 @@ platform::StartAnswer StartFlow::PressSea(std::string_view name, std::string_vie
   return a;
 }
 
+platform::StartAnswer StartFlow::PressSea(std::string_view name, std::string_view number,
+                                          const std::string_view (&counts)[3]) {
+  SeaMix mix;
+  // A field that holds no count makes a mix the sea does not take.
+  if (!SeaMixOfTexts(counts[0], counts[1], counts[2], mix)) mix = SeaMix{};
+  return PressSea(name, number, mix, sea_computers_);
+}
+
 DesktopStart DesktopStartOf(uint32_t game, bool named, bool fresh, uint32_t kept_game) {
   if (fresh) kept_game = 0;  // --new: the kept game is dropped
   if (game != 0) return game == kept_game ? DesktopStart::Continue : DesktopStart::NewGame;

@@ -65,6 +65,10 @@ class StartFlow : public platform::StartRules {
   // into `computers`. Such a game is not kept, so the kept game stays and nothing is asked.
   platform::StartAnswer PressSea(std::string_view name, std::string_view number,
                                  const SeaMix& mix, std::vector<model::ComputerBehaviour>& computers);
+  // The same from the count fields' texts; the computers of a sea it starts in sea_computers().
+  platform::StartAnswer PressSea(std::string_view name, std::string_view number,
+                                 const std::string_view (&counts)[3]) override;
+  const std::vector<model::ComputerBehaviour>& sea_computers() const { return sea_computers_; }
 
  private:
   // The name refused as required, or the number refused; nullopt when both will do.
@@ -74,6 +78,7 @@ class StartFlow : public platform::StartRules {
   StartFacts facts_;
   std::string first_name_;
   std::string asked_;  // the new game a question was asked about, "" for none
+  std::vector<model::ComputerBehaviour> sea_computers_;
 };
 
 // The desktop's start from its command line, before any page: continue the kept game, start

@@ -29,6 +29,13 @@ class StartRules {
   virtual StartAnswer Press(StartPress press, std::string_view name, std::string_view number) = 0;
   // A field was changed: a question asked is withdrawn.
   virtual void Edited() = 0;
+  // The sea with computer companies: the counts of each behaviour as the page's fields hold
+  // them (careful, greedy, imitators). Rules without such a sea start nothing.
+  virtual StartAnswer PressSea(std::string_view name, std::string_view number,
+                               const std::string_view (&counts)[3]) {
+    (void)name, (void)number, (void)counts;
+    return {};
+  }
 };
 
 }  // namespace platform
