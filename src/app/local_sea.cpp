@@ -78,6 +78,16 @@ std::string LocalSea::OthersLine() const {
   return line;
 }
 
+std::string LocalSea::TitleLine() const {
+  const int last = sea_.finished ? sea_.year : sea_.year - 1;
+  if (last < 1) {
+    const std::string makeup = SeaMakeup(computers_);
+    return makeup.substr(0, makeup.find(':'));
+  }
+  return "у других в " + std::to_string(last) + "-м году: А " + OneDecimal(OthersAverageA()) +
+         ", Б " + OneDecimal(OthersAverageB());
+}
+
 std::vector<std::string> LocalSea::CompanyNames(const std::string& player) const {
   std::vector<std::string> names{player.empty() ? std::string("Вы") : player};
   for (size_t i = 0; i < computers_.size(); ++i) {

@@ -41,6 +41,9 @@ class LocalSea {
   // The line beside the picture: the sea's make-up and, after a closed year, the others'
   // average ships in each zone ("… · у других в 3-м году в среднем: в зоне А 4,5, в зоне Б 2 суд.").
   std::string OthersLine() const;
+  // The same, short, for a window's title: "4 компьютерные компании", then after a closed year
+  // "у других в 3-м году: А 4,5, Б 2".
+  std::string TitleLine() const;
   // The companies' names for the debrief: `player` (or "Вы") for the pupil's, then each
   // computer's behaviour with its company's number ("Жадная 3").
   std::vector<std::string> CompanyNames(const std::string& player) const;
