@@ -94,13 +94,6 @@ std::string SeaCountText(int field) {
   return need >= 0 && static_cast<size_t>(need) < sizeof buffer ? std::string(buffer) : "??";
 }
 
-// The mix the page's fields give; a field that holds no count makes the mix none the sea takes.
-app::SeaMix SeaMixOfPage() {
-  app::SeaMix mix;
-  if (!app::SeaMixOfTexts(SeaCountText(0), SeaCountText(1), SeaCountText(2), mix)) return {};
-  return mix;
-}
-
 // The game the page keeps, decoded here: the page's storage is anyone's to change. A refused one
 // is named in the console and a new game is offered.
 std::optional<model::KeptGame> KeptGameOfPage(std::string& reason) {
@@ -139,15 +132,18 @@ bool ChooseGame(app::GameStart& start, std::vector<model::ComputerBehaviour>& co
     if (fishery_js_edited() != 0) flow.Edited();
     const std::string name = PageText(&fishery_js_player_name, kNameBytes);
     const std::string number = PageText(&fishery_js_number, 64);
+    const std::string counts[3] = {SeaCountText(0), SeaCountText(1), SeaCountText(2)};
+    const std::string_view count_views[3] = {counts[0], counts[1], counts[2]};
     const platform::StartAnswer a =
         press == kComputersPress
-            ? flow.PressSea(name, number, SeaMixOfPage(), computers)
+            ? flow.PressSea(name, number, count_views)
             : flow.Press(press == 1   ? platform::StartPress::Continue
                          : press == 2 ? platform::StartPress::NewGame
                          : press == 3 ? platform::StartPress::Drawn
                                       : platform::StartPress::Enter,
                          name, number);
     if (a.step == platform::StartStep::Continue || a.step == platform::StartStep::NewGame) {
+      if (press == kComputersPress) computers = flow.sea_computers();
       const bool continued = a.step == platform::StartStep::Continue;
       if (continued) start.continued = kept;
       start.game_number = a.game;
