@@ -408,7 +408,8 @@ TEST(ClassTable, ASeaCardIsCheckedAgainstItsOwnSea) {
   }
   std::string card;
   ASSERT_TRUE(testsupport::ReadFileBytes(path, card));
-  const std::string row = "Море,\"4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель\"";
+  const std::string row =
+      "Море,\"4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель\"";
   ASSERT_NE(card.find(row + "\r\n"), std::string::npos) << card;
   // The single game of the same play gives other figures: the card would not pass as one.
   model::SteadyOutcome single;
@@ -427,11 +428,13 @@ TEST(ClassTable, ASeaCardIsCheckedAgainstItsOwnSea) {
     std::string err;  // "" for a card that passes
   } cases[] = {
       {"sea", card, ""},
-      {"other", with_row("Море,\"4 компьютерные компании: Осторожная, Осторожная, Жадная, "
-                         "Подражатель\""),
+      {"other",
+       with_row("Море,\"4 компьютерные компании: Осторожная, Осторожная, Жадная, "
+                "Подражатель\""),
        "not a game's card"},
-      {"count", with_row("Море,\"3 компьютерные компании: Осторожная, Жадная, Жадная, "
-                         "Подражатель\""),
+      {"count",
+       with_row("Море,\"3 компьютерные компании: Осторожная, Жадная, Жадная, "
+                "Подражатель\""),
        "the sea's companies cannot be read"},
       {"codes", with_row("Море,\"4 компьютерные компании: c, g, g, i\""),
        "the sea's companies cannot be read"},

@@ -26,12 +26,14 @@ std::string WriteDebrief(const std::string& base, const app::FinalCard& final_ca
   platform::PendingFile html;
   errno = 0;
   if (!html.Create(path) || !html.Write(final_card.debrief_html) || !html.Finish()) {
-    return "разбор моря записать не удалось: " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return "разбор моря записать не удалось: " + path + ": " +
+           std::strerror(errno != 0 ? errno : EIO);
   }
   const platform::PublishOutcome put = html.PublishAs(path);
   if (put != platform::PublishOutcome::Published) {
     return "разбор моря записать не удалось: " + path + ": " +
-           std::strerror(put == platform::PublishOutcome::Taken ? EEXIST : (errno != 0 ? errno : EIO));
+           std::strerror(put == platform::PublishOutcome::Taken ? EEXIST
+                                                                : (errno != 0 ? errno : EIO));
   }
   return "разбор моря: " + path;
 }

@@ -27,8 +27,8 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
       "Игра № " + std::to_string(final_card.game) + "   " + model::CardDateText(date);
   if (const std::string& sea = RunningSeaMakeup(); !sea.empty()) {
     // Its figures are a sea's: the card says with whom, and the class table plays that sea again.
-    final_card.card.csv += model::CsvField(model::card_label::kSea) + "," +
-                           model::CsvQuoted(sea) + "\r\n";
+    final_card.card.csv +=
+        model::CsvField(model::card_label::kSea) + "," + model::CsvQuoted(sea) + "\r\n";
     caption.game_and_date += std::string("   ") + model::card_label::kSea + ": " + sea;
   }
   if (RunningGameFromFigures()) {

@@ -39,7 +39,8 @@ class LocalSea {
   double OthersAverageA() const;
   double OthersAverageB() const;
   // The line beside the picture: the sea's make-up and, after a closed year, the others'
-  // average ships in each zone ("… · у других в 3-м году в среднем: в зоне А 4,5, в зоне Б 2 суд.").
+  // average ships in each zone (" · у других в 3-м году в среднем: в зоне А 4,5, в зоне Б 2
+  // суд." after it).
   std::string OthersLine() const;
   // The same, short, for a window's title: "4 компьютерные компании", then after a closed year
   // "у других в 3-м году: А 4,5, Б 2".

@@ -113,7 +113,7 @@ platform::StartAnswer StartFlow::Press(platform::StartPress press, std::string_v
 }
 
 std::optional<platform::StartAnswer> StartFlow::Refused(const platform::StartAnswer& a,
-                                                       std::string_view number) {
+                                                        std::string_view number) {
   uint32_t game = 0;
   if (facts_.name_required && CleanPlayerName(a.name).empty()) {
     asked_.clear();

@@ -63,8 +63,8 @@ class StartFlow : public platform::StartRules {
   void Edited() override { asked_.clear(); }
   // The sea button: a new game of `number` (or the clock's) against the mix's computers, filled
   // into `computers`. Such a game is not kept, so the kept game stays and nothing is asked.
-  platform::StartAnswer PressSea(std::string_view name, std::string_view number,
-                                 const SeaMix& mix, std::vector<model::ComputerBehaviour>& computers);
+  platform::StartAnswer PressSea(std::string_view name, std::string_view number, const SeaMix& mix,
+                                 std::vector<model::ComputerBehaviour>& computers);
   // The same from the count fields' texts; the computers of a sea it starts in sea_computers().
   platform::StartAnswer PressSea(std::string_view name, std::string_view number,
                                  const std::string_view (&counts)[3]) override;

@@ -60,9 +60,10 @@ bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameSt
       line.clear();  // the page said it
       if (choice == sdlhost::StartChoice::Sea) {
         // The kept game is one company's alone: the sea leaves it as it is and keeps nothing.
-        const uint32_t game = form.game_number() != 0
-                                  ? form.game_number()
-                                  : platform::GameNumberOfTime(host.MillisecondsSinceMidnight() / 10);
+        const uint32_t game =
+            form.game_number() != 0
+                ? form.game_number()
+                : platform::GameNumberOfTime(host.MillisecondsSinceMidnight() / 10);
         if (!sea.Start(game, flow.sea_computers(), start)) return false;
         sea_started = true;
         host.ShowSea(sea.TitleLine());

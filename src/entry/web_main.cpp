@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "app/final_card.h"
 #include "app/local_sea.h"
@@ -71,9 +71,8 @@ void OfferCardOfFinalPage() {
   fishery_js_lesson(lesson.score, lesson.passed ? 1 : 0);
   if (InComputerSea) {
     fishery_js_local_sea(ComputerSea.OthersLine().c_str());
-    fishery_js_debrief(app::SeaDebriefHtml(ComputerSea.sea(),
-                                           ComputerSea.CompanyNames(card.player_name))
-                           .c_str());
+    fishery_js_debrief(
+        app::SeaDebriefHtml(ComputerSea.sea(), ComputerSea.CompanyNames(card.player_name)).c_str());
   }
 }
 

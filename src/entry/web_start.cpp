@@ -134,14 +134,13 @@ bool ChooseGame(app::GameStart& start, std::vector<model::ComputerBehaviour>& co
     const std::string number = PageText(&fishery_js_number, 64);
     const std::string counts[3] = {SeaCountText(0), SeaCountText(1), SeaCountText(2)};
     const std::string_view count_views[3] = {counts[0], counts[1], counts[2]};
-    const platform::StartAnswer a =
-        press == kComputersPress
-            ? flow.PressSea(name, number, count_views)
-            : flow.Press(press == 1   ? platform::StartPress::Continue
-                         : press == 2 ? platform::StartPress::NewGame
-                         : press == 3 ? platform::StartPress::Drawn
-                                      : platform::StartPress::Enter,
-                         name, number);
+    const platform::StartAnswer a = press == kComputersPress
+                                        ? flow.PressSea(name, number, count_views)
+                                        : flow.Press(press == 1   ? platform::StartPress::Continue
+                                                     : press == 2 ? platform::StartPress::NewGame
+                                                     : press == 3 ? platform::StartPress::Drawn
+                                                                  : platform::StartPress::Enter,
+                                                     name, number);
     if (a.step == platform::StartStep::Continue || a.step == platform::StartStep::NewGame) {
       if (press == kComputersPress) computers = flow.sea_computers();
       const bool continued = a.step == platform::StartStep::Continue;

@@ -40,8 +40,8 @@ bool Trades(int64_t change, Real48 cash, Real48 price, int64_t& bought, int64_t&
 }
 
 bool ShipsThatCanBe(const CardDecisions& d, int y) {
-  return d.ships_a[y] >= 0 && d.ships_b[y] >= 0 && d.in_port[y] >= 0 && d.ships_a[y] <= kMostShips &&
-         d.ships_b[y] <= kMostShips && d.in_port[y] <= kMostShips;
+  return d.ships_a[y] >= 0 && d.ships_b[y] >= 0 && d.in_port[y] >= 0 &&
+         d.ships_a[y] <= kMostShips && d.ships_b[y] <= kMostShips && d.in_port[y] <= kMostShips;
 }
 
 }  // namespace
@@ -111,16 +111,17 @@ bool ReplaySeaCard(uint32_t game, const std::vector<ComputerBehaviour>& computer
       why = year + "no purchase or sale of ships gives its money";
       return false;
     }
-    const SeaAnswer answer = DecideSeaYear(
-        *sea, 0,
-        {static_cast<int32_t>(d.ships_a[y]), static_cast<int32_t>(d.ships_b[y]),
-         static_cast<int32_t>(bought), static_cast<int32_t>(sold)});
+    const SeaAnswer answer =
+        DecideSeaYear(*sea, 0,
+                      {static_cast<int32_t>(d.ships_a[y]), static_cast<int32_t>(d.ships_b[y]),
+                       static_cast<int32_t>(bought), static_cast<int32_t>(sold)});
     if (!answer.accepted()) {
       why = year + answer.reason;
       return false;
     }
     for (int32_t i = 1; i < count; ++i) {
-      DecideSeaYear(*sea, i, ComputerDecision(*sea, i, computers[static_cast<size_t>(i - 1)], steady));
+      DecideSeaYear(*sea, i,
+                    ComputerDecision(*sea, i, computers[static_cast<size_t>(i - 1)], steady));
     }
     CloseSeaYear(*sea);
   }

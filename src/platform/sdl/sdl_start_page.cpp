@@ -184,8 +184,8 @@ void StartForm::Type(std::string_view utf8) {
 
 void StartForm::Press(StartKey key) {
   if (choice_ != StartChoice::Waiting) return;
-  const bool on_button = focus_ == StartItem::Continue || focus_ == StartItem::NewGame ||
-                         focus_ == StartItem::Sea;
+  const bool on_button =
+      focus_ == StartItem::Continue || focus_ == StartItem::NewGame || focus_ == StartItem::Sea;
   // Moving on leaves the name as it stands, no longer selected.
   if (key != StartKey::Enter && key != StartKey::Backspace && key != StartKey::Esc &&
       key != StartKey::Space) {
@@ -296,8 +296,8 @@ void StartForm::Choose(StartItem button, bool by_enter) {
       chosen_name_ = a.name;
       game_number_ = a.game;
       choice_ = a.step == StartStep::Continue ? StartChoice::Continue
-                : button == StartItem::Sea       ? StartChoice::Sea
-                                                 : StartChoice::NewGame;
+                : button == StartItem::Sea    ? StartChoice::Sea
+                                              : StartChoice::NewGame;
       break;
     case StartStep::Ask:
       focus_ = StartItem::NewGame;  // Enter or Space there says yes

@@ -49,9 +49,9 @@ bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
   place_.Asked(place);
-  window_ =
-      SDL_CreateWindow(WindowTitle(scroll_lock_, game_, continued_year_, notice_, sea_).c_str(), place.x,
-                       place.y, place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(
+      WindowTitle(scroll_lock_, game_, continued_year_, notice_, sea_).c_str(), place.x, place.y,
+      place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
