@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/local_sea.h"
 #include "app/run_game.h"
-#include "model/computer_company.h"
 
 namespace webstart {
 
