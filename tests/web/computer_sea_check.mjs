@@ -1,6 +1,7 @@
 // A sea with computer companies chosen on the start page and played in the page: the same
 // pictures and the same card as the runner's `sea` line gives for the same moves, the others'
-// averages beside the picture, and the sea's debrief offered beside the card at the end.
+// averages beside the picture, and the sea's debrief offered beside the card at the end, the
+// same as the runner writes beside its card.
 // With FISHERY_SEA_SHOT=FILE.png it also leaves a screenshot of the page in the sea there.
 import fs from "node:fs";
 import path from "node:path";
@@ -111,6 +112,9 @@ export async function checkComputerSea(browser, { pageFile, runner, dataDir, wor
         problems.push("the page's card differs from the runner's");
       }
       const story = fs.readFileSync(path.join(downloads, html), "utf8");
+      if (story !== fs.readFileSync(path.join(cards, html), "utf8")) {
+        problems.push("the page's debrief differs from the runner's");
+      }
       for (const want of [NAME, "Жадная 3", "Подражатель 5", "если бы все жадничали"]) {
         if (!story.includes(want)) problems.push(`the debrief does not name ${want}`);
       }
