@@ -499,3 +499,66 @@ TEST(ClassPage, MarksEachPupilAndGameWarnsOfMixedGamesAndSaysWhatWentWrong) {
 }
 
 }  // namespace
+
+// A card of a sea with computer companies: its figures are that sea's, so the table plays the
+// same sea again. The same years under another make-up, or with the row gone, are no game's.
+TEST(ClassTable, ASeaCardIsCheckedAgainstItsOwnSea) {
+  const std::string dir = testsupport::MakeScratchDir("sea-card");
+  std::vector<std::string> lines = SteadyGame({"clock 09:55:00.00", 70036, 3, 1, "Маша"});
+  lines.insert(lines.begin() + 1, "sea careful greedy greedy imitator");
+  // In the sea the last year's window goes to the final page as in the single game.
+  ASSERT_EQ(testsupport::RunScript(lines, "", dir).exit_code, 0);
+  std::string path;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() == ".csv") path = e.path().string();
+  }
+  std::string card;
+  ASSERT_TRUE(testsupport::ReadFileBytes(path, card));
+  const std::string row =
+      "\"Море\",\"4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель\"";
+  ASSERT_NE(card.find(row + "\r\n"), std::string::npos) << card;
+  // The single game of the same play gives other figures: the card would not pass as one.
+  model::SteadyOutcome single;
+  ASSERT_TRUE(model::PlaySteadyPolicy(70036, 3, 1, single));
+  EXPECT_EQ(card.find("\"Капитал (тыс. руб.)\"," + std::to_string(std::llround(single.capital))),
+            std::string::npos);
+
+  const auto with_row = [&](const std::string& replacement) {
+    std::string copy = card;
+    copy.replace(copy.find(row), row.size(), replacement);
+    return copy;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string err;  // "" for a card that passes
+  } cases[] = {
+      {"sea", card, ""},
+      {"other",
+       with_row("\"Море\",\"4 компьютерные компании: Осторожная, Осторожная, Жадная, "
+                "Подражатель\""),
+       "not a game's card"},
+      {"count",
+       with_row("\"Море\",\"3 компьютерные компании: Осторожная, Жадная, Жадная, "
+                "Подражатель\""),
+       "the sea's companies cannot be read"},
+      {"codes", with_row("\"Море\",\"4 компьютерные компании: c, g, g, i\""),
+       "the sea's companies cannot be read"},
+      // An empty last cell is one a spreadsheet may add: the row has then too few.
+      {"none", with_row("\"Море\",\"\""), "cells where a figure has 2"},
+      {"single", with_row(""), "not a game's card"},
+      {"twice", with_row(row + "\r\n" + row), "a second row of Море"},
+  };
+  const std::string scratch = testsupport::MakeScratchDir("sea-cards");
+  for (const Case& c : cases) {
+    const std::string file = scratch + "/" + c.name + ".csv";
+    std::ofstream(file, std::ios::binary) << c.text;
+    const testsupport::RunResult r = Results({"--csv", file}, scratch);
+    if (c.err.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+      EXPECT_NE(r.out.find("\n\"Маша\",70036,"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    }
+  }
+}

@@ -55,10 +55,11 @@ const std::vector<Layer>& Layers() {
       {"game", Below("game")},
       {"shell", Below("shell")},
       {"app", Join(Below("shell"), {"app/", "platform/png/"})},
-      // dump.h, kept.h: the runner's state dump and kept games (tools/fishery-script).
+      // dump.h, kept.h, computer_sea.h: the runner's state dump, kept games and computer seas
+      // (tools/fishery-script).
       {"entry",
        {"app/", "platform/", "platform/sdl/", "platform/headless/", "platform/png/",
-        "platform/web/", "dump.h", "kept.h"}},
+        "platform/web/", "dump.h", "kept.h", "computer_sea.h"}},
   };
   return layers;
 }

@@ -279,17 +279,19 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        "417",
        417,
        StartItem::NewGame},
-      {"Tab goes round: name, number, continue, new game, name",
+      {"Tab goes round: name, number, continue, new game, the sea's counts and button, name",
        kKept,
-       {K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab)},
+       {K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab),
+        K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab), K(StartKey::Tab)},
        StartChoice::Waiting,
        "Иванова Маша",
        "",
        0,
        StartItem::Number},
-      {"back from the name to the last button; Enter there starts a new game",
+      {"back from the name through the sea to the new game's button; Enter there starts one",
        kKept,
-       {K(StartKey::BackTab), T("7"), K(StartKey::Enter)},
+       {K(StartKey::BackTab), T("7"), K(StartKey::BackTab), K(StartKey::BackTab),
+        K(StartKey::BackTab), K(StartKey::BackTab), T("7"), K(StartKey::Enter)},
        StartChoice::NewGame,
        "Иванова Маша",
        "",
@@ -297,7 +299,8 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
        StartItem::NewGame},
       {"Left and Right between the buttons, Space presses",
        kKept,
-       {K(StartKey::BackTab), K(StartKey::Left), K(StartKey::Space)},
+       {K(StartKey::Up), K(StartKey::Up), K(StartKey::Up), K(StartKey::Up), K(StartKey::Up),
+        K(StartKey::Left), K(StartKey::Space)},
        StartChoice::Continue,
        "Иванова Маша",
        "",
@@ -379,6 +382,96 @@ TEST(StartForm, EventSequencesGiveTheirAnswers) {
     EXPECT_EQ(form.focus(), c.focus);
     EXPECT_EQ(form.line(), c.line);
     EXPECT_EQ(form.pressed(), StartItem::None);
+  }
+}
+
+int CountColor(const std::vector<uint8_t>& pixels, const sdlhost::PageBox& b, uint8_t color);
+
+// The sea with computer companies: its counts typed or clicked, Enter in one or its button;
+// what the rules decide, the computers they chose, and where the focus goes for a refusal.
+TEST(StartForm, TheSeaIsChosenByKeysAndClicks) {
+  using model::ComputerBehaviour;
+  constexpr ComputerBehaviour C = ComputerBehaviour::Careful, G = ComputerBehaviour::Greedy,
+                              I = ComputerBehaviour::Imitator;
+  struct SeaCase {
+    const char* what;
+    app::StartFacts offer;
+    std::vector<Event> events;
+    StartChoice choice;
+    std::vector<ComputerBehaviour> computers;
+    uint32_t game;
+    std::string counts[3];
+    StartItem focus;
+    std::string line;
+  } cases[] = {
+      {"Enter in a count starts the sea its counts make",
+       kAccount,
+       {Click(StartItem::Careful), T("2"), K(StartKey::Enter)},
+       StartChoice::Sea,
+       {C, C, G, G, I},
+       0,
+       {"2", "2", "1"},
+       StartItem::Careful,
+       ""},
+      {"the button clicked with a number typed, the kept game left alone",
+       kKept,
+       {Click(StartItem::Number), T("417"), Click(StartItem::Sea)},
+       StartChoice::Sea,
+       {C, G, G, I},
+       417,
+       {"1", "2", "1"},
+       StartItem::Sea,
+       ""},
+      {"too few: the reason, the first count to mend",
+       kAccount,
+       {Click(StartItem::Greedy), K(StartKey::Backspace), Click(StartItem::Sea)},
+       StartChoice::Waiting,
+       {},
+       0,
+       {"1", "", "1"},
+       StartItem::Careful,
+       app::kSeaMixRefusal},
+      {"a count holds one digit, the newest; Space on the button",
+       kAccount,
+       {Click(StartItem::Imitators), T("x5"), T("9"), K(StartKey::Tab), K(StartKey::Space)},
+       StartChoice::Waiting,
+       {},
+       0,
+       {"1", "2", "9"},
+       StartItem::Careful,
+       app::kSeaMixRefusal},
+      {"no name: the name first",
+       kNobody,
+       {Click(StartItem::Sea)},
+       StartChoice::Waiting,
+       {},
+       0,
+       {"1", "2", "1"},
+       StartItem::Name,
+       kNameMissing},
+  };
+  for (const SeaCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page(c.offer);
+    Play(page.form, c.events);
+    EXPECT_EQ(page.form.choice(), c.choice);
+    EXPECT_EQ(page.flow.sea_computers(), c.computers);
+    if (c.choice == StartChoice::Sea) {
+      EXPECT_EQ(page.form.game_number(), c.game);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const StartItem field[] = {StartItem::Careful, StartItem::Greedy, StartItem::Imitators};
+      EXPECT_EQ(page.form.count(field[i]), c.counts[i]);
+    }
+    EXPECT_EQ(page.form.focus(), c.focus);
+    EXPECT_EQ(page.form.line(), c.line);
+  }
+  // Each count is drawn in its field.
+  Page page(kAccount);
+  std::vector<uint8_t> pixels;
+  sdlhost::DrawStartPage(page.form, std::vector<uint8_t>(256 * 14, 0xFF), false, pixels);
+  for (StartItem item : {StartItem::Careful, StartItem::Greedy, StartItem::Imitators}) {
+    EXPECT_EQ(CountColor(pixels, page.form.Box(item), 4), 8 * 14);
   }
 }
 
@@ -479,7 +572,8 @@ TEST(StartPage, ItemsAreApartAndFoundWhereTheyAreDrawn) {
     const StartForm& form = page.form;
     std::vector<sdlhost::PageBox> boxes;
     for (StartItem item :
-         {StartItem::Name, StartItem::Number, StartItem::Continue, StartItem::NewGame}) {
+         {StartItem::Name, StartItem::Number, StartItem::Continue, StartItem::NewGame,
+          StartItem::Careful, StartItem::Greedy, StartItem::Imitators, StartItem::Sea}) {
       const sdlhost::PageBox b = form.Box(item);
       if (item == StartItem::Continue && !form.can_continue()) {
         EXPECT_EQ(b.w, 0);
@@ -547,7 +641,7 @@ TEST(StartPage, DrawsTheFormAsItStands) {
   EXPECT_EQ(CountColor(pixels, name, kRed), 8 * 14 + 16);  // the letter and the cursor
 
   // A line given from the start (another window plays the kept game) stands under the buttons.
-  const sdlhost::PageBox under{80, 274, 480, 14};
+  const sdlhost::PageBox under{80, 308, 480, 14};
   sdlhost::DrawStartPage(selected.form, font, false, pixels);
   EXPECT_EQ(CountColor(pixels, under, kRed), 0);
   StartOffer busy = Page::Offer(selected.flow, true);
@@ -614,7 +708,7 @@ TEST_F(StartPageWindow, ShiftTabEscAndClose) {
   {
     Page page(kKept);
     StartForm& form = page.form;
-    Key(SDLK_TAB, KMOD_LSHIFT);  // to the new game button
+    for (int i = 0; i < 5; ++i) Key(SDLK_TAB, KMOD_LSHIFT);  // back past the sea, to the new game
     Key(SDLK_RETURN);
     EXPECT_EQ(host_.ShowStartPage(form, {}), StartChoice::NewGame);
     EXPECT_EQ(form.game_number(), 0u);

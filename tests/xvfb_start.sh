@@ -5,7 +5,8 @@
 # and "Новая игра" ask first, a second click starts the typed game; Esc and the window's close
 # button end the program with code 0, the
 # window settings written, no card and the kept game untouched. Last, a typed name and number
-# played to the end make the card of that game and that pupil.
+# played to the end make the card of that game and that pupil; and a sea with computer companies
+# played to the end from its button writes its card and its debrief and keeps nothing.
 #   xvfb_start.sh BUILD_DIR    (exit 77 = skipped: no virtual X server)
 set -u
 BUILD=$(cd "${1:?usage: xvfb_start.sh BUILD_DIR}" && pwd)
@@ -37,6 +38,7 @@ printf 'fishery-window 1\nsize 960 720\nposition 20 20\nfullscreen 0\n' >"$SETTI
 NUMBER_FIELD="132 197"
 CONTINUE_BUTTON="252 243"
 NEW_GAME_BESIDE="456 243"
+SEA_BUTTON="488 293"
 GREY=aaaaaa  # the page's window, at page pixel 300, 260
 
 start_game() {  # start_game NAME [ARGS]: runs the game, waits for its window, sets WID and GEOM
@@ -177,4 +179,43 @@ end_game card
 [ -s "$card.csv" ] && [ -s "$card.png" ] || fail "no card $card.csv, .png: $(ls "$OUT/docs")"
 grep -qx $'"Имя","Testova Anya, 5A"\r' "$card.csv" || fail "$card.csv does not name the typed pupil"
 grep -q '^"Номер игры",418' "$card.csv" || fail "$card.csv does not name game 418"
+
+# ---- the sea with computer companies: its button, the others' average in the title, the card
+# naming the sea and the sea's debrief beside it; the kept game left as it was ----
+kept_before="$(cat "$KEPT" 2>/dev/null || echo none)"
+start_game sea
+on_start_page "for a sea"
+xdotool type --delay 60 "Sea Pupil"
+press Tab
+xdotool type --delay 30 "419"
+sleep 0.3
+# shellcheck disable=SC2086
+click $SEA_BUTTON
+title "Рыбный промысел - игра 419 - 4 компьютерные компании"
+python3 "$XPROBE" shot "$GEOM" "$OUT/sea.png"
+press x F8
+sea_title() {  # sea_title YEAR: the title names the others' average of that year
+  for _ in $(seq 50); do
+    t="$(xdotool getwindowname "$WID")"
+    [[ "$t" =~ ^"Рыбный промысел - игра 419 - у других в $1-м году: А "[0-9,]+", Б "[0-9,]+( - .*)?$ ]] && return 0
+    sleep 0.1
+  done
+  fail "after year $1 the window is titled '$t'"
+}
+sea_title 1
+for _ in $(seq 14); do press Escape F8; done
+card="$OUT/docs/fishery-00419-$(date +%Y-%m-%d)-Sea_Pupil"
+for _ in $(seq 100); do
+  [ -s "$card-sea.html" ] && break
+  sleep 0.1
+done
+sea_title 15
+press Escape
+end_game sea
+[ -s "$card.csv" ] && [ -s "$card.png" ] && [ -s "$card-sea.html" ] ||
+  fail "no card and debrief $card.csv, .png, -sea.html: $(ls "$OUT/docs")"
+grep -qx $'"Море","4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель"\r' "$card.csv" ||
+  fail "$card.csv does not name the sea"
+grep -q 'если бы все жадничали' "$card-sea.html" || fail "$card-sea.html is no debrief"
+[ "$(cat "$KEPT" 2>/dev/null || echo none)" = "$kept_before" ] || fail "the sea changed the kept game"
 echo "PASS: screenshot of the start page in $OUT/start.png"

@@ -116,7 +116,7 @@ std::vector<uint8_t> CaptionBandRgb(const CaptionText& text, int width, int& hei
     }
   };
   if (!text.name.empty()) add(text.name, 2, kInk, kMaxNameLines);
-  add(text.game_and_date, 1, kInk, 1);
+  add(text.game_and_date, 1, kInk, 3);  // a sea's make-up after the date may wrap
   add(text.player_line, 1, kPlayerInk, 8);
   add(text.steady_line, 1, kSteadyInk, 8);
   height = 2 + kMargin;

@@ -10,7 +10,7 @@ namespace app {
 // What the band says, UTF-8; characters outside code page 866 are drawn as '?'.
 struct CaptionText {
   std::string name;  // at double size, at most two lines (cut with "..."); "" for none
-  std::string game_and_date;
+  std::string game_and_date;  // with a sea's make-up after it: up to three lines
   std::string player_line;
   std::string steady_line;
 };

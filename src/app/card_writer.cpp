@@ -18,6 +18,25 @@ std::string Failure(uint32_t game, const std::string& path, int error) {
          std::strerror(error != 0 ? error : EIO);
 }
 
+// The debrief beside the card just published under `base`: no other writer takes that name
+// but another copy of the same card, which then keeps its own.
+std::string WriteDebrief(const std::string& base, const app::FinalCard& final_card) {
+  const std::string path = base + "-sea.html";
+  platform::PendingFile html;
+  errno = 0;
+  if (!html.Create(path) || !html.Write(final_card.debrief_html) || !html.Finish()) {
+    return "разбор моря записать не удалось: " + path + ": " +
+           std::strerror(errno != 0 ? errno : EIO);
+  }
+  const platform::PublishOutcome put = html.PublishAs(path);
+  if (put != platform::PublishOutcome::Published) {
+    return "разбор моря записать не удалось: " + path + ": " +
+           std::strerror(put == platform::PublishOutcome::Taken ? EEXIST
+                                                                : (errno != 0 ? errno : EIO));
+  }
+  return "разбор моря: " + path;
+}
+
 }  // namespace
 
 std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) {
@@ -49,7 +68,10 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
     if (text == platform::PublishOutcome::Failed) return Failure(game, csv_path, errno);
     const platform::PublishOutcome picture = png.PublishAs(png_path);
     if (picture == platform::PublishOutcome::Published) {
-      return "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
+      std::string line =
+          "Карточка игры " + std::to_string(game) + " записана: " + csv_path + ", " + png_path;
+      if (!final_card.debrief_html.empty()) line += "; " + WriteDebrief(base, final_card);
+      return line;
     }
     const int error = errno;
     // Ours alone: no writer ever replaces a published name, so it is still the file just put.
@@ -67,9 +89,12 @@ std::string WriteCard(const std::string& dir, const app::FinalCard& final_card) 
 
 namespace app {
 
-std::function<void()> CardFilesInto(const std::string& dir) {
-  return [dir] {
-    const std::string line = card::WriteCard(dir, CardOfFinalPage());
+std::function<void()> CardFilesInto(const std::string& dir,
+                                    std::function<std::string(const std::string& player)> debrief) {
+  return [dir, debrief] {
+    FinalCard final_card = CardOfFinalPage();
+    if (debrief) final_card.debrief_html = debrief(final_card.card.player_name);
+    const std::string line = card::WriteCard(dir, final_card);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -8,8 +8,9 @@
 
 namespace card {
 
-// Both files of the card into `dir`, never over an earlier card. Returns the one line that says
-// where they went or why they could not be written.
+// Both files of the card into `dir`, never over an earlier card, and a sea's debrief beside them
+// (the card's name with "-sea.html"). Returns the one line that says where they went or why
+// they could not be written.
 std::string WriteCard(const std::string& dir, const app::FinalCard& card);
 
 }  // namespace card

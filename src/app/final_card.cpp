@@ -26,6 +26,12 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
   caption.name = final_card.card.player_name;
   caption.game_and_date =
       "Игра № " + std::to_string(final_card.game) + "   " + model::CardDateText(date);
+  if (const std::string& sea = RunningSeaMakeup(); !sea.empty()) {
+    // Its figures are a sea's: the card says with whom, and the class table plays that sea again.
+    final_card.card.csv +=
+        model::CsvText(model::card_label::kSea) + "," + model::CsvText(sea) + "\r\n";
+    caption.game_and_date += std::string("   ") + model::card_label::kSea + ": " + sea;
+  }
   if (RunningGameFromFigures()) {
     // Its years before the update were kept as figures: their decisions were read from them.
     final_card.card.csv += model::CsvText(model::card_label::kNote) + "," +

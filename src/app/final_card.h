@@ -19,6 +19,8 @@ struct FinalCard {
   // kCardWidth x picture_height pixels, 3 bytes each.
   std::vector<uint8_t> picture_rgb;
   int picture_height = 0;
+  // A sea's debrief (UTF-8 HTML) to keep beside the card; "" for none.
+  std::string debrief_html;
 };
 
 // The finished game in the layers as a learning platform scores it (see model/lesson_score.h).
@@ -35,7 +37,9 @@ FinalCard CardOfFinalPage(const std::string& player_name, const model::CardDate&
                           bool whole_sea = false);
 
 // A final-page action that writes the card's files into `dir` and prints the line saying where
-// they went or why not.
-std::function<void()> CardFilesInto(const std::string& dir);
+// they went or why not; `debrief`, when given, makes the page of a sea's story for the card's
+// player, kept beside the card.
+std::function<void()> CardFilesInto(
+    const std::string& dir, std::function<std::string(const std::string& player)> debrief = {});
 
 }  // namespace app

@@ -29,6 +29,7 @@ std::function<void()> GameFinishedAction;
 std::function<bool()> YearCloser;
 std::string PlayerName;
 bool FromFigures = false;
+std::string SeaMakeupText;
 
 template <std::function<void()>* Action>
 void CallAction() {
@@ -89,9 +90,11 @@ int RunGame(platform::Host& host, const GameStart& start) {
   const bool named = start.continued && !start.continued->name.empty();
   PlayerName = named ? start.continued->name : start.player_name;
   FromFigures = start.continued && start.continued->from_figures;
+  SeaMakeupText = start.sea_makeup;
   const int code = platform::RunProgram(shell::GameMain);
   PlayerName.clear();
   FromFigures = false;
+  SeaMakeupText.clear();
   InstallActions(nullptr);
   shell::ForgetGameToContinue();  // a start-up that failed early never took it
   platform::SetHost(nullptr);
@@ -105,6 +108,10 @@ const std::string& RunningPlayerName() {
 
 bool RunningGameFromFigures() {
   return FromFigures;
+}
+
+const std::string& RunningSeaMakeup() {
+  return SeaMakeupText;
 }
 
 }  // namespace app

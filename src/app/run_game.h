@@ -31,6 +31,8 @@ struct GameStart {
   std::function<void()> on_game_finished;
   // A shared sea's closer of the years (see game::YearCloser); empty: the single game.
   std::function<bool()> close_year;
+  // The make-up of a sea played in this program (see local_sea.h), for the card; "" otherwise.
+  std::string sea_makeup;
 };
 
 // Every layer's records back to their program-start values, the mouse driver not installed.
@@ -45,5 +47,7 @@ int RunGame(platform::Host& host, const GameStart& start);
 const std::string& RunningPlayerName();
 // Whether the running game was taken up from the figures an earlier version kept.
 bool RunningGameFromFigures();
+// The running game's GameStart::sea_makeup.
+const std::string& RunningSeaMakeup();
 
 }  // namespace app

@@ -24,6 +24,34 @@ platform::StartAnswer Refusal(std::string line, platform::StartField field) {
 
 }  // namespace
 
+const char* const kSeaMixRefusal = "В море от 3 до 9 компьютерных компаний";
+
+bool SeaMixOfTexts(std::string_view careful, std::string_view greedy, std::string_view imitators,
+                   SeaMix& mix) {
+  int* const counts[] = {&mix.careful, &mix.greedy, &mix.imitators};
+  const std::string_view texts[] = {careful, greedy, imitators};
+  SeaMix read;
+  int* const into[] = {&read.careful, &read.greedy, &read.imitators};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string_view t = Trimmed(texts[i]);
+    if (t.size() > 1 || (t.size() == 1 && (t[0] < '0' || t[0] > '9'))) return false;
+    *into[i] = t.empty() ? 0 : t[0] - '0';
+  }
+  for (size_t i = 0; i < 3; ++i) *counts[i] = *into[i];
+  return true;
+}
+
+std::vector<model::ComputerBehaviour> ComputersOfMix(const SeaMix& mix) {
+  std::vector<model::ComputerBehaviour> out;
+  if (mix.careful < 0 || mix.greedy < 0 || mix.imitators < 0) return out;
+  const int total = mix.careful + mix.greedy + mix.imitators;
+  if (total < kMinSeaComputers || total > kMaxSeaComputers) return out;
+  out.insert(out.end(), static_cast<size_t>(mix.careful), model::ComputerBehaviour::Careful);
+  out.insert(out.end(), static_cast<size_t>(mix.greedy), model::ComputerBehaviour::Greedy);
+  out.insert(out.end(), static_cast<size_t>(mix.imitators), model::ComputerBehaviour::Imitator);
+  return out;
+}
+
 std::string ContinueLabel(uint32_t game, int year) {
   return "Продолжить: игра " + std::to_string(game) + ", год " + std::to_string(year);
 }
@@ -61,21 +89,15 @@ platform::StartAnswer StartFlow::Press(platform::StartPress press, std::string_v
   // A continued game keeps the name it began under; a game kept without one takes the form's.
   const bool kept_name = press == StartPress::Continue && !facts_.kept_name.empty();
   a.name = kept_name ? CleanPlayerName(facts_.kept_name) : std::string(Trimmed(name));
-  if (facts_.name_required && CleanPlayerName(a.name).empty()) {
-    asked_.clear();
-    return Refusal("Впишите имя, фамилию и класс", platform::StartField::Name);
-  }
   if (press == StartPress::Continue) {
+    if (auto refused = Refused(a, "")) return *refused;
     asked_.clear();
     a.step = StartStep::Continue;
     return a;
   }
   const std::string_view digits = press == StartPress::Drawn ? std::string_view() : Trimmed(number);
-  if (!digits.empty() && !platform::ParseGameNumber(digits, a.game)) {
-    asked_.clear();
-    return Refusal("Номер игры - число от 1 до 99999 (или пусто: любой)",
-                   platform::StartField::Number);
-  }
+  if (auto refused = Refused(a, digits)) return *refused;
+  if (!digits.empty()) platform::ParseGameNumber(digits, a.game);
   // Another game over the kept one: once asked, the same press again is the answer.
   const std::string wanted = std::to_string(a.game);
   if (can_continue() && a.game != 0 && a.game != facts_.kept_game && asked_ != wanted) {
@@ -88,6 +110,45 @@ platform::StartAnswer StartFlow::Press(platform::StartPress press, std::string_v
   asked_.clear();
   a.step = StartStep::NewGame;
   return a;
+}
+
+std::optional<platform::StartAnswer> StartFlow::Refused(const platform::StartAnswer& a,
+                                                        std::string_view number) {
+  uint32_t game = 0;
+  if (facts_.name_required && CleanPlayerName(a.name).empty()) {
+    asked_.clear();
+    return Refusal("Впишите имя, фамилию и класс", platform::StartField::Name);
+  }
+  if (!number.empty() && !platform::ParseGameNumber(number, game)) {
+    asked_.clear();
+    return Refusal("Номер игры - число от 1 до 99999 (или пусто: любой)",
+                   platform::StartField::Number);
+  }
+  return std::nullopt;
+}
+
+platform::StartAnswer StartFlow::PressSea(std::string_view name, std::string_view number,
+                                          const SeaMix& mix,
+                                          std::vector<model::ComputerBehaviour>& computers) {
+  computers.clear();
+  platform::StartAnswer a;
+  a.name = std::string(Trimmed(name));
+  const std::string_view digits = Trimmed(number);
+  if (auto refused = Refused(a, digits)) return *refused;
+  asked_.clear();
+  computers = ComputersOfMix(mix);
+  if (computers.empty()) return Refusal(kSeaMixRefusal, platform::StartField::Sea);
+  if (!digits.empty()) platform::ParseGameNumber(digits, a.game);
+  a.step = platform::StartStep::NewGame;
+  return a;
+}
+
+platform::StartAnswer StartFlow::PressSea(std::string_view name, std::string_view number,
+                                          const std::string_view (&counts)[3]) {
+  SeaMix mix;
+  // A field that holds no count makes a mix the sea does not take.
+  if (!SeaMixOfTexts(counts[0], counts[1], counts[2], mix)) mix = SeaMix{};
+  return PressSea(name, number, mix, sea_computers_);
 }
 
 DesktopStart DesktopStartOf(uint32_t game, bool named, bool fresh, uint32_t kept_game) {

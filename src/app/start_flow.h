@@ -3,9 +3,12 @@
 // new game asks before it replaces the kept one. Free of any page: the pages show and feed it.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/computer_company.h"
 #include "platform/start_rules.h"
 
 namespace app {
@@ -19,6 +22,23 @@ struct StartFacts {
   bool name_required = false;  // no game starts without a name
   bool name_given = false;     // the known name was given for this start (the address's): first
 };
+
+// A sea with computer companies the pupil plays alone: how many of each behaviour.
+struct SeaMix {
+  int careful = 0;
+  int greedy = 0;
+  int imitators = 0;
+};
+constexpr int kMinSeaComputers = 3;
+constexpr int kMaxSeaComputers = 9;
+// The refusal of a mix outside kMinSeaComputers..kMaxSeaComputers.
+extern const char* const kSeaMixRefusal;
+// The mix of the page's three count fields: digits or nothing (none of that behaviour).
+bool SeaMixOfTexts(std::string_view careful, std::string_view greedy, std::string_view imitators,
+                   SeaMix& mix);
+// The computer companies of a mix, careful first, then greedy, then imitators; empty for a mix
+// the sea does not take.
+std::vector<model::ComputerBehaviour> ComputersOfMix(const SeaMix& mix);
 
 // "Продолжить: игра 417, год 4"
 std::string ContinueLabel(uint32_t game, int year);
@@ -41,11 +61,24 @@ class StartFlow : public platform::StartRules {
   platform::StartAnswer Press(platform::StartPress press, std::string_view name,
                               std::string_view number) override;
   void Edited() override { asked_.clear(); }
+  // The sea button: a new game of `number` (or the clock's) against the mix's computers, filled
+  // into `computers`. Such a game is not kept, so the kept game stays and nothing is asked.
+  platform::StartAnswer PressSea(std::string_view name, std::string_view number, const SeaMix& mix,
+                                 std::vector<model::ComputerBehaviour>& computers);
+  // The same from the count fields' texts; the computers of a sea it starts in sea_computers().
+  platform::StartAnswer PressSea(std::string_view name, std::string_view number,
+                                 const std::string_view (&counts)[3]) override;
+  const std::vector<model::ComputerBehaviour>& sea_computers() const { return sea_computers_; }
 
  private:
+  // The name refused as required, or the number refused; nullopt when both will do.
+  std::optional<platform::StartAnswer> Refused(const platform::StartAnswer& a,
+                                               std::string_view number);
+
   StartFacts facts_;
   std::string first_name_;
   std::string asked_;  // the new game a question was asked about, "" for none
+  std::vector<model::ComputerBehaviour> sea_computers_;
 };
 
 // The desktop's start from its command line, before any page: continue the kept game, start

@@ -8,8 +8,10 @@
 
 #include "app/data_search.h"
 #include "app/final_card.h"
+#include "app/local_sea.h"
 #include "app/options.h"
 #include "app/run_game.h"
+#include "app/sea_debrief.h"
 #include "desktop_start.h"
 #include "platform/file_system.h"
 #include "platform/sdl/sdl_host.h"
@@ -61,11 +63,21 @@ int main(int argc, char** argv) {
   start.mouse = true;  // a desktop always has a pointer
   start.on_final_page = app::CardFilesInto(documents);
   std::unique_ptr<app::KeptGameLock> lock;
-  if (!desktop::ChooseGame(host, options, start, lock)) {
+  app::LocalSea sea;
+  bool in_sea = false;
+  if (!desktop::ChooseGame(host, options, start, lock, sea, in_sea)) {
     host.Close();
     return 0;
   }
-  host.ShowContinuedYear(start.continued ? start.continued->state.Year : 0);
+  if (in_sea) {
+    // The sea's debrief goes beside the card; the title shows the last year's averages.
+    start.on_final_page = app::CardFilesInto(documents, [&](const std::string& player) {
+      host.ShowSea(sea.TitleLine());
+      return app::SeaDebriefHtml(sea.sea(), sea.CompanyNames(player));
+    });
+  }
+  // A sea's first figures come as a game to take up, yet the game is new.
+  host.ShowContinuedYear(start.continued && !in_sea ? start.continued->state.Year : 0);
   const int code = app::RunGame(host, start);
   host.Close();
   std::fflush(stdout);

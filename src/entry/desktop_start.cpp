@@ -7,12 +7,14 @@
 #include "app/start_flow.h"
 #include "platform/data_file.h"
 #include "platform/file_system.h"
+#include "platform/random.h"
 #include "platform/user_dirs.h"
 
 namespace desktop {
 
 bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameStart& start,
-                std::unique_ptr<app::KeptGameLock>& lock) {
+                std::unique_ptr<app::KeptGameLock>& lock, app::LocalSea& sea, bool& sea_started) {
+  sea_started = false;
   std::string kept_path = app::DefaultKeptGamePath();
   lock = std::make_unique<app::KeptGameLock>(kept_path);
   std::string line;
@@ -52,10 +54,23 @@ bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameSt
           host.ShowStartPage(form, std::vector<uint8_t>(font.begin(), font.end()));
       if (choice == sdlhost::StartChoice::Continue) start.continued = kept;
       if (choice == sdlhost::StartChoice::NewGame) start.game_number = form.game_number();
-      if (choice != sdlhost::StartChoice::Continue && choice != sdlhost::StartChoice::NewGame)
+      if (choice != sdlhost::StartChoice::Continue && choice != sdlhost::StartChoice::NewGame &&
+          choice != sdlhost::StartChoice::Sea)
         return false;
       start.player_name = form.chosen_name();
       line.clear();  // the page said it
+      if (choice == sdlhost::StartChoice::Sea) {
+        // The kept game is one company's alone: the sea leaves it as it is and keeps nothing.
+        const uint32_t game =
+            form.game_number() != 0
+                ? form.game_number()
+                : platform::GameNumberOfTime(host.MillisecondsSinceMidnight() / 10);
+        if (!sea.Start(game, flow.sea_computers(), start)) return false;
+        sea_started = true;
+        host.ShowSea(sea.TitleLine());
+        start.on_year_closed = [&host, &sea] { host.ShowSea(sea.TitleLine()); };
+        return true;
+      }
       break;
     }
   }

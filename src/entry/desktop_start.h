@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/kept_game_file.h"
+#include "app/local_sea.h"
 #include "app/options.h"
 #include "app/run_game.h"
 #include "platform/sdl/sdl_host.h"
@@ -11,8 +12,10 @@
 namespace desktop {
 
 // Fills `start` with the game to play, its name and its keeping; `lock` then holds the kept
-// game for this window. False when the pupil left the start page.
+// game for this window. A sea with computer companies chosen on the start page is set up in
+// `sea` (sea_started() says so), its line in the window's title; such a game is not kept.
+// False when the pupil left the start page.
 bool ChooseGame(sdlhost::SdlHost& host, const app::Options& options, app::GameStart& start,
-                std::unique_ptr<app::KeptGameLock>& lock);
+                std::unique_ptr<app::KeptGameLock>& lock, app::LocalSea& sea, bool& sea_started);
 
 }  // namespace desktop

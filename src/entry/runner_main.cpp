@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/final_card.h"
+#include "app/local_sea.h"
 #include "app/run_game.h"
+#include "app/sea_debrief.h"
+#include "computer_sea.h"
 #include "dump.h"
 #include "kept.h"
 #include "platform/file_system.h"
@@ -62,6 +65,14 @@ int main(int argc, char** argv) {
   if (host.heap_capacity() != 0) start.heap_capacity = host.heap_capacity();
   if (!card_dir.empty()) start.on_final_page = app::CardFilesInto(card_dir);
   if (!runner::FillKeeping(host, start)) return 2;
+  app::LocalSea sea;
+  if (!runner::FillComputerSea(host, start, sea)) return 2;
+  if (!card_dir.empty() && !host.sea_computers().empty()) {
+    // The sea's debrief beside its card, as the desktop writes it.
+    start.on_final_page = app::CardFilesInto(card_dir, [&sea](const std::string& player) {
+      return app::SeaDebriefHtml(sea.sea(), sea.CompanyNames(player));
+    });
+  }
   const int code = app::RunGame(host, start);
   // A year that could not be kept was said on the line; the run did not do what it was asked.
   return code == 0 && runner::KeepFailed() ? 1 : code;

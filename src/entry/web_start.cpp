@@ -34,6 +34,12 @@ EM_JS(int, fishery_js_number, (char* buffer, int size), {
   stringToUTF8(text, buffer, size);
   return lengthBytesUTF8(text);
 });
+// The sea's count fields, 0 careful, 1 greedy, 2 imitators.
+EM_JS(int, fishery_js_sea_count, (int field, char* buffer, int size), {
+  const text = String(Fishery.startPage.seaCount(field));
+  stringToUTF8(text, buffer, size);
+  return lengthBytesUTF8(text);
+});
 EM_JS(int, fishery_js_asked_game, (), { return Fishery.addressGame().n; });
 EM_JS(int, fishery_js_name_given, (), { return Fishery.startPage.nameGiven() ? 1 : 0; });
 EM_JS(void, fishery_js_offer,
@@ -63,6 +69,7 @@ namespace webstart {
 namespace {
 
 constexpr int kSeaPress = 9;
+constexpr int kComputersPress = 4;
 // Room for the longest name in four-byte characters, and for blanks the cleaning drops.
 constexpr size_t kNameBytes = 16 * app::kMaxPlayerNameChars;
 
@@ -80,6 +87,13 @@ std::string PageText(int (*pull)(char*, int), size_t max_bytes) {
   return PageText(pull, max_bytes, whole);
 }
 
+// One of the sea's count fields; anything longer than a few characters is no count anyway.
+std::string SeaCountText(int field) {
+  char buffer[8] = {};
+  const int need = fishery_js_sea_count(field, buffer, sizeof buffer);
+  return need >= 0 && static_cast<size_t>(need) < sizeof buffer ? std::string(buffer) : "??";
+}
+
 // The game the page keeps, decoded here: the page's storage is anyone's to change. A refused one
 // is named in the console and a new game is offered.
 std::optional<model::KeptGame> KeptGameOfPage(std::string& reason) {
@@ -95,7 +109,7 @@ std::optional<model::KeptGame> KeptGameOfPage(std::string& reason) {
 
 }  // namespace
 
-bool ChooseGame(app::GameStart& start) {
+bool ChooseGame(app::GameStart& start, std::vector<model::ComputerBehaviour>& computers) {
   std::string reason;
   const std::optional<model::KeptGame> kept = KeptGameOfPage(reason);
   app::StartFacts facts;
@@ -116,13 +130,19 @@ bool ChooseGame(app::GameStart& start) {
     const int press = fishery_js_wait_press();
     if (press == kSeaPress) return false;
     if (fishery_js_edited() != 0) flow.Edited();
-    const platform::StartAnswer a =
-        flow.Press(press == 1   ? platform::StartPress::Continue
-                   : press == 2 ? platform::StartPress::NewGame
-                   : press == 3 ? platform::StartPress::Drawn
-                                : platform::StartPress::Enter,
-                   PageText(&fishery_js_player_name, kNameBytes), PageText(&fishery_js_number, 64));
+    const std::string name = PageText(&fishery_js_player_name, kNameBytes);
+    const std::string number = PageText(&fishery_js_number, 64);
+    const std::string counts[3] = {SeaCountText(0), SeaCountText(1), SeaCountText(2)};
+    const std::string_view count_views[3] = {counts[0], counts[1], counts[2]};
+    const platform::StartAnswer a = press == kComputersPress
+                                        ? flow.PressSea(name, number, count_views)
+                                        : flow.Press(press == 1   ? platform::StartPress::Continue
+                                                     : press == 2 ? platform::StartPress::NewGame
+                                                     : press == 3 ? platform::StartPress::Drawn
+                                                                  : platform::StartPress::Enter,
+                                                     name, number);
     if (a.step == platform::StartStep::Continue || a.step == platform::StartStep::NewGame) {
+      if (press == kComputersPress) computers = flow.sea_computers();
       const bool continued = a.step == platform::StartStep::Continue;
       if (continued) start.continued = kept;
       start.game_number = a.game;
@@ -130,7 +150,9 @@ bool ChooseGame(app::GameStart& start) {
       fishery_js_begin(continued ? 1 : 0, static_cast<int>(a.game));
       return true;
     }
-    const int field = a.field == platform::StartField::Number ? 2 : 1;
+    const int field = a.field == platform::StartField::Number ? 2
+                      : a.field == platform::StartField::Sea  ? 3
+                                                              : 1;
     fishery_js_says(a.line.c_str(), field, a.step == platform::StartStep::Ask ? 1 : 0);
   }
 }

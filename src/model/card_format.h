@@ -42,6 +42,9 @@ constexpr const char* kSteadyCapital = "Постоянная политика: �
 constexpr const char* kSteadyFallA = "Постоянная политика: сокращение в зоне А (%)";
 constexpr const char* kSteadyFallB = "Постоянная политика: сокращение в зоне Б (%)";
 constexpr const char* kSteadyGrade = "Постоянная политика: оценка";
+// After the figures, only on a card of a sea played with computer companies: its make-up
+// ("4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель").
+constexpr const char* kSea = "Море";
 // Last, only on a card of a game taken up from an earlier version's kept figures.
 constexpr const char* kNote = "Примечание";
 constexpr const char* kFromFigures = "продолжена из сохранения прежней версии";

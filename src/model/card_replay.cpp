@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/result_card.h"
+#include "model/sea.h"
 #include "model/simulation.h"
 #include "model/steady_policy.h"
 #include "model/year_transition.h"
@@ -38,6 +39,11 @@ bool Trades(int64_t change, Real48 cash, Real48 price, int64_t& bought, int64_t&
   return bought >= 0 && sold >= 0;
 }
 
+bool ShipsThatCanBe(const CardDecisions& d, int y) {
+  return d.ships_a[y] >= 0 && d.ships_b[y] >= 0 && d.in_port[y] >= 0 &&
+         d.ships_a[y] <= kMostShips && d.ships_b[y] <= kMostShips && d.in_port[y] <= kMostShips;
+}
+
 }  // namespace
 
 bool ReplayCard(uint32_t game, const CardDecisions& d, std::string& csv, std::string& why) {
@@ -53,8 +59,7 @@ bool ReplayCard(uint32_t game, const CardDecisions& d, std::string& csv, std::st
   InitGameState();
   for (int y = 1; y <= LastYear; ++y) {
     const std::string year = "year " + std::to_string(y) + ": ";
-    if (d.ships_a[y] < 0 || d.ships_b[y] < 0 || d.in_port[y] < 0 || d.ships_a[y] > kMostShips ||
-        d.ships_b[y] > kMostShips || d.in_port[y] > kMostShips) {
+    if (!ShipsThatCanBe(d, y)) {
       why = year + "ships that cannot be";
       return false;
     }
@@ -78,6 +83,50 @@ bool ReplayCard(uint32_t game, const CardDecisions& d, std::string& csv, std::st
     if (y < LastYear) StartNextYear();
   }
   csv = ResultCardCsv(game, BestSteadyPolicy(game));
+  return true;
+}
+
+bool ReplaySeaCard(uint32_t game, const std::vector<ComputerBehaviour>& computers,
+                   const CardDecisions& d, std::string& csv, std::string& why) {
+  csv.clear();
+  const auto count = static_cast<int32_t>(computers.size()) + 1;
+  std::optional<Sea> sea = computers.empty() ? std::nullopt : NewSea(game, count);
+  if (!sea) {
+    why = "no such sea";
+    return false;
+  }
+  const KeptGame keep;
+  const SteadyOutcome steady = BestSteadyPolicy(game);
+  for (int y = 1; y <= LastYear; ++y) {
+    const std::string year = "year " + std::to_string(y) + ": ";
+    const SeaCompany& c = sea->companies[0];
+    if (!ShipsThatCanBe(d, y)) {
+      why = year + "ships that cannot be";
+      return false;
+    }
+    const int64_t fleet = d.ships_a[y] + d.ships_b[y] + d.in_port[y];
+    int64_t bought = 0, sold = 0;
+    const Real48 cash = d.money[y] - d.profit[y] - c.money_at_start;
+    if (!Trades(fleet - c.ships_at_start, cash, c.figures.ShipPrice, bought, sold)) {
+      why = year + "no purchase or sale of ships gives its money";
+      return false;
+    }
+    const SeaAnswer answer =
+        DecideSeaYear(*sea, 0,
+                      {static_cast<int32_t>(d.ships_a[y]), static_cast<int32_t>(d.ships_b[y]),
+                       static_cast<int32_t>(bought), static_cast<int32_t>(sold)});
+    if (!answer.accepted()) {
+      why = year + answer.reason;
+      return false;
+    }
+    for (int32_t i = 1; i < count; ++i) {
+      DecideSeaYear(*sea, i,
+                    ComputerDecision(*sea, i, computers[static_cast<size_t>(i - 1)], steady));
+    }
+    CloseSeaYear(*sea);
+  }
+  GameState = *SeaCompanyView(*sea, 0);
+  csv = ResultCardCsv(game, steady);
   return true;
 }
 

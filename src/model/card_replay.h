@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "model/computer_company.h"
 #include "model/game_state.h"
 
 namespace model {
@@ -23,5 +25,11 @@ struct CardDecisions {
 // ships that cannot be, or money that no purchase and sale explain. GameState and the random
 // generator are left as found.
 bool ReplayCard(uint32_t game, const CardDecisions& decisions, std::string& csv, std::string& why);
+
+// The same for the card of a sea played against computer companies: game `game` played as the
+// first company of a sea whose others are `computers`, each deciding as it did (their play
+// depends on nothing else), and the card the game writes for the first company.
+bool ReplaySeaCard(uint32_t game, const std::vector<ComputerBehaviour>& computers,
+                   const CardDecisions& decisions, std::string& csv, std::string& why);
 
 }  // namespace model

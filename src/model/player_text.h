@@ -35,4 +35,7 @@ std::string Printable(const std::string& text);
 // Characters (code points) of UTF-8 text; a byte that starts no valid sequence counts as one.
 size_t CharCount(const std::string& utf8);
 
+// & < > " ' as entities: any text put into a page's markup or attributes.
+std::string HtmlEscaped(const std::string& text);
+
 }  // namespace model

@@ -61,6 +61,13 @@ SeaDecision RepeatedDecision(const SeaCompany& c) {
   return d;
 }
 
+// The first year a new rule may govern: the current one only while nobody has decided it.
+int EarliestRuleYear(const Sea& sea) {
+  const bool decided = std::any_of(sea.companies.begin(), sea.companies.end(),
+                                   [](const SeaCompany& c) { return c.decided; });
+  return sea.year + (decided || sea.year > 1 ? 1 : 0);
+}
+
 // The zone's year for the whole sea: every company's ships averaged over the companies, with
 // the sea's other ships on top. With one company the sum divided by 1 is the company's count
 // itself, a whole number, so its year is the single game's to the bit; with equal companies
@@ -167,9 +174,19 @@ SeaAnswer DecideSeaYear(Sea& sea, int32_t company, const SeaDecision& decision) 
   GameStateRecord played;
   const SeaAnswer answer = Play(c, decision, played);
   if (!answer.accepted()) return answer;
+  const std::string breach = RuleBreach(sea.rules, sea.year, decision.ships_a, decision.ships_b);
+  if (!breach.empty()) return Refuse(SeaRefusal::Rules, breach.c_str());
   c.figures = played;
   c.decided = true;
   return answer;
+}
+
+SeaAnswer SetSeaRule(Sea& sea, const ZoneRule& rule) {
+  if (sea.finished) return Refuse(SeaRefusal::GameOver, "Игра окончена.");
+  const std::string why = RuleRefusal(rule, EarliestRuleYear(sea));
+  if (!why.empty()) return Refuse(SeaRefusal::Rules, why.c_str());
+  sea.rules.rules.push_back(rule);
+  return SeaAnswer{};
 }
 
 bool CloseSeaYear(Sea& sea) {
@@ -181,8 +198,10 @@ bool CloseSeaYear(Sea& sea) {
   for (SeaCompany& c : sea.companies) {
     if (c.decided) continue;
     GameStateRecord played;
+    SeaDecision repeated = RepeatedDecision(c);
+    FitToRules(sea.rules, y, repeated.ships_a, repeated.ships_b);
     // Always accepted: the fleet is the one last year's allocation fitted and nothing is bought.
-    Play(c, RepeatedDecision(c), played);
+    Play(c, repeated, played);
     c.figures = played;
   }
   CloseZone(sea, kZoneA, sea.zone_a, y, &GameStateRecord::ShipsInZoneA);

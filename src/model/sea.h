@@ -16,6 +16,7 @@
 
 #include "model/assessment.h"
 #include "model/game_state.h"
+#include "model/sea_rules.h"
 
 namespace model {
 
@@ -41,6 +42,7 @@ enum class SeaRefusal {
   Selling,       // more ships sold than the company owns
   Money,         // a ship bought without the money for it
   Allocation,    // more ships sent out than the fleet holds
+  Rules,         // ships sent where the sea's rules forbid, or a rule that cannot be set
 };
 
 struct SeaAnswer {
@@ -76,6 +78,7 @@ struct Sea {
   SeaZone zone_a;
   SeaZone zone_b;
   uint32_t random_state = 0;  // the sea's own draws, apart from the running game's
+  SeaRules rules;
 };
 
 // The decision a company's own game of the year amounts to: `start` is its record as the year
@@ -93,9 +96,13 @@ std::optional<Sea> NewSea(uint32_t game, int32_t companies, SeaAnswer* answer = 
 // replaces it. A refused decision changes nothing.
 SeaAnswer DecideSeaYear(Sea& sea, int32_t company, const SeaDecision& decision);
 
+// Sets a rule of the sea: from the first year while no company has decided it, else from the
+// next year on. A refused rule changes nothing.
+SeaAnswer SetSeaRule(Sea& sea, const ZoneRule& rule);
+
 // Closes the current year for every company: one that made no decision sends out its last
-// year's allocation within its fleet and buys and sells nothing. Closing the last year finishes
-// the sea. False, and nothing changed, once it is finished.
+// year's allocation within its fleet and the rules, and buys and sells nothing. Closing the last
+// year finishes the sea. False, and nothing changed, once it is finished.
 bool CloseSeaYear(Sea& sea);
 
 // The company's game as a single game's record; nullopt for no such company.

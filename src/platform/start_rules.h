@@ -11,7 +11,7 @@ namespace platform {
 enum class StartPress { Enter, Continue, NewGame, Drawn };
 // Waiting: nothing decided. Ask: the line is a question; the same press again answers yes.
 enum class StartStep { Waiting, Continue, NewGame, Ask, Refused };
-enum class StartField { None, Name, Number };
+enum class StartField { None, Name, Number, Sea };
 
 struct StartAnswer {
   StartStep step = StartStep::Waiting;
@@ -29,6 +29,13 @@ class StartRules {
   virtual StartAnswer Press(StartPress press, std::string_view name, std::string_view number) = 0;
   // A field was changed: a question asked is withdrawn.
   virtual void Edited() = 0;
+  // The sea with computer companies: the counts of each behaviour as the page's fields hold
+  // them (careful, greedy, imitators). Rules without such a sea start nothing.
+  virtual StartAnswer PressSea(std::string_view name, std::string_view number,
+                               const std::string_view (&counts)[3]) {
+    (void)name, (void)number, (void)counts;
+    return {};
+  }
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { PHONE, cutOff, gameHash, launch, openPage, play, pressKey, runRunner, startGame, waitSettled } from "./driver.mjs";
+import { checkComputerSea } from "./computer_sea_check.mjs";
 import { checkKeptStart } from "./kept_start_check.mjs";
 import { checkKeptGame, checkScorm } from "./lms_check.mjs";
 import { checkClassPagePrint } from "./print_check.mjs";
@@ -89,6 +90,7 @@ try {
   failures += await checkScorm(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkKeptStart(browser, { pageFile, runner, dataDir, workDir });
   failures += await checkClassPagePrint(browser, { runner, dataDir, workDir });
+  failures += await checkComputerSea(browser, { pageFile, runner, dataDir, workDir });
 } finally {
   await browser.close();
 }

@@ -149,6 +149,8 @@ struct Parsed {
   size_t rows[16] = {};
   std::vector<std::string> years[16];  // cells of each year row
   std::map<std::string, Figure> figures;
+  bool in_sea = false;  // the card has the row of a sea with computer companies
+  std::string sea;
 };
 
 std::string YearField(const Parsed& p, int year, size_t column) {
@@ -226,6 +228,14 @@ std::string Parse(const std::string& text, Parsed& p, Card& card) {
       if (card.note.empty()) card.note = " ";
       continue;
     }
+    // A sea with computer companies: its make-up, which the figures are played again with.
+    if (label == card_label::kSea) {
+      if (p.in_sea) return at + ": a second row of " + label;
+      p.in_sea = true;
+      p.sea = model::TextOfCsvCell(f[1]);
+      card.figures += label + "," + Canonical(f[1], true) + "\n";
+      continue;
+    }
     bool known = false;
     for (const char* l : kLabels) known = known || label == l;
     if (!known) return at + ": " + Shown(label) + " is no figure of a card";
@@ -291,9 +301,14 @@ std::string ReadAndCheckCard(const std::string& text, Card& card) {
   const std::string form = Parse(text, p, card);
   if (!form.empty()) return form;
   std::string csv, why;
-  if (!model::ReplayCard(static_cast<uint32_t>(card.game), p.decisions, csv, why)) {
-    return why + ", not a game's card";
-  }
+  // A sea's figures are the sea's: its computer companies play again just as they did.
+  const auto computers = model::ComputersOfSeaMakeup(p.sea);
+  if (p.in_sea && !computers) return "the sea's companies cannot be read";
+  const bool replayed =
+      p.in_sea ? model::ReplaySeaCard(static_cast<uint32_t>(card.game), *computers, p.decisions,
+                                      csv, why)
+               : model::ReplayCard(static_cast<uint32_t>(card.game), p.decisions, csv, why);
+  if (!replayed) return why + ", not a game's card";
   Parsed want;
   Card wanted;
   if (!Parse(csv, want, wanted).empty()) return "the game's own card cannot be read";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/card_format.h"
+#include "model/player_text.h"
 
 namespace classtable {
 namespace {
@@ -176,30 +177,7 @@ const char* const kStyle = R"(
 }  // namespace
 
 std::string HtmlEscaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return model::HtmlEscaped(text);
 }
 
 std::string ClassPageHtml(const std::vector<Card>& cards, const std::vector<std::string>& notes) {

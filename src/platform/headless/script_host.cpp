@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 
 #include "platform/bios_keys.h"
 #include "platform/cp866.h"
@@ -89,6 +90,10 @@ void ScriptHost::Prepare() {
       keeper_(c.text);  // a keep among the settings is not yet an event
     } else if (c.verb == ScriptVerb::Name) {
       player_name_ = c.text;
+    } else if (c.verb == ScriptVerb::Sea) {
+      sea_computers_.clear();
+      std::istringstream words(c.text);
+      for (std::string w; words >> w;) sea_computers_.push_back(w);
     } else {
       break;
     }
@@ -217,6 +222,7 @@ bool ScriptHost::Execute(const ScriptCommand& c) {
     case ScriptVerb::NoMouse:
     case ScriptVerb::Game:
     case ScriptVerb::Name:
+    case ScriptVerb::Sea:
       break;  // the parser keeps settings before the first event, where Prepare took them
   }
   return true;

@@ -37,6 +37,8 @@ class ScriptHost : public platform::Host {
   const std::string& continue_file() const { return continue_file_; }
   int continue_line() const { return continue_line_; }
   const std::string& player_name() const { return player_name_; }  // "" when none is given
+  // The behaviours a `sea` line names, one word each; empty: the single game.
+  const std::vector<std::string>& sea_computers() const { return sea_computers_; }
 
   void Poll() override;
   void Wait(uint32_t ms) override;
@@ -77,6 +79,7 @@ class ScriptHost : public platform::Host {
   uint32_t heap_capacity_ = 0;
   uint32_t game_number_ = 0;
   std::string player_name_;
+  std::vector<std::string> sea_computers_;
   std::string error_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/headless/script_parser.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp866.h"
@@ -46,6 +47,7 @@ const VerbForm kVerbs[] = {
     {"nomouse", ScriptVerb::NoMouse, "nomouse", 0, false},
     {"game", ScriptVerb::Game, "game N", 1, false},
     {"name", ScriptVerb::Name, "name TEXT", 1, true},
+    {"sea", ScriptVerb::Sea, "sea careful|greedy|imitator ...", 1, true},
     {"key", ScriptVerb::Key, "key NAME", 1, false},
     {"scrolllock", ScriptVerb::ScrollLock, "scrolllock on|off", 1, false},
     {"text", ScriptVerb::Text, "text CHARACTERS", 1, true},
@@ -254,6 +256,25 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
         what = "not a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
       }
       break;
+    case ScriptVerb::Sea: {
+      size_t count = 0;
+      bool known = true;
+      for (size_t at = 0; at < rest.size();) {
+        const size_t end = std::min(rest.find_first_of(" \t", at), rest.size());
+        const std::string word = rest.substr(at, end - at);
+        if (!word.empty()) {
+          ++count;
+          known = known && (word == "careful" || word == "greedy" || word == "imitator");
+        }
+        at = end + 1;
+      }
+      if (!known || count == 0 || count > kMaxSeaComputers) {
+        what = "not a list of 1 to " + std::to_string(kMaxSeaComputers) +
+               " computer companies (careful, greedy, imitator)";
+      }
+      c.text = rest;
+      break;
+    }
     case ScriptVerb::Shot:
     case ScriptVerb::Dump:
     case ScriptVerb::Keep:
@@ -271,7 +292,8 @@ bool ParseLine(const std::string& line, ScriptCommand& c, std::string& what) {
 
 bool IsSetting(ScriptVerb v) {
   return v == ScriptVerb::Clock || v == ScriptVerb::Heap || v == ScriptVerb::NoMouse ||
-         v == ScriptVerb::Game || v == ScriptVerb::Continue || v == ScriptVerb::Name;
+         v == ScriptVerb::Game || v == ScriptVerb::Continue || v == ScriptVerb::Name ||
+         v == ScriptVerb::Sea;
 }
 
 }  // namespace
@@ -348,8 +370,16 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptComman
     ScriptCommand c;
     c.line = static_cast<int>(i + 1);
     if (what.empty() && ParseLine(line, c, what)) {
+      const auto kept = [](const ScriptCommand& k) {
+        return k.verb == ScriptVerb::Keep || k.verb == ScriptVerb::Continue;
+      };
+      const auto sea = [](const ScriptCommand& k) { return k.verb == ScriptVerb::Sea; };
       if (IsSetting(c.verb) && event_seen) {
         what = "allowed only before the first event";
+      } else if ((kept(c) && std::any_of(commands.begin(), commands.end(), sea)) ||
+                 (sea(c) && std::any_of(commands.begin(), commands.end(), kept))) {
+        // A kept game holds one company's game, not the sea it fished.
+        what = "a sea with computer companies is not kept or continued";
       } else {
         event_seen = event_seen || (!IsSetting(c.verb) && c.verb != ScriptVerb::Keep);
         commands.push_back(std::move(c));

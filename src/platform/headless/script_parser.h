@@ -16,6 +16,7 @@ enum class ScriptVerb {
   Game,
   Continue,  // the game starts from the kept game in a file
   Name,      // the player's name
+  Sea,       // the game is one company of a sea with computer companies
   // Events and outputs.
   Key,
   ScrollLock,
@@ -34,6 +35,9 @@ enum class ScriptVerb {
 // A wait of more than one day of virtual time is refused: it only repeats the clock's cycle, and
 // every virtual millisecond costs a poll of the game.
 constexpr uint64_t kMaxWaitMs = 86400000;
+// Computer companies a `sea` line names, at most: with the player's, a sea's sixty.
+constexpr size_t kMaxSeaComputers = 59;
+
 // Turns of the wheel in one line, either way.
 constexpr int kMaxWheelTurns = 1000;
 
@@ -48,7 +52,8 @@ struct ScriptCommand {
   uint8_t character = 0;  // key: the code page 866 character of PcKey::Character
   uint8_t modifiers = 0;  // key: shift/ctrl/alt flags held for this key only
   std::string text;       // text: code page 866 characters; shot, dump, keep, continue: the file;
-                          // name: the player's name as written (UTF-8, cleaned where used)
+                          // name: the player's name as written (UTF-8, cleaned where used);
+                          // sea: the computer companies' behaviours, one word each
 };
 
 // Parses every line (a byte-order mark may open the first); on the first bad one returns false with

@@ -32,6 +32,7 @@ class SdlHost : public platform::Host {
   void KeepWindowSettings(const std::string& path) { settings_path_ = path; }
   // A continued game's title says so, with the year it was taken up at (0: a new game).
   void ShowContinuedYear(int year) { window_.ShowContinuedYear(year); }
+  void ShowSea(const std::string& utf8) { window_.ShowSea(utf8); }
   // After Open, before the game: the start page in the window until the pupil chooses (see
   // sdl_start_page.h); `font` is the game's 8x14 font file as read, or empty.
   StartChoice ShowStartPage(StartForm& form, const std::vector<uint8_t>& font);

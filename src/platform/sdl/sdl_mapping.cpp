@@ -201,7 +201,7 @@ int WheelTurns(const SDL_MouseWheelEvent& wheel) {
 }
 
 std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year,
-                        std::string_view notice) {
+                        std::string_view notice, std::string_view sea) {
   std::string title = "Рыбный промысел";
   // Plain hyphens: with an em dash SDL's X11 backend leaves _NET_WM_NAME, the title that
   // desktops show, unchanged. The same for the line told, whose dashes and quotes become plain.
@@ -209,6 +209,7 @@ std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year,
   if (game != 0 && continued_year != 0) {
     title += ", продолжение, год " + std::to_string(continued_year);
   }
+  if (!sea.empty()) title += " - " + std::string(sea);
   if (!notice.empty()) {
     title += " - ";
     for (size_t i = 0; i < notice.size();) {

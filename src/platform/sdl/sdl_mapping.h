@@ -56,8 +56,9 @@ void InitialWindowSize(int usable_w, int usable_h, int& w, int& h);
 // (0: not yet) and ", продолжение, год Y" after it for a kept game taken up at year Y (0: a new
 // game), " - " and the line the player is told (Host::TellPlayer; "" for none), then
 // " - Scroll Lock" while the game's Scroll Lock is on, since every F-key, Tab, Esc and Enter then
-// does nothing and the player must see why.
+// does nothing and the player must see why. `sea`, for a sea with computer companies, is its
+// short line (the others' average), after the game's number.
 std::string WindowTitle(bool scroll_lock, uint32_t game, int continued_year = 0,
-                        std::string_view notice = {});
+                        std::string_view notice = {}, std::string_view sea = {});
 
 }  // namespace sdlhost

@@ -15,7 +15,7 @@ namespace sdlhost {
 namespace {
 
 // ---- the page's layout, in page pixels ----
-constexpr PageBox kWindow{80, 80, 480, 250};
+constexpr PageBox kWindow{80, 80, 480, 264};
 constexpr int kTitleBarRows = 18;
 constexpr int kLeft = kWindow.x + 24;
 constexpr int kNameLabelY = 114;
@@ -27,10 +27,41 @@ constexpr int kButtonsY = 230;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonPadding = 16;  // each side of a button's label
 constexpr int kButtonGap = 24;
-constexpr int kNoticeY = 274;
-constexpr int kKeysY = 302;
+// The sea with computer companies, under the buttons: its caption, then each behaviour's count
+// field after its label and the sea's button.
+constexpr int kSeaCaptionY = 264;
+constexpr int kSeaRowY = 282;
+constexpr int kCountWidth = 8 + 16;
+constexpr int kSeaGap = 12;
+constexpr int kNoticeY = 308;
+constexpr int kKeysY = 326;
 
 const char* const kNewGameLabel = "Новая игра";
+const char* const kSeaLabel = "В море";
+const char* const kCountLabels[3] = {"Осторожных", "Жадных", "Подражателей"};
+constexpr StartItem kCountItems[3] = {StartItem::Careful, StartItem::Greedy, StartItem::Imitators};
+
+int CountIndex(StartItem item) {
+  for (int i = 0; i < 3; ++i) {
+    if (kCountItems[i] == item) return i;
+  }
+  return -1;
+}
+
+int LabelWidth(const char* utf8) {
+  return 8 * static_cast<int>(platform::Cp866(utf8).size());
+}
+
+// The sea's row: the three count fields (after their labels), then its button.
+PageBox SeaRowBox(int index) {
+  int x = kLeft;
+  for (int i = 0; i < 3; ++i) {
+    x += LabelWidth(kCountLabels[i]) + 4;
+    if (i == index) return PageBox{x, kSeaRowY, kCountWidth, 22};
+    x += kCountWidth + kSeaGap;
+  }
+  return PageBox{x, kSeaRowY, LabelWidth(kSeaLabel) + 2 * kButtonPadding, 22};
+}
 
 // The colours, as indices of the EGA's default palette.
 constexpr uint8_t kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kGrey = 7, kDarkGrey = 8,
@@ -105,6 +136,10 @@ StartForm::StartForm(const StartOffer& offer, platform::StartRules& rules)
   name_selected_ = offer.name_selected && !name_.empty();
   focus_ = StartItem::Number;
   Type(offer.number);
+  for (int i = 0; i < 3; ++i) {
+    focus_ = kCountItems[i];
+    Type(offer.sea_counts[i]);
+  }
   focus_ = StartItem::Name;
   line_ = offer.line;
 }
@@ -117,7 +152,8 @@ void StartForm::Edited() {
 
 void StartForm::Type(std::string_view utf8) {
   if (choice_ != StartChoice::Waiting) return;
-  if (focus_ != StartItem::Name && focus_ != StartItem::Number) return;
+  const int count = CountIndex(focus_);
+  if (focus_ != StartItem::Name && focus_ != StartItem::Number && count < 0) return;
   if (focus_ == StartItem::Name && name_selected_ && !utf8.empty()) {
     name_.clear();  // a name given, selected: what the pupil types is their own
     name_chars_ = 0;
@@ -138,6 +174,9 @@ void StartForm::Type(std::string_view utf8) {
                number_.size() < kMaxNumberDigits) {
       number_ += static_cast<char>(cp);
       Edited();
+    } else if (count >= 0 && cp >= '0' && cp <= '9') {
+      counts_[count] = std::string(1, static_cast<char>(cp));  // one digit: the new one replaces it
+      Edited();
     }
     i += n;
   }
@@ -145,7 +184,8 @@ void StartForm::Type(std::string_view utf8) {
 
 void StartForm::Press(StartKey key) {
   if (choice_ != StartChoice::Waiting) return;
-  const bool on_button = focus_ == StartItem::Continue || focus_ == StartItem::NewGame;
+  const bool on_button =
+      focus_ == StartItem::Continue || focus_ == StartItem::NewGame || focus_ == StartItem::Sea;
   // Moving on leaves the name as it stands, no longer selected.
   if (key != StartKey::Enter && key != StartKey::Backspace && key != StartKey::Esc &&
       key != StartKey::Space) {
@@ -163,7 +203,7 @@ void StartForm::Press(StartKey key) {
     case StartKey::Left:
     case StartKey::Right:
       // Between the buttons only: in a field the cursor stays at the end of the text.
-      if (on_button && can_continue()) {
+      if (on_button && focus_ != StartItem::Sea && can_continue()) {
         focus_ = focus_ == StartItem::Continue ? StartItem::NewGame : StartItem::Continue;
       }
       break;
@@ -179,11 +219,18 @@ void StartForm::Press(StartKey key) {
         --name_chars_;
       } else if (focus_ == StartItem::Number && !number_.empty()) {
         number_.pop_back();
+      } else if (CountIndex(focus_) >= 0) {
+        counts_[CountIndex(focus_)].clear();
       }
       Edited();
       break;
     case StartKey::Enter:
-      Choose(on_button ? focus_ : default_button(), !on_button);
+      // In a count field Enter means the sea those counts make.
+      if (CountIndex(focus_) >= 0) {
+        Choose(StartItem::Sea);
+      } else {
+        Choose(on_button ? focus_ : default_button(), !on_button);
+      }
       break;
     case StartKey::Space:
       if (on_button) Choose(focus_);
@@ -204,7 +251,9 @@ void StartForm::MouseDown(int px, int py) {
   if (item == StartItem::None) return;
   focus_ = item;
   name_selected_ = false;
-  if (item == StartItem::Continue || item == StartItem::NewGame) pressed_ = item;
+  if (item == StartItem::Continue || item == StartItem::NewGame || item == StartItem::Sea) {
+    pressed_ = item;
+  }
 }
 
 void StartForm::MouseUp(int px, int py) {
@@ -223,13 +272,22 @@ StartItem StartForm::default_button() const {
                                                             : StartItem::NewGame;
 }
 
+const std::string& StartForm::count(StartItem field) const {
+  static const std::string none;
+  const int i = CountIndex(field);
+  return i >= 0 ? counts_[i] : none;
+}
+
 void StartForm::Choose(StartItem button, bool by_enter) {
   using platform::StartStep;
   const platform::StartPress press =
       by_enter ? platform::StartPress::Enter
       : button == StartItem::Continue ? platform::StartPress::Continue
                                       : platform::StartPress::NewGame;
-  const platform::StartAnswer a = rules_->Press(press, name_, number_);
+  const std::string_view counts[3] = {counts_[0], counts_[1], counts_[2]};
+  const platform::StartAnswer a = button == StartItem::Sea
+                                      ? rules_->PressSea(name_, number_, counts)
+                                      : rules_->Press(press, name_, number_);
   line_ = a.line;
   asking_ = a.step == StartStep::Ask;
   switch (a.step) {
@@ -237,13 +295,17 @@ void StartForm::Choose(StartItem button, bool by_enter) {
     case StartStep::NewGame:
       chosen_name_ = a.name;
       game_number_ = a.game;
-      choice_ = a.step == StartStep::Continue ? StartChoice::Continue : StartChoice::NewGame;
+      choice_ = a.step == StartStep::Continue ? StartChoice::Continue
+                : button == StartItem::Sea    ? StartChoice::Sea
+                                              : StartChoice::NewGame;
       break;
     case StartStep::Ask:
       focus_ = StartItem::NewGame;  // Enter or Space there says yes
       break;
     case StartStep::Refused:
-      focus_ = a.field == platform::StartField::Number ? StartItem::Number : StartItem::Name;
+      focus_ = a.field == platform::StartField::Number ? StartItem::Number
+               : a.field == platform::StartField::Sea  ? StartItem::Careful
+                                                       : StartItem::Name;
       break;
     case StartStep::Waiting:
       break;
@@ -254,6 +316,8 @@ std::vector<StartItem> StartForm::Order() const {
   std::vector<StartItem> order = {StartItem::Name, StartItem::Number};
   if (can_continue()) order.push_back(StartItem::Continue);
   order.push_back(StartItem::NewGame);
+  for (StartItem item : kCountItems) order.push_back(item);
+  order.push_back(StartItem::Sea);
   return order;
 }
 
@@ -275,6 +339,12 @@ PageBox StartForm::Box(StartItem item) const {
       return can_continue() ? ButtonBoxes(*this).front() : PageBox{};
     case StartItem::NewGame:
       return ButtonBoxes(*this).back();
+    case StartItem::Careful:
+    case StartItem::Greedy:
+    case StartItem::Imitators:
+      return SeaRowBox(CountIndex(item));
+    case StartItem::Sea:
+      return SeaRowBox(3);
     case StartItem::None:
       break;
   }
@@ -453,6 +523,15 @@ void DrawStartPage(const StartForm& form, const std::vector<uint8_t>& font, bool
   }
   DrawButton(p, form.Box(StartItem::NewGame), kNewGameLabel, form.focus() == StartItem::NewGame,
              def == StartItem::NewGame, form.pressed() == StartItem::NewGame);
+
+  p.Text(kLeft, kSeaCaptionY, "Море с компьютерными компаниями (от 3 до 9):", kBlue);
+  for (int i = 0; i < 3; ++i) {
+    const PageBox box = form.Box(kCountItems[i]);
+    p.Text(box.x - 4 - LabelWidth(kCountLabels[i]), box.y + 4, kCountLabels[i], kBlue);
+    DrawField(p, box, form.count(kCountItems[i]), form.focus() == kCountItems[i], caret);
+  }
+  DrawButton(p, form.Box(StartItem::Sea), kSeaLabel, form.focus() == StartItem::Sea, false,
+             form.pressed() == StartItem::Sea);
 
   if (!form.line().empty()) p.Centred(kNoticeY, form.line(), form.asking() ? kBlue : kRed);
   p.Centred(kKeysY,

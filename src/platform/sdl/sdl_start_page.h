@@ -27,11 +27,14 @@ struct StartOffer {
   std::string number = {};     // the number field's first digits
   std::string line = {};       // a line to show from the start (UTF-8)
   std::string continue_label = {};  // the continue button's label
+  // The sea with computer companies: each behaviour's count as its field begins.
+  std::string sea_counts[3] = {"1", "2", "1"};
 };
 
-enum class StartChoice { Waiting, Quit, NewGame, Continue };
+enum class StartChoice { Waiting, Quit, NewGame, Continue, Sea };
 enum class StartKey { Tab, BackTab, Up, Down, Left, Right, Backspace, Enter, Space, Esc };
-enum class StartItem { None, Name, Number, Continue, NewGame };
+// Careful, Greedy, Imitators: the sea's count fields; Sea: its button.
+enum class StartItem { None, Name, Number, Continue, NewGame, Careful, Greedy, Imitators, Sea };
 
 // A rectangle of the page, in page pixels.
 struct PageBox {
@@ -69,7 +72,9 @@ class StartForm {
   bool name_selected() const { return name_selected_; }
   const std::string& chosen_name() const { return chosen_name_; }
   const std::string& number() const { return number_; }  // the digits typed
-  // For a new game: the number asked for, 0 for a game the clock picks.
+  // The digit in a count field of the sea (Careful, Greedy, Imitators), "" for none.
+  const std::string& count(StartItem field) const;
+  // For a new game or the sea: the number asked for, 0 for a game the clock picks.
   uint32_t game_number() const { return game_number_; }
 
   const StartOffer& offer() const { return offer_; }
@@ -100,6 +105,7 @@ class StartForm {
   std::string chosen_name_;
   size_t name_chars_ = 0;
   std::string number_;
+  std::string counts_[3];
   uint32_t game_number_ = 0;
   StartItem focus_ = StartItem::Name;
   StartItem pressed_ = StartItem::None;

@@ -49,9 +49,9 @@ bool SdlWindow::Open(const std::string& settings_path, std::string& error) {
   const sdlsettings::Placement place = sdlsettings::PlaceWindow(settings_path_, w, h, windowed_);
   fullscreen_pending_ = place.fullscreen;
   place_.Asked(place);
-  window_ =
-      SDL_CreateWindow(WindowTitle(scroll_lock_, game_, continued_year_, notice_).c_str(), place.x,
-                       place.y, place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(
+      WindowTitle(scroll_lock_, game_, continued_year_, notice_, sea_).c_str(), place.x, place.y,
+      place.w, place.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     Close();
@@ -154,8 +154,14 @@ void SdlWindow::ShowNotice(const std::string& utf8) {
   UpdateTitle();
 }
 
+void SdlWindow::ShowSea(const std::string& utf8) {
+  if (utf8 == sea_) return;
+  sea_ = utf8;
+  if (window_ != nullptr) UpdateTitle();
+}
+
 void SdlWindow::UpdateTitle() {
-  SetWindowTitle(window_, WindowTitle(scroll_lock_, game_, continued_year_, notice_));
+  SetWindowTitle(window_, WindowTitle(scroll_lock_, game_, continued_year_, notice_, sea_));
 }
 
 bool SdlWindow::Present(const PointerAt& pointer) {

@@ -37,6 +37,8 @@ class SdlWindow {
   // The window moved (its frame may have become known).
   void Moved() { place_.Moved(window_); }
   void ShowNotice(const std::string& utf8);
+  // A sea with computer companies: its line in the title ("" for none).
+  void ShowSea(const std::string& utf8);
 
   // Draws the page with the pointer and presents it; false without a renderer.
   bool Present(const PointerAt& pointer);
@@ -75,6 +77,7 @@ class SdlWindow {
   uint32_t game_ = 0;         // the game number the title shows
   int continued_year_ = 0;    // the year a continued game was taken up at, or 0
   std::string notice_;        // the line the title tells, and the strip under the picture
+  std::string sea_;           // the sea's line the title tells
   NoticeStrip line_;
   bool line_shown_ = false;   // the game's picture is up, with its line (the start page has none)
   bool desktop_cursor_shown_ = true;
