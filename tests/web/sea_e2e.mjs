@@ -21,7 +21,9 @@ const PAGES = 8, RELOADS = 3, CUT = 6, KILL_YEAR = 7, CUT_YEAR = 8, RELOAD_YEAR 
 const LATE = 0, LATE_YEAR = 10;  // the teacher closes this page's year before it does
 const ON_A_PHONE = 2;  // this pupil plays on a phone: nothing of the sea's pages may be cut off
 const KEY = "0123456789abcdef0123456789abcdef";
-const DISK = process.env.SEA_DISK || "", FULL = 2, FULL_YEAR = 2;
+// The disk fills in the first year, while the database's log still grows with every commit:
+// once it has been checkpointed it is written over in place, and a full disk goes unnoticed.
+const DISK = process.env.SEA_DISK || "", FULL = 2, FULL_YEAR = 1;
 const keyFile = path.join(work, "teacher.key"), db = path.join(DISK || work, "sea.db");
 fs.writeFileSync(keyFile, KEY + "\n", { mode: 0o600 });
 const log = (...a) => console.log(`[${(performance.now() / 1000).toFixed(1)} s]`, ...a);
