@@ -4,19 +4,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/final_card.h"
-#include "app/local_sea.h"
 #include "app/run_game.h"
-#include "app/sea_debrief.h"
 #include "platform/machine.h"
 #include "platform/page_image.h"
-#include "platform/random.h"
 #include "platform/web/web_page.h"
+#include "web_computer_sea.h"
 #include "web_sea.h"
 #include "web_start.h"
 
@@ -39,18 +35,10 @@ EM_JS(void, fishery_js_card,
           height : h
         });
       });
-// A sea played in the page: the line beside the picture, and the debrief at its end.
-EM_JS(void, fishery_js_local_sea, (const char* line),
-      { Fishery.startPage.localSea(UTF8ToString(line)); });
-EM_JS(void, fishery_js_debrief, (const char* html),
-      { Fishery.startPage.debrief(UTF8ToString(html)); });
 EM_JS(void, fishery_js_game_over, (int code, int game), { Fishery.gameOver(code, game); });
 
 namespace {
-
 bool InSea = false;  // the game is a company's of a shared sea
-app::LocalSea ComputerSea;
-bool InComputerSea = false;
 
 // Hands the finished game's card to the page, which offers it once the game has ended.
 void OfferCardOfFinalPage() {
@@ -71,25 +59,7 @@ void OfferCardOfFinalPage() {
                   final_card.picture_height);
   const model::LessonResult lesson = app::LessonOfFinalPage();
   fishery_js_lesson(lesson.score, lesson.passed ? 1 : 0);
-  if (InComputerSea) {
-    fishery_js_local_sea(ComputerSea.OthersLine().c_str());
-    fishery_js_debrief(
-        app::SeaDebriefHtml(ComputerSea.sea(), ComputerSea.CompanyNames(card.player_name)).c_str());
-  }
-}
-
-// A sea with computer companies, played here: not kept (a kept game is one company's alone),
-// its others' averages shown beside the picture after every year.
-bool StartComputerSea(std::vector<model::ComputerBehaviour> computers, app::GameStart& start) {
-  const uint32_t game =
-      start.game_number != 0
-          ? start.game_number
-          : platform::GameNumberOfTime(webhost::PageHost().MillisecondsSinceMidnight() / 10);
-  if (!ComputerSea.Start(game, std::move(computers), start)) return false;
-  InComputerSea = true;
-  fishery_js_local_sea(ComputerSea.OthersLine().c_str());
-  start.on_year_closed = [] { fishery_js_local_sea(ComputerSea.OthersLine().c_str()); };
-  return true;
+  webcomputersea::OfferDebrief(card.player_name);
 }
 
 }  // namespace
@@ -98,22 +68,16 @@ int main() {
   if (chdir("/fishery") != 0) std::printf("fishery: the embedded data files are missing\n");
   app::GameStart start;
   std::vector<model::ComputerBehaviour> computers;
-  const bool sea = !webstart::ChooseGame(start, computers);
-  InSea = sea;
-  if (!sea && !computers.empty()) {
-    if (!StartComputerSea(std::move(computers), start)) {
-      fishery_js_game_over(1, 0);
-      return 1;
-    }
-  } else if (sea) {
-    if (!websea::StartInSea(start)) {
-      fishery_js_game_over(1, 0);
-      return 1;
-    }
-    start.player_name = webstart::NameOnPage();
-  } else {
-    webstart::KeepGameInPage(start);  // a company of a sea is kept by the server
+  InSea = !webstart::ChooseGame(start, computers);
+  // A company of a class's sea is kept by the server, one of a sea played here not at all.
+  const bool ready = InSea               ? websea::StartInSea(start)
+                     : computers.empty() ? webstart::KeepGameInPage(start)
+                                         : webcomputersea::Start(std::move(computers), start);
+  if (!ready) {
+    fishery_js_game_over(1, 0);
+    return 1;
   }
+  if (InSea) start.player_name = webstart::NameOnPage();
   fishery_js_show_player(start.player_name.c_str());
   start.mouse = true;  // a page always has a pointer
   start.on_final_page = &OfferCardOfFinalPage;

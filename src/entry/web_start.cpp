@@ -161,13 +161,14 @@ std::string NameOnPage() {
   return app::CleanPlayerName(PageText(&fishery_js_player_name, kNameBytes));
 }
 
-void KeepGameInPage(app::GameStart& start) {
+bool KeepGameInPage(app::GameStart& start) {
   start.on_year_closed = [] {
     const std::string text = app::KeptTextOfRunningGame();
     if (!text.empty() && fishery_js_keep(text.c_str()) == 0)
       platform::TellPlayer("Игра не сохранена: браузер не хранит данные этой страницы");
   };
   start.on_game_finished = [] { fishery_js_keep(""); };  // a finished game is not kept
+  return true;
 }
 
 }  // namespace webstart

@@ -18,7 +18,8 @@ bool ChooseGame(app::GameStart& start, std::vector<model::ComputerBehaviour>& co
 // The name in the start page's field, cleaned.
 std::string NameOnPage();
 
-// The actions that keep the page's own game after each closed year and drop it at the end.
-void KeepGameInPage(app::GameStart& start);
+// The actions that keep the page's own game after each closed year and drop it at the end;
+// always true (the game can start).
+bool KeepGameInPage(app::GameStart& start);
 
 }  // namespace webstart
