@@ -21,7 +21,8 @@ double OthersAverage(const model::Sea& sea,
 std::string OneDecimal(double x) {
   const auto tenths = static_cast<long long>(x * 10 + 0.5);
   std::string s = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) s += "," + std::to_string(tenths % 10);
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "," + std::string.
+  if (tenths % 10 != 0) s.append(",").append(std::to_string(tenths % 10));
   return s;
 }
 

@@ -52,7 +52,7 @@ export async function checkComputerSea(browser, { pageFile, runner, dataDir, wor
   const csvName = fs.readdirSync(cards).find((n) => n.endsWith(".csv"));
   const runnerCsv = csvName ? fs.readFileSync(path.join(cards, csvName), "utf8") : "";
   const makeup = "4 компьютерные компании: Осторожная, Жадная, Жадная, Подражатель";
-  if (!runnerCsv.includes(`\r\nМоре,"${makeup}"\r\n`)) problems.push("the runner's card names no sea");
+  if (!runnerCsv.includes(`\r\n"Море","${makeup}"\r\n`)) problems.push("the runner's card names no sea");
 
   const session = await openPage(browser, pageFile, {
     hash: `#game=${GAME}`, query: "?name=" + encodeURIComponent(NAME), start: null });
