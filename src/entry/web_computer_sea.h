@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/run_game.h"
-#include "model/computer_company.h"
+#include "app/local_sea.h"
 
 namespace webcomputersea {
 
