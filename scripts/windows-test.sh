@@ -138,11 +138,12 @@ else
     sleep 1
     press Return x F8  # the start page offers the account's name; the first year closes
     KEPT=$PROFILE/AppData/Local/fishery/game.kept
+    # The kept game holds each closed year's decisions.
     for _ in $(seq 100); do
-      [ "$(sed -n 's/^Year=//p' "$KEPT" 2>/dev/null)" = 2 ] && break
+      grep -q '^year1=' "$KEPT" 2>/dev/null && break
       sleep 0.1
     done
-    [ "$(sed -n 's/^Year=//p' "$KEPT" 2>/dev/null)" = 2 ] || fail "no kept game in %LOCALAPPDATA%: $(find "$PROFILE" -name '*.kept')"
+    grep -q '^year1=' "$KEPT" 2>/dev/null || fail "no kept game in %LOCALAPPDATA%: $(find "$PROFILE" -name '*.kept')"
     press Escape
     for _ in $(seq 13); do press F8 Escape; done
     press F8
