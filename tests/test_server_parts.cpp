@@ -477,6 +477,13 @@ TEST(ServerPartsTest, PageAndDatabaseWithoutOptions) {
   // A service's state directory (systemd may name several: the first is ours).
   ASSERT_EQ(setenv("STATE_DIRECTORY", "/var/lib/fishery:/var/lib/other", 1), 0);
   EXPECT_EQ(seaserver::DefaultDb(), "/var/lib/fishery/server.db");
+  // A dynamic user's: a link to the private directory, which the database is opened in.
+  const std::string real = dir + "/private-state", link = dir + "/state-link";
+  std::filesystem::create_directories(real);
+  std::filesystem::remove(link);
+  std::filesystem::create_directory_symlink(real, link);
+  ASSERT_EQ(setenv("STATE_DIRECTORY", link.c_str(), 1), 0);
+  EXPECT_EQ(seaserver::DefaultDb(), std::filesystem::canonical(real).string() + "/server.db");
   ASSERT_EQ(unsetenv("STATE_DIRECTORY"), 0);
   ASSERT_EQ(setenv("XDG_STATE_HOME", dir.c_str(), 1), 0);
   EXPECT_EQ(seaserver::DefaultDb(), dir + "/fishery/server.db");

@@ -79,7 +79,14 @@ std::string DefaultDb() {
   const char* service = std::getenv("STATE_DIRECTORY");
   if (service != nullptr && service[0] == '/') {
     const std::string dirs = service;
-    return dirs.substr(0, dirs.find(':')) + "/server.db";
+    std::string dir = dirs.substr(0, dirs.find(':'));
+    // A dynamic user's state directory is a link to the private one, and the database is
+    // never opened through a link: the directory systemd made, as it is.
+    if (char* real = ::realpath(dir.c_str(), nullptr); real != nullptr) {
+      dir = real;
+      std::free(real);
+    }
+    return dir + "/server.db";
   }
   const char* state = std::getenv("XDG_STATE_HOME");
   std::string dir;
