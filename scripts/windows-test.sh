@@ -130,7 +130,8 @@ else
   }
   (cd "$T" && exec wine "$GAME_DIR/fishery.exe") >"$T/game.out" 2>"$T/game.err" &
   GAME_PID=$!
-  WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Рыбный промысел$' 2>/dev/null | head -1 || true)
+  # Wine's first window on a new display can take long on a loaded machine.
+  WID=$(timeout 180 xdotool search --sync --onlyvisible --name '^Рыбный промысел$' 2>/dev/null | head -1 || true)
   if [ -z "$WID" ]; then
     fail "fishery.exe showed no window: $(tail -5 "$T/game.err")"
   else
