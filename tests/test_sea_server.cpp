@@ -163,8 +163,12 @@ TEST(SeaServerTest, ASeaIsItsOwnTeachersAlone) {
   EXPECT_EQ(r.First(1, R"({"t":"seas"})", "seas")["list"].size(), 1u);
   EXPECT_EQ(r.First(2, R"({"t":"seas"})", "seas")["list"].size(), 0u);
   const size_t stored = r.stored.size();
-  for (const char* type : {"watch", "start", "close_now", "cards"}) {
-    const json refused = r.First(2, json{{"t", type}, {"code", code}}.dump(), "error");
+  for (const char* type : {"watch", "start", "close_now", "cards", "rule"}) {
+    const json refused = r.First(2,
+                                 json{{"t", type}, {"code", code}, {"zone", "A"}, {"from", 2},
+                                      {"kind", "closed"}}
+                                     .dump(),
+                                 "error");
     EXPECT_EQ(refused["reason"], "это море другого учителя") << type;
   }
   EXPECT_EQ(r.stored.size(), stored);
