@@ -748,8 +748,15 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
       } else {
         if (room->sea->year != e.year) return false;
         if (!model::SetSeaRule(*room->sea, e.rule).accepted()) return false;
+        // The pages hear of the rules alone: their year goes on as it was.
+        const std::string rules = Dump(json{{"t", "rules"},
+                                            {"year", room->sea->year},
+                                            {"rules", model::RulesInForce(room->sea->rules,
+                                                                          room->sea->year)}});
+        for (const Company& c : room->companies) {
+          for (ConnId id : c.conns) out.push_back({id, rules});
+        }
       }
-      TellCompanies(*room, out);
       TellWatchers(*room, out);
       return true;
     }
