@@ -52,6 +52,15 @@ footer{font-size:13px;color:#666;margin-top:16px}
    <button id="lock" hidden>Закрыть набор</button>
    <button id="cards" hidden>Карточки результатов</button>
    <div id="links"></div>
+   <div id="rulesBox"><div>Правила моря:</div><div id="rulesNow"></div>
+    <form id="ruleForm">
+     <select id="ruleZone" aria-label="зона"><option value="A">Зона А</option><option value="B">Зона Б</option></select>
+     <label>с года <input id="ruleFrom" type="number" min="1" max="15" style="width:4em"></label>
+     <select id="ruleKind" aria-label="правило"><option value="closed">закрыта</option>
+      <option value="quota">не больше судов компании:</option><option value="open">открыта</option></select>
+     <input id="ruleQuota" type="number" min="1" max="1000" value="2" style="width:4em" aria-label="квота">
+     <button id="ruleSet" type="submit">Ввести правило</button>
+    </form></div>
   </div>
   <div id="pupils"><div>Ученики открывают:</div>@PUPILS@</div>
   <div><div>Популяция рыбы в начале года (на компанию)</div><div id="chart"></div></div>
@@ -131,6 +140,14 @@ function showSea(msg) {
   $("lock").hidden = s.started;
   $("lock").textContent = s.locked ? "Открыть набор" : "Закрыть набор";
   $("cards").hidden = !s.finished;
+  const rules = (s.rules && Array.isArray(s.rules.in_force)) ? s.rules.in_force : [];
+  $("rulesNow").textContent = rules.length ? rules.join("; ") + "." : "обе зоны открыты.";
+  $("ruleForm").hidden = s.finished;
+  // A new rule can begin next year at the earliest once the year has decisions; the rules
+  // themselves say so when it cannot.
+  if (document.activeElement !== $("ruleFrom")) {
+    $("ruleFrom").value = String(s.started ? Math.min(15, s.year + 1) : 1);
+  }
   const t = $("companies"); t.replaceChildren();
   const head = el("tr");
   const cols = s.finished ? [["№", "k"], ["Компания"], ["Капитал", "w"], ["Падение А, %", "b"],
@@ -233,6 +250,13 @@ $("lock").onclick = () => {
   if (current) send({t: "lock", code: watching, locked: !current.sea.locked});
 };
 $("cards").onclick = () => send({t: "cards", code: watching});
+$("ruleKind").onchange = () => { $("ruleQuota").hidden = $("ruleKind").value !== "quota"; };
+$("ruleKind").onchange();
+$("ruleForm").onsubmit = (ev) => {
+  ev.preventDefault();
+  send({t: "rule", code: watching, zone: $("ruleZone").value, from: Number($("ruleFrom").value),
+        kind: $("ruleKind").value, quota: Number($("ruleQuota").value)});
+};
 connect();
 </script>
 <footer>«Рыбный промысел» — свободная программа: GNU GPL версии 3 или более поздней
