@@ -51,6 +51,7 @@ footer{font-size:13px;color:#666;margin-top:16px}
    <button id="close">Закрыть год сейчас</button>
    <button id="lock" hidden>Закрыть набор</button>
    <button id="cards" hidden>Карточки результатов</button>
+   <button id="debrief" hidden>Разбор моря</button>
    <div id="links"></div>
    <div id="rulesBox"><div>Правила моря:</div><div id="rulesNow"></div>
     <form id="ruleForm">
@@ -107,6 +108,7 @@ function connect() {
     else if (msg.t === "created") { watching = msg.sea.code; send({t: "seas"}); }
     else if (msg.t === "sea") { if (msg.sea.code === watching) showSea(msg); }
     else if (msg.t === "cards") showCards(msg);
+    else if (msg.t === "debrief") showDebrief(msg);
     else if (msg.t === "error") $("error").textContent = msg.reason;
   };
 }
@@ -140,6 +142,7 @@ function showSea(msg) {
   $("lock").hidden = s.started;
   $("lock").textContent = s.locked ? "Открыть набор" : "Закрыть набор";
   $("cards").hidden = !s.finished;
+  $("debrief").hidden = !s.finished;
   const rules = (s.rules && Array.isArray(s.rules.in_force)) ? s.rules.in_force : [];
   $("rulesNow").textContent = rules.length ? rules.join("; ") + "." : "обе зоны открыты.";
   $("ruleForm").hidden = s.finished;
@@ -236,6 +239,21 @@ function showCards(msg) {
   $("classBox").replaceChildren(frame);
 }
 
+// The sea's story year by year, printable; shown like the class page, without scripts.
+function showDebrief(msg) {
+  if (typeof msg.html !== "string") return;
+  const keep = el("a", "Разбор моря (HTML)");
+  keep.href = URL.createObjectURL(new Blob([msg.html], {type: "text/html;charset=utf-8"}));
+  keep.download = "fishery-debrief-" + msg.code + ".html";
+  $("links").replaceChildren(keep);
+  const frame = document.createElement("iframe");
+  frame.id = "classPage";
+  frame.setAttribute("sandbox", "");
+  frame.title = "Разбор моря";
+  frame.srcdoc = msg.html;
+  $("classBox").replaceChildren(frame);
+}
+
 $("create").onclick = () => { const g = Number($("game").value || 0);
   send({t: "create", game: Number.isInteger(g) ? g : 0}); };
 $("start").onclick = () => send({t: "start", code: watching});
@@ -250,6 +268,7 @@ $("lock").onclick = () => {
   if (current) send({t: "lock", code: watching, locked: !current.sea.locked});
 };
 $("cards").onclick = () => send({t: "cards", code: watching});
+$("debrief").onclick = () => send({t: "debrief", code: watching});
 $("ruleKind").onchange = () => { $("ruleQuota").hidden = $("ruleKind").value !== "quota"; };
 $("ruleKind").onchange();
 $("ruleForm").onsubmit = (ev) => {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/sea_debrief.h"
 #include "class_table.h"
 #include "html_report.h"
 #include "model/assessment.h"
@@ -519,7 +520,7 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
   }
   static const std::set<std::string> kTeacherTypes = {"create",    "seas",  "watch",  "start",
                                                       "close_now", "cards", "remove", "lock",
-                                                      "rule"};
+                                                      "rule", "debrief"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
   if (keys_->Find(me.key_hash) != me.teacher_id) {
@@ -616,6 +617,13 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
       if (!why.empty()) return Refuse(conn, why);
     }
     s.events.push_back(e);
+  } else if (type == "debrief") {
+    if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
+    std::vector<std::string> names;
+    for (const Company& c : room->companies) names.push_back(c.name);
+    s.answers.push_back({conn, Dump(json{{"t", "debrief"},
+                                         {"code", code},
+                                         {"html", app::SeaDebriefHtml(*room->sea, names)}})});
   } else {  // cards
     if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
     s.answers.push_back({conn, Cards(*room, entropy)});
