@@ -143,8 +143,10 @@ function showSea(msg) {
   $("lock").textContent = s.locked ? "Открыть набор" : "Закрыть набор";
   $("cards").hidden = !s.finished;
   $("debrief").hidden = !s.finished;
-  const rules = (s.rules && Array.isArray(s.rules.in_force)) ? s.rules.in_force : [];
-  $("rulesNow").textContent = rules.length ? rules.join("; ") + "." : "обе зоны открыты.";
+  const lines = (l) => (Array.isArray(l) ? l : []).filter((x) => typeof x === "string").join("; ");
+  const now = lines(s.rules && s.rules.in_force), next = lines(s.rules && s.rules.next);
+  $("rulesNow").textContent = (now ? now + "." : "обе зоны открыты.") +
+      (next && next !== now ? " Со следующего года: " + next + "." : "");
   $("ruleForm").hidden = s.finished;
   // A new rule can begin next year at the earliest once the year has decisions; the rules
   // themselves say so when it cannot.

@@ -1,5 +1,6 @@
 #include "sea_service.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/sea_debrief.h"
@@ -144,7 +145,17 @@ json RulesJson(const model::SeaRules& rules, int year) {
                     {"kind", kRuleKinds[static_cast<int>(r.kind)]},
                     {"quota", r.quota}});
   }
-  return json{{"in_force", model::RulesInForce(rules, year)}, {"list", std::move(list)}};
+  return json{{"in_force", model::RulesInForce(rules, year)},
+              {"next", model::RulesInForce(rules, std::min(year + 1, int{model::LastYear}))},
+              {"list", std::move(list)}};
+}
+
+// The rules of the next year, when they differ from this one's: a rule set now begins then.
+json NextRules(const model::Sea& sea) {
+  if (sea.year >= model::LastYear) return json::array();
+  const std::vector<std::string> next = model::RulesInForce(sea.rules, sea.year + 1);
+  if (next == model::RulesInForce(sea.rules, sea.year)) return json::array();
+  return next;
 }
 
 // A rule message's fields; empty when they make a rule, else why not.
@@ -275,7 +286,8 @@ void Service::TellState(const Room& room, int32_t company, ConnId to,
                {"state", StateJson(g)},
                {"others",
                 {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}},
-               {"rules", model::RulesInForce(sea.rules, sea.year)}})});
+               {"rules", model::RulesInForce(sea.rules, sea.year)},
+               {"next", NextRules(sea)}})});
 }
 
 // A company the teacher closed a year for: what was counted for it, its last year's move.
@@ -760,7 +772,8 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
         const std::string rules = Dump(json{{"t", "rules"},
                                             {"year", room->sea->year},
                                             {"rules", model::RulesInForce(room->sea->rules,
-                                                                          room->sea->year)}});
+                                                                          room->sea->year)},
+                                            {"next", NextRules(*room->sea)}});
         for (const Company& c : room->companies) {
           for (ConnId id : c.conns) out.push_back({id, rules});
         }
