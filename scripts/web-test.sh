@@ -43,6 +43,10 @@ if grep -q "fishery-server" "$work/targets"; then
     echo "No mount namespace here: the shared sea's browser test is played without a full disk."
     "${sea[@]}"
   fi
+  # The teacher's rules on a pupil's page: shown, and a decision outside them refused.
+  mkdir -p "$work/rules"
+  node --experimental-websocket --no-warnings tests/web/sea_rules_e2e.mjs build-web/fishery.html \
+    build/fishery-server "$work/rules"
   # The teacher's console: the lobby, the questions, the server down, the tables' fit.
   mkdir -p "$work/console"
   node --experimental-websocket --no-warnings tests/web/console_e2e.mjs build/fishery-server \

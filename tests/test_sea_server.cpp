@@ -119,6 +119,9 @@ TEST(SeaServerTest, WholeSeaPlaysAndRebuildsFromItsEvents) {
   EXPECT_EQ(json::parse(rejoin.answers[0].text)["company"], 1);
   EXPECT_EQ(json::parse(rejoin.answers[1].text)["t"], "final");
 
+  // The debrief names the companies as the cards do.
+  const json debrief = r.First(1, json{{"t", "debrief"}, {"code", code}}.dump(), "debrief");
+  EXPECT_NE(debrief["html"].get<std::string>().find("Боря"), std::string::npos);
   const json cards = r.First(1, json{{"t", "cards"}, {"code", code}}.dump(), "cards");
   ASSERT_EQ(cards["cards"].size(), 2u);
   EXPECT_EQ(cards["cards"][1]["name"], "Боря");
@@ -163,8 +166,12 @@ TEST(SeaServerTest, ASeaIsItsOwnTeachersAlone) {
   EXPECT_EQ(r.First(1, R"({"t":"seas"})", "seas")["list"].size(), 1u);
   EXPECT_EQ(r.First(2, R"({"t":"seas"})", "seas")["list"].size(), 0u);
   const size_t stored = r.stored.size();
-  for (const char* type : {"watch", "start", "close_now", "cards"}) {
-    const json refused = r.First(2, json{{"t", type}, {"code", code}}.dump(), "error");
+  for (const char* type : {"watch", "start", "close_now", "cards", "rule", "debrief"}) {
+    const json refused = r.First(2,
+                                 json{{"t", type}, {"code", code}, {"zone", "A"}, {"from", 2},
+                                      {"kind", "closed"}}
+                                     .dump(),
+                                 "error");
     EXPECT_EQ(refused["reason"], "это море другого учителя") << type;
   }
   EXPECT_EQ(r.stored.size(), stored);

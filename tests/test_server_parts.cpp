@@ -128,6 +128,71 @@ TEST(ServerPartsTest, TheLobbyRemovesAndLocks) {
   EXPECT_EQ(s.Restarted(code)["sea"]["locked"], false);
 }
 
+// The teacher's rules: refused with the model's reason where they cannot be set, told to every
+// page and console when set, a decision outside them refused with its reason, and a restart
+// rebuilds them in order, from the lobby's to the last year's.
+TEST(ServerPartsTest, RulesOfTheSea) {
+  Stored s(testsupport::MakeScratchDir("sea-rules") + "/sea.db");
+  s.First(1, {{"t", "teacher"}, {"key", "teacher-key-of-the-test"}}, "teacher");
+  const std::string code = s.First(1, {{"t", "create"}, {"game", 417}}, "created")["sea"]["code"];
+  const std::string token =
+      s.First(10, {{"t", "join"}, {"code", code}, {"name", "Аня"}}, "joined")["token"];
+  s.First(11, {{"t", "join"}, {"code", code}, {"name", "Боря"}}, "joined");
+  const auto rule = [&](const char* zone, int from, const char* kind, int quota) {
+    return json{{"t", "rule"}, {"code", code}, {"zone", zone},
+                {"from", from}, {"kind", kind},  {"quota", quota}};
+  };
+  const auto decide = [](int year, int a, int b) {
+    return json{{"t", "decide"}, {"year", year}, {"a", a}, {"b", b}, {"bought", 0}, {"sold", 0}};
+  };
+  const auto start = json{{"t", "start"}, {"code", code}};
+  const auto close = json{{"t", "close_now"}, {"code", code}};
+  const struct {
+    seaserver::ConnId conn;
+    json message;
+    const char* answer;
+    const char* reason;  // of a refusal
+  } steps[] = {
+      {1, rule("B", 1, "quota", 1), "sea", ""},  // in the lobby, from the first year
+      {1, rule("C", 2, "closed", 0), "error", "зона: A или B"},
+      {1, rule("A", 2, "shut", 0), "error", "неверный вид правила"},
+      {1, rule("A", 16, "closed", 0), "error", "неверный год"},
+      {1, rule("A", 2, "quota", 0), "error",
+       "Квота — от 1 до 1000 судов компании; чтобы не пускать суда в зону, закройте её."},
+      {1, start, "sea", ""},
+      {10, decide(1, 0, 2), "refused", "В зоне Б не больше 1 судна компании"},
+      {10, decide(1, 1, 1), "accepted", ""},
+      {1, rule("A", 1, "closed", 0), "error",
+       "Этот год уже начался: правило можно ввести не раньше 2-го года."},
+      {1, rule("A", 2, "closed", 0), "sea", ""},
+      {1, close, "sea", ""},
+      {10, decide(2, 1, 1), "refused", "Зона А закрыта с 2-го года"},
+      {11, decide(2, 0, 1), "accepted", ""},
+      {1, rule("B", 3, "open", 0), "sea", ""},
+      {1, close, "sea", ""},
+      {10, decide(3, 0, 2), "accepted", ""},
+  };
+  for (const auto& st : steps) {
+    const std::vector<json> answers = s.Send(st.conn, st.message);
+    bool found = false;
+    for (const json& m : answers) {
+      if (m["t"] != st.answer) continue;
+      found = true;
+      if (*st.reason != '\0') {
+        EXPECT_EQ(m["reason"], st.reason) << st.message.dump();
+      }
+    }
+    EXPECT_TRUE(found) << st.message.dump() << " -> " << st.answer;
+  }
+  // The page's year and the console's view carry the rules in force.
+  const json view = s.First(1, {{"t", "watch"}, {"code", code}}, "sea");
+  EXPECT_EQ(view["sea"]["rules"]["in_force"], json::array({"Зона А закрыта с 2-го года"}));
+  EXPECT_EQ(view["sea"]["rules"]["list"].size(), 3u);
+  EXPECT_EQ(s.Restarted(code), Stored::Offline(view));
+  const json year = s.First(12, {{"t", "rejoin"}, {"token", token}}, "year");
+  EXPECT_EQ(year["rules"], json::array({"Зона А закрыта с 2-го года"}));
+}
+
 // One stored decision per company and year, whatever a page sends: a sea of 60 companies and
 // 15 years, each company deciding every year five times, stays under 2 MB on disk.
 TEST(ServerPartsTest, TheDatabaseStaysSmall) {

@@ -158,6 +158,27 @@ async function main() {
     const told = await pupils[1].until("teacher_closed");
     check(Number.isInteger(told.a) && Number.isInteger(told.b), "the late company is told");
 
+    // Zone A closed from the next year through the console's form: every page hears of it at
+    // once, and a decision sending ships there is refused with the rule's reason.
+    await page.select("#ruleZone", "A");
+    await page.select("#ruleKind", "closed");
+    await page.click("#ruleSet");
+    const heard = await pupils[0].until("rules");
+    check(JSON.stringify(heard.next) === JSON.stringify(["Зона А закрыта с 3-го года"]),
+          `the page hears of the rule: ${JSON.stringify(heard)}`);
+    await until("the console shows the rule", async () =>
+      (await text("#rulesNow")).includes("Со следующего года: Зона А закрыта с 3-го года"));
+    await page.click("#close");
+    await until("year 3", async () => (await text("#info")).includes("Год 3 из 15"));
+    let year3 = null;
+    while (!year3 || year3.year !== 3) year3 = await pupils[0].until("year");
+    check(JSON.stringify(year3.rules) === JSON.stringify(["Зона А закрыта с 3-го года"]),
+          "the year's rules in force");
+    pupils[0].send({ t: "decide", year: 3, a: 1, b: 0, bought: 0, sold: 0 });
+    const refused = await pupils[0].until("refused");
+    check(refused.reason === "Зона А закрыта с 3-го года", `refused with its reason: ${refused.reason}`);
+    await shoot(page, "sea-console-rules");
+
     // The server down: no status pretends to be known; back up, the console finds it again.
     server.kill("SIGKILL");
     await until("statuses unknown", async () => (await rows()).every((r) =>
@@ -169,18 +190,25 @@ async function main() {
     await until("back on line", async () => (await text("#status")) === "на связи", 20000);
     await until("statuses known again", async () => (await rows()).every((r) =>
       r[2] !== "нет связи с сервером"));
+    check((await text("#rulesNow")).includes("Зона А закрыта с 3-го года"), "the restart keeps the rule");
 
     // To the end, closed by a second console: the first follows, list and table.
     const t = await new Client(port).open();
     t.send({ t: "teacher", key: KEY });
     await t.until("teacher");
-    for (let y = 2; y <= 15; ++y) {
+    for (let y = 3; y <= 15; ++y) {
       t.send({ t: "close_now", code });
       await until(`year ${y} closed`, async () => (await text("#info")).includes(
         y < 15 ? `Год ${y + 1} из 15` : "Игра окончена"));
     }
     await until("the list shows the end", async () => (await seas()).includes("окончена"));
     await shoot(page, "sea-console-final");
+    await page.click("#debrief");
+    await until("the debrief", () => page.evaluate(() => {
+      const f = document.getElementById("classPage");
+      return f !== null && f.title === "Разбор моря" && f.srcdoc.includes("Вика");
+    }));
+    await shoot(page, "sea-console-debrief");
     console.log(`console: the list followed the lobby, a company removed and the lobby locked, ` +
                 `the close asked first, statuses unknown while the server was down; tables fit`);
   } finally {

@@ -178,6 +178,9 @@ async function main() {
   const waiting = await pupils[0].page.$eval("#start-sea-status", (e) => e.textContent);
   log(`joined: ${waiting}`);
   await until("8 companies", () => teacher.last && teacher.last.companies.length === PAGES, 20000);
+  // A rule set in the lobby that never binds these strategies: every page shows it from the start.
+  teacher.send({ t: "rule", code, zone: "B", from: 1, kind: "quota", quota: 1000 });
+  await until("the rule", () => teacher.last && teacher.last.sea.rules.list.length === 1, 20000);
   teacher.send({ t: "start", code });
 
   // Year 7: the first half decides, then the server is killed and started again.
@@ -194,6 +197,9 @@ async function main() {
     const p = pupils[k];
     const { page } = p;
     await page.waitForFunction(() => document.getElementById("start").hidden, { timeout: 30000 });
+    await page.waitForFunction(() => document.getElementById("sea-rules").textContent ===
+                                     "Правила моря: Зона Б: не больше 1000 судов компании с 1-го года.",
+                               { timeout: 30000 });
     await play(p, ["key x"]);
     const cut = k === ON_A_PHONE && await cutOff(page);
     if (cut) throw new Error(`the sea's game on a phone: ${cut}`);

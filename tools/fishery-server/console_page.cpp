@@ -51,7 +51,17 @@ footer{font-size:13px;color:#666;margin-top:16px}
    <button id="close">Закрыть год сейчас</button>
    <button id="lock" hidden>Закрыть набор</button>
    <button id="cards" hidden>Карточки результатов</button>
+   <button id="debrief" hidden>Разбор моря</button>
    <div id="links"></div>
+   <div id="rulesBox"><div>Правила моря:</div><div id="rulesNow"></div>
+    <form id="ruleForm">
+     <select id="ruleZone" aria-label="зона"><option value="A">Зона А</option><option value="B">Зона Б</option></select>
+     <label>с года <input id="ruleFrom" type="number" min="1" max="15" style="width:4em"></label>
+     <select id="ruleKind" aria-label="правило"><option value="closed">закрыта</option>
+      <option value="quota">не больше судов компании:</option><option value="open">открыта</option></select>
+     <input id="ruleQuota" type="number" min="1" max="1000" value="2" style="width:4em" aria-label="квота">
+     <button id="ruleSet" type="submit">Ввести правило</button>
+    </form></div>
   </div>
   <div id="pupils"><div>Ученики открывают:</div>@PUPILS@</div>
   <div><div>Популяция рыбы в начале года (на компанию)</div><div id="chart"></div></div>
@@ -98,6 +108,7 @@ function connect() {
     else if (msg.t === "created") { watching = msg.sea.code; send({t: "seas"}); }
     else if (msg.t === "sea") { if (msg.sea.code === watching) showSea(msg); }
     else if (msg.t === "cards") showCards(msg);
+    else if (msg.t === "debrief") showDebrief(msg);
     else if (msg.t === "error") $("error").textContent = msg.reason;
   };
 }
@@ -131,6 +142,17 @@ function showSea(msg) {
   $("lock").hidden = s.started;
   $("lock").textContent = s.locked ? "Открыть набор" : "Закрыть набор";
   $("cards").hidden = !s.finished;
+  $("debrief").hidden = !s.finished;
+  const lines = (l) => (Array.isArray(l) ? l : []).filter((x) => typeof x === "string").join("; ");
+  const now = lines(s.rules && s.rules.in_force), next = lines(s.rules && s.rules.next);
+  $("rulesNow").textContent = (now ? now + "." : "обе зоны открыты.") +
+      (next && next !== now ? " Со следующего года: " + next + "." : "");
+  $("ruleForm").hidden = s.finished;
+  // A new rule can begin next year at the earliest once the year has decisions; the rules
+  // themselves say so when it cannot.
+  if (document.activeElement !== $("ruleFrom")) {
+    $("ruleFrom").value = String(s.started ? Math.min(15, s.year + 1) : 1);
+  }
   const t = $("companies"); t.replaceChildren();
   const head = el("tr");
   const cols = s.finished ? [["№", "k"], ["Компания"], ["Капитал", "w"], ["Падение А, %", "b"],
@@ -219,6 +241,21 @@ function showCards(msg) {
   $("classBox").replaceChildren(frame);
 }
 
+// The sea's story year by year, printable; shown like the class page, without scripts.
+function showDebrief(msg) {
+  if (typeof msg.html !== "string") return;
+  const keep = el("a", "Разбор моря (HTML)");
+  keep.href = URL.createObjectURL(new Blob([msg.html], {type: "text/html;charset=utf-8"}));
+  keep.download = "fishery-debrief-" + msg.code + ".html";
+  $("links").replaceChildren(keep);
+  const frame = document.createElement("iframe");
+  frame.id = "classPage";
+  frame.setAttribute("sandbox", "");
+  frame.title = "Разбор моря";
+  frame.srcdoc = msg.html;
+  $("classBox").replaceChildren(frame);
+}
+
 $("create").onclick = () => { const g = Number($("game").value || 0);
   send({t: "create", game: Number.isInteger(g) ? g : 0}); };
 $("start").onclick = () => send({t: "start", code: watching});
@@ -233,6 +270,14 @@ $("lock").onclick = () => {
   if (current) send({t: "lock", code: watching, locked: !current.sea.locked});
 };
 $("cards").onclick = () => send({t: "cards", code: watching});
+$("debrief").onclick = () => send({t: "debrief", code: watching});
+$("ruleKind").onchange = () => { $("ruleQuota").hidden = $("ruleKind").value !== "quota"; };
+$("ruleKind").onchange();
+$("ruleForm").onsubmit = (ev) => {
+  ev.preventDefault();
+  send({t: "rule", code: watching, zone: $("ruleZone").value, from: Number($("ruleFrom").value),
+        kind: $("ruleKind").value, quota: Number($("ruleQuota").value)});
+};
 connect();
 </script>
 <footer>«Рыбный промысел» — свободная программа: GNU GPL версии 3 или более поздней

@@ -1,7 +1,9 @@
 #include "sea_service.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "app/sea_debrief.h"
 #include "class_table.h"
 #include "html_report.h"
 #include "model/assessment.h"
@@ -132,6 +134,50 @@ json PopulationSeries(const model::Sea* sea, bool a) {
   return list;
 }
 
+const char* const kZoneNames[] = {"A", "B"};
+const char* const kRuleKinds[] = {"open", "closed", "quota"};
+
+json RulesJson(const model::SeaRules& rules, int year) {
+  json list = json::array();
+  for (const model::ZoneRule& r : rules.rules) {
+    list.push_back({{"zone", kZoneNames[static_cast<int>(r.zone)]},
+                    {"from", r.from_year},
+                    {"kind", kRuleKinds[static_cast<int>(r.kind)]},
+                    {"quota", r.quota}});
+  }
+  return json{{"in_force", model::RulesInForce(rules, year)},
+              {"next", model::RulesInForce(rules, std::min(year + 1, int{model::LastYear}))},
+              {"list", std::move(list)}};
+}
+
+// The rules of the next year, when they differ from this one's: a rule set now begins then.
+json NextRules(const model::Sea& sea) {
+  if (sea.year >= model::LastYear) return json::array();
+  const std::vector<std::string> next = model::RulesInForce(sea.rules, sea.year + 1);
+  if (next == model::RulesInForce(sea.rules, sea.year)) return json::array();
+  return next;
+}
+
+// A rule message's fields; empty when they make a rule, else why not.
+std::string ParseRule(const json& message, model::ZoneRule& rule) {
+  std::string zone, kind;
+  int64_t from = 0, quota = 0;
+  if (!GetString(message, "zone", zone) || (zone != "A" && zone != "B")) return "зона: A или B";
+  if (!GetInt(message, "from", 1, model::LastYear, from)) return "неверный год";
+  if (!GetString(message, "kind", kind)) return "неверный вид правила";
+  int k = 0;
+  while (k < 3 && kind != kRuleKinds[k]) ++k;
+  if (k == 3) return "неверный вид правила";
+  if (message.contains("quota") && !GetInt(message, "quota", 0, kMaxShips, quota)) {
+    return "неверная квота";
+  }
+  rule.zone = zone == "A" ? model::SeaZoneId::A : model::SeaZoneId::B;
+  rule.from_year = static_cast<int16_t>(from);
+  rule.kind = static_cast<model::ZoneRuleKind>(k);
+  rule.quota = static_cast<int32_t>(quota);
+  return std::string();
+}
+
 }  // namespace
 
 OneTeacherKey::OneTeacherKey(const std::string& key)
@@ -180,7 +226,8 @@ nlohmann::json Service::SeaSummary(const Room& room) const {
               {"locked", room.locked},
               {"year", sea ? sea->year : 0},
               {"started", sea != nullptr},
-              {"finished", sea && sea->finished}};
+              {"finished", sea && sea->finished},
+              {"rules", RulesJson(sea ? sea->rules : room.lobby_rules, sea ? sea->year : 1)}};
 }
 
 std::string Service::Snapshot(const Room& room) const {
@@ -238,7 +285,9 @@ void Service::TellState(const Room& room, int32_t company, ConnId to,
                {"year", sea.year},
                {"state", StateJson(g)},
                {"others",
-                {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}}})});
+                {{"companies", sea.company_count}, {"avg_a", sum_a / n}, {"avg_b", sum_b / n}}},
+               {"rules", model::RulesInForce(sea.rules, sea.year)},
+               {"next", NextRules(sea)}})});
 }
 
 // A company the teacher closed a year for: what was counted for it, its last year's move.
@@ -427,6 +476,8 @@ Step Service::Pupil(ConnId conn, const std::string& type, const json& message, E
   d.sold = static_cast<int32_t>(sold);
   // Tried on the company alone, so that a refusal leaves the sea untouched.
   model::Sea probe;
+  probe.year = sea.year;
+  probe.rules = sea.rules;
   probe.companies.push_back(sea.companies[static_cast<size_t>(me.company)]);
   const model::SeaAnswer answer = model::DecideSeaYear(probe, 0, d);
   if (!answer.accepted()) return refused(answer.reason);
@@ -480,7 +531,8 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     return s;
   }
   static const std::set<std::string> kTeacherTypes = {"create",    "seas",  "watch",  "start",
-                                                      "close_now", "cards", "remove", "lock"};
+                                                      "close_now", "cards", "remove", "lock",
+                                                      "rule", "debrief"};
   if (kTeacherTypes.count(type) == 0) return Refuse(conn, "неизвестный тип сообщения");
   if (!me.teacher) return Refuse(conn, "нужен ключ учителя", true);
   if (keys_->Find(me.key_hash) != me.teacher_id) {
@@ -560,6 +612,30 @@ Step Service::Teacher(ConnId conn, const std::string& type, const json& message,
     e.code = code;
     e.locked = it->get<bool>();
     s.events.push_back(e);
+  } else if (type == "rule") {
+    Event e;
+    e.kind = Event::Kind::Rule;
+    e.code = code;
+    const std::string bad = ParseRule(message, e.rule);
+    if (!bad.empty()) return Refuse(conn, bad);
+    // Tried on a copy, so that a refusal leaves the sea untouched.
+    if (room->sea) {
+      model::Sea probe = *room->sea;
+      const model::SeaAnswer answer = model::SetSeaRule(probe, e.rule);
+      if (!answer.accepted()) return Refuse(conn, answer.reason);
+      e.year = room->sea->year;
+    } else {
+      const std::string why = model::RuleRefusal(e.rule, 1);
+      if (!why.empty()) return Refuse(conn, why);
+    }
+    s.events.push_back(e);
+  } else if (type == "debrief") {
+    if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
+    std::vector<std::string> names;
+    for (const Company& c : room->companies) names.push_back(c.name);
+    s.answers.push_back({conn, Dump(json{{"t", "debrief"},
+                                         {"code", code},
+                                         {"html", app::SeaDebriefHtml(*room->sea, names)}})});
   } else {  // cards
     if (!room->sea || !room->sea->finished) return Refuse(conn, "игра ещё не окончена");
     s.answers.push_back({conn, Cards(*room, entropy)});
@@ -622,6 +698,9 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
       std::optional<model::Sea> sea = model::NewSea(room->game, e.companies);
       if (!sea) return false;
       room->sea = std::move(sea);
+      for (const model::ZoneRule& rule : room->lobby_rules.rules) {
+        if (!model::SetSeaRule(*room->sea, rule).accepted()) return false;
+      }
       TellCompanies(*room, out);
       TellWatchers(*room, out);
       if (origin != kNoConn && room->watchers.count(origin) == 0) {
@@ -679,6 +758,26 @@ bool Service::ApplyToRoom(Room& room_ref, const Event& e, ConnId origin,
     case Event::Kind::Lock: {
       if (room->sea) return false;
       room->locked = e.locked;
+      TellWatchers(*room, out);
+      return true;
+    }
+    case Event::Kind::Rule: {
+      if (!room->sea) {
+        if (e.year != 0 || !model::RuleRefusal(e.rule, 1).empty()) return false;
+        room->lobby_rules.rules.push_back(e.rule);
+      } else {
+        if (room->sea->year != e.year) return false;
+        if (!model::SetSeaRule(*room->sea, e.rule).accepted()) return false;
+        // The pages hear of the rules alone: their year goes on as it was.
+        const std::string rules = Dump(json{{"t", "rules"},
+                                            {"year", room->sea->year},
+                                            {"rules", model::RulesInForce(room->sea->rules,
+                                                                          room->sea->year)},
+                                            {"next", NextRules(*room->sea)}});
+        for (const Company& c : room->companies) {
+          for (ConnId id : c.conns) out.push_back({id, rules});
+        }
+      }
       TellWatchers(*room, out);
       return true;
     }

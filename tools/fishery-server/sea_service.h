@@ -29,7 +29,8 @@ constexpr size_t kMaxSeas = 1000;
 struct Event {
   // Remove takes a company out of a lobby (the later ones move up) and locks the lobby; Lock
   // locks (`locked`) or opens it.
-  enum class Kind { Create, Join, Start, Decide, Close, Remove, Lock };
+  // Rule sets a rule of the sea (`rule`), in the lobby (`year` 0) or in year `year`.
+  enum class Kind { Create, Join, Start, Decide, Close, Remove, Lock, Rule };
   Kind kind = Kind::Create;
   std::string code;
   uint32_t game = 0;            // Create
@@ -38,9 +39,10 @@ struct Event {
   std::string name;             // Join
   std::string token_hash;       // Join: SHA-256 of the token, hex
   int32_t companies = 0;        // Start
-  int32_t year = 0;             // Decide, Close
+  int32_t year = 0;             // Decide, Close, Rule
   model::SeaDecision decision;  // Decide
   bool locked = false;          // Lock
+  model::ZoneRule rule;         // Rule
 };
 
 struct Outgoing {
@@ -138,6 +140,7 @@ class Service {
     std::set<ConnId> watchers;
     std::string cards;    // the cards' answer, made once the sea is finished
     bool locked = false;  // no more joins: "Набор закрыт"
+    model::SeaRules lobby_rules;  // set before the start, the sea's own from then on
   };
   struct Conn {
     bool teacher = false;

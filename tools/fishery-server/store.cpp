@@ -22,6 +22,10 @@ CREATE TABLE IF NOT EXISTS decisions(
   sold INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS closed_years(
   sea TEXT NOT NULL REFERENCES seas(code), year INTEGER NOT NULL, PRIMARY KEY(sea, year));
+CREATE TABLE IF NOT EXISTS rules(
+  id INTEGER PRIMARY KEY, sea TEXT NOT NULL REFERENCES seas(code), year INTEGER NOT NULL,
+  zone INTEGER NOT NULL, from_year INTEGER NOT NULL, kind INTEGER NOT NULL,
+  quota INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS teachers(
   id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
   key_hash TEXT NOT NULL UNIQUE);
@@ -162,6 +166,23 @@ bool Store::SaveOne(const Event& e, std::string& why) {
                           : "UPDATE seas SET locked = 0 WHERE code = ?1 AND started = 0",
                  e, why) &&
              sqlite3_changes(db_) == 1;
+    case Event::Kind::Rule: {
+      Statement r(db_,
+                  "INSERT INTO rules(sea, year, zone, from_year, kind, quota) "
+                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+      if (r.get() == nullptr) {
+        why = sqlite3_errmsg(db_);
+        return false;
+      }
+      sqlite3_bind_text(r.get(), 1, e.code.data(), static_cast<int>(e.code.size()),
+                        SQLITE_TRANSIENT);
+      const int values[] = {e.year, static_cast<int>(e.rule.zone), e.rule.from_year,
+                            static_cast<int>(e.rule.kind), e.rule.quota};
+      for (int i = 0; i < 5; ++i) sqlite3_bind_int(r.get(), i + 2, values[i]);
+      if (sqlite3_step(r.get()) == SQLITE_DONE) return true;
+      why = sqlite3_errmsg(db_);
+      return false;
+    }
     case Event::Kind::Create:
       s = insert_sea_;
       sqlite3_bind_int64(s, 2, e.game);
@@ -226,6 +247,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     bool locked = false;
     std::map<int32_t, std::vector<Event>> decisions;  // by year
     std::map<int32_t, bool> closed;
+    std::map<int32_t, std::vector<Event>> rules;  // by the year set in, 0 in the lobby
   };
   std::vector<std::string> order;
   std::map<std::string, SeaRows> seas;
@@ -278,6 +300,24 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
       seas[Text(s.get(), 0)].closed[sqlite3_column_int(s.get(), 1)] = true;
     }
   }
+  {
+    Statement s(db_, "SELECT sea, year, zone, from_year, kind, quota FROM rules ORDER BY id");
+    while (s.get() != nullptr && sqlite3_step(s.get()) == SQLITE_ROW) {
+      Event e;
+      e.kind = Event::Kind::Rule;
+      e.code = Text(s.get(), 0);
+      e.year = sqlite3_column_int(s.get(), 1);
+      const int zone = sqlite3_column_int(s.get(), 2), kind = sqlite3_column_int(s.get(), 4);
+      // A damaged row stays out of the enums; the sea's replay refuses what it then means.
+      e.rule.zone = zone == 1 ? model::SeaZoneId::B : model::SeaZoneId::A;
+      e.rule.from_year = static_cast<int16_t>(sqlite3_column_int(s.get(), 3));
+      e.rule.kind = kind == 1   ? model::ZoneRuleKind::Closed
+                    : kind == 2 ? model::ZoneRuleKind::Quota
+                                : model::ZoneRuleKind::Open;
+      e.rule.quota = sqlite3_column_int(s.get(), 5);
+      seas[e.code].rules[e.year].push_back(e);
+    }
+  }
   if (sqlite3_errcode(db_) != SQLITE_OK && sqlite3_errcode(db_) != SQLITE_DONE &&
       sqlite3_errcode(db_) != SQLITE_ROW) {
     why = sqlite3_errmsg(db_);
@@ -287,6 +327,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     SeaRows& rows = seas[code];
     events.push_back(rows.create);
     for (const Event& e : rows.joins) events.push_back(e);
+    for (const Event& e : rows.rules[0]) events.push_back(e);
     if (!rows.started) {
       if (rows.locked) {
         Event lock;
@@ -303,6 +344,7 @@ bool Store::Load(std::vector<Event>& events, std::string& why) {
     start.companies = rows.companies;
     events.push_back(start);
     for (int32_t y = 1; y <= model::LastYear; ++y) {
+      for (const Event& e : rows.rules[y]) events.push_back(e);
       for (const Event& e : rows.decisions[y]) events.push_back(e);
       if (!rows.closed[y]) break;
       Event close;
